@@ -1,0 +1,33 @@
+#!/bin/sh
+# Sets up a Debian 12 machine for Vertushan and builds it.
+#   ./setup.sh play   install what is missing, build, start the game
+#   ./setup.sh test   install what is missing, build, run every test
+set -eu
+cd "$(dirname "$0")"
+
+PACKAGES="build-essential cmake pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev \
+fonts-dejavu-core fluid-soundfont-gm libgtest-dev libbenchmark-dev \
+xvfb xauth xdotool"
+
+missing=""
+for p in $PACKAGES; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+done
+if [ -n "$missing" ]; then
+  SUDO=""
+  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  $SUDO apt-get update
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends $missing
+fi
+
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build -j"$(nproc)"
+
+case "${1:-play}" in
+  play)
+    cd build/data && exec ../vertushan ;;
+  test)
+    cd build && exec ctest --output-on-failure ;;
+  *)
+    echo "usage: $0 play|test" >&2; exit 2 ;;
+esac

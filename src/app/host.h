@@ -1,0 +1,65 @@
+#pragma once
+// What the game asks of the machine it runs on. The platform layer implements it for a real
+// window; the headless runner and the tests implement it with recording stand-ins.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vt {
+
+class Host {
+ public:
+  virtual ~Host() = default;
+  // Milliseconds of the clock used to seed the random generator (never used for timing).
+  virtual uint64_t ClockMs() = 0;
+  // Closes the main window, which ends the program after the current event.
+  virtual void CloseMainWindow() = 0;
+  // Switches between full screen and a window.
+  virtual void ToggleFullScreen() = 0;
+  // Shows an error to the player (UTF-8). The event that raised it has been abandoned.
+  virtual void ReportError(const std::string& message) = 0;
+};
+
+// Sound effects (WaveList) and the music player.
+class AudioDevice {
+ public:
+  virtual ~AudioDevice() = default;
+  // Loads WaveList item `item` from a game file name; throws GameError when it cannot.
+  virtual void LoadEffect(int item, const std::string& gameName) = 0;
+  virtual void InitSound() = 0;
+  virtual void PlayEffect(int item) = 0;
+  // Opens a MIDI file (closing the previous piece); throws GameError when it cannot.
+  virtual void OpenMusic(const std::string& gameName) = 0;
+  // Plays from the current position (from the start when at the end); returns at once.
+  virtual void PlayMusic() = 0;
+};
+
+// Stand-ins that do nothing but remember what they were asked.
+class RecordingHost : public Host {
+ public:
+  uint64_t ClockMs() override { return clockMs; }
+  void CloseMainWindow() override { closeRequested = true; }
+  void ToggleFullScreen() override { fullScreenToggles++; }
+  void ReportError(const std::string& message) override { errors.push_back(message); }
+
+  uint64_t clockMs = 0;
+  bool closeRequested = false;
+  int fullScreenToggles = 0;
+  std::vector<std::string> errors;
+};
+
+class RecordingAudio : public AudioDevice {
+ public:
+  void LoadEffect(int, const std::string&) override {}
+  void InitSound() override { initialised = true; }
+  void PlayEffect(int item) override { effects.push_back(item); }
+  void OpenMusic(const std::string& gameName) override { opened.push_back(gameName); }
+  void PlayMusic() override { plays++; }
+
+  bool initialised = false;
+  std::vector<int> effects;
+  std::vector<std::string> opened;
+  int plays = 0;
+};
+
+}  // namespace vt

@@ -1,0 +1,16 @@
+#pragma once
+// Level files (336 bytes, column by column) and the arena generator.
+#include <string>
+
+#include "app/game.h"
+
+namespace vt {
+
+std::string LevelFileName(const std::string& name);  // "Levels\" + name + ".bmw"
+// Campaign level: keeps the arena when the file cannot be opened; throws GameError
+// (leaving the arena untouched) when it is shorter than 336 bytes.
+void LoadLevelFile(Game& g, uint8_t levelNumber);
+void GenerateArena(Game& g);
+void RefreshArenaChips(Game& g);
+
+}  // namespace vt

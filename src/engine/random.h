@@ -1,0 +1,23 @@
+#pragma once
+// The game's one random generator. Its whole state is one 64-bit word, kept in Game,
+// so a fixed seed replays the same draws.
+#include <cstddef>
+#include <cstdint>
+
+namespace vt {
+
+class Rng {
+ public:
+  void Seed(uint64_t seed) { state_ = seed; }
+  uint64_t State() const { return state_; }
+  // Uniform integer 0 .. n-1; 0 for n <= 0.
+  int32_t Random(int32_t n);
+  // Uniform real in [0, 1).
+  double RandomReal();
+
+ private:
+  uint32_t Next32();
+  uint64_t state_ = 0x853C49E6748FEA9BULL;
+};
+
+}  // namespace vt

@@ -1,0 +1,4 @@
+#include "engine/canvas.h"
+namespace vt {
+std::unique_ptr<TextRenderer> CreateTtfTextRenderer() { return nullptr; }  // TODO
+}  // namespace vt

@@ -1,0 +1,1 @@
+// TODO: the SDL window, event loop, pacing and presentation.

@@ -1,0 +1,18 @@
+#pragma once
+// Rules shared by the screens: the frame counter, the falling decor, the menu's leaving
+// glides and texts, the setup buttons' and story lines' leaving glides.
+#include "app/game.h"
+
+namespace vt {
+
+void FrameCounterStep(Game& g);
+void DecorFall(Game& g);
+void DecorAnimateFixed(Game& g);  // phases 0..12 (states 1, 2, 3, 5, 6, 8)
+void MenuButtonsLeave(Game& g);
+void LogoLeaves(Game& g);
+void DrawMenuTexts(Game& g);
+void SetupButtonsLeave(Game& g);
+void StoryLinesLeave(Game& g);
+void DrawStoryLines(Game& g);
+
+}  // namespace vt

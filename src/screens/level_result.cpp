@@ -1,0 +1,4 @@
+#include "screens/screens.h"
+namespace vt {
+void LevelResultStep(Game&) {}  // TODO
+}  // namespace vt

@@ -1,0 +1,16 @@
+#pragma once
+// Frame steps of the screens between games and levels.
+#include "app/game.h"
+
+namespace vt {
+
+void MainMenuStep(Game& g);
+void SettingsStep(Game& g);
+void KeyCaptureStep(Game& g);
+void AboutStep(Game& g);
+void SetupStep(Game& g);
+void SetupClick(Game& g);
+void StoryStep(Game& g);
+void LevelResultStep(Game& g);
+
+}  // namespace vt

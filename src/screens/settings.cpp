@@ -1,0 +1,5 @@
+#include "screens/screens.h"
+namespace vt {
+void SettingsStep(Game&) {}  // TODO
+void KeyCaptureStep(Game&) {}  // TODO
+}  // namespace vt

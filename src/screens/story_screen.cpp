@@ -1,0 +1,4 @@
+#include "screens/screens.h"
+namespace vt {
+void StoryStep(Game&) {}  // TODO
+}  // namespace vt

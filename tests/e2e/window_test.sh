@@ -1,0 +1,3 @@
+#!/bin/sh
+# TODO: end-to-end window test
+exit 0

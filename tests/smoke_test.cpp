@@ -1,0 +1,10 @@
+#include <gtest/gtest.h>
+
+#include "app/game.h"
+
+TEST(Smoke, FreshGameStartsOnSplash) {
+  vt::RecordingHost host;
+  vt::RecordingAudio audio;
+  vt::Game g(host, audio);
+  EXPECT_EQ(g.ScreenState, vt::ssSplash);
+}
