@@ -1,7 +1,23 @@
+// Content generator: turns the readable sources in assets/ into the game's data directory.
 #include <cstdio>
+#include <exception>
 #include <filesystem>
+
+#include "gen/generators.h"
+
 int main(int argc, char** argv) {
-  if (argc != 3) { std::fprintf(stderr, "usage: vertushan-gen ASSETS OUTDIR\n"); return 2; }
-  std::filesystem::create_directories(argv[2]);
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: vertushan-gen ASSETS_DIR OUT_DIR\n");
+    return 2;
+  }
+  try {
+    std::filesystem::create_directories(argv[2]);
+    gen::GenerateArt(argv[1], argv[2]);
+    gen::GenerateData(argv[1], argv[2]);
+    gen::GenerateLevels(argv[1], argv[2]);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "vertushan-gen: %s\n", e.what());
+    return 1;
+  }
   return 0;
 }

@@ -1,0 +1,12 @@
+#pragma once
+// The parts of the content generator. Each reads its sources under `assets` and writes
+// finished files into `out`; each throws std::runtime_error with a clear message on bad input.
+#include <string>
+
+namespace gen {
+
+void GenerateArt(const std::string& assets, const std::string& out);       // the six .dxg
+void GenerateData(const std::string& assets, const std::string& out);      // .dat, stories, keys
+void GenerateLevels(const std::string& assets, const std::string& out);    // campaign levels
+
+}  // namespace gen
