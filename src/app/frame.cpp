@@ -1,5 +1,89 @@
+// The frame tick: one complete picture per timer event, whatever time has passed.
+#include <string>
+
 #include "app/shell.h"
+#include "arena/play.h"
+#include "editor/editor.h"
+#include "engine/color.h"
+#include "engine/cp1251.h"
+#include "engine/rounding.h"
+#include "screens/screens.h"
+
 namespace vt {
-void DXTimerTimer(Game&, uint64_t) {}  // TODO
-void SplashStep(Game&) {}              // TODO
+
+namespace {
+
+void RunScreenStep(Game& g) {
+  switch (g.ScreenState) {
+    case ssSplash:
+      SplashStep(g);
+      break;
+    case ssMainMenu:
+      MainMenuStep(g);
+      break;
+    case ssEditor:
+      EditorStep(g);
+      break;
+    case ssAbout:
+      AboutStep(g);
+      break;
+    case ssSettings:
+      SettingsStep(g);
+      break;
+    case ssKeyCapture:
+      KeyCaptureStep(g);
+      break;
+    case ssSetup:
+      SetupStep(g);
+      break;
+    case ssStory:
+      StoryStep(g);
+      break;
+    case ssPlay:
+      PlayFrame(g);
+      break;
+    case ssLevelResult:
+      LevelResultStep(g);
+      break;
+    default:
+      break;  // no screen: sprites, frame rate and pointer only
+  }
+}
+
+}  // namespace
+
+void DXTimerTimer(Game& g, uint64_t nowMs) {
+  g.FramesPerSecond = g.FrameTimer.Tick(nowMs);
+  g.Canvas.ClearLog();
+
+  const bool splash = g.ScreenState == ssSplash;
+  g.BackBuffer.Fill(ToRgb565(splash ? kWhite : kBlack));
+  g.Canvas.FontColor = kWhite;
+  // Sprites show where the previous frame's step left them; this step's moves appear
+  // from the next frame on.
+  if (!splash) g.Sprites.Draw(g.BackBuffer);
+
+  RunScreenStep(g);
+
+  g.Canvas.TextOut(0, 0, "FPS:" + std::to_string(g.FramesPerSecond));
+
+  // The pointer goes over everything, texts included; a random pattern each frame makes
+  // a many-pattern pointer flicker.
+  const int patterns = g.ImageList.HasItem(0) ? g.ImageList.Item(0).PatternCount() : 0;
+  const int pattern = g.Random.Random(patterns);
+  const double px = g.PointerSprite ? g.PointerSprite->X : 0.0;
+  const double py = g.PointerSprite ? g.PointerSprite->Y : 0.0;
+  g.ImageList.Draw(g.BackBuffer, Round(px), Round(py), 0, pattern);
+
+  g.HasPresented = true;
+}
+
+void SplashStep(Game& g) {
+  static const std::string kPresents = Utf8ToCp1251("Представляет...");
+  g.ImageList.Draw(g.BackBuffer, 255, 165, 6, 0);
+  g.Canvas.FontColor = kBlack;
+  g.Canvas.TextOut(290, 420, kPresents);
+  g.Canvas.FontColor = kWhite;
+}
+
 }  // namespace vt

@@ -1,8 +1,50 @@
+// Hotkeys and the mouse. These run between frames, never during one.
+#include <string>
+
 #include "app/shell.h"
+#include "engine/bmp.h"
+#include "engine/files.h"
+#include "flow/lifecycle.h"
+
 namespace vt {
-void FormKeyDown(Game&, int) {}                 // TODO
-void DXDrawMouseMove(Game&, int, int) {}        // TODO
-void DXDrawMouseDown(Game&, MouseButton) {}     // TODO
-void DXDrawMouseUp(Game&, MouseButton) {}       // TODO
-std::string TakeScreenshot(Game&) { return {}; }  // TODO
+
+void FormKeyDown(Game& g, int key) {
+  // AUDIO: F9 (120) is tested first; what it does comes with the music player.
+  if (key == 121) {
+    TakeScreenshot(g);
+  } else if (key == 123) {
+    g.host.CloseMainWindow();
+  } else if (key == 122) {
+    g.host.ToggleFullScreen();
+  }
+}
+
+std::string TakeScreenshot(Game& g) {
+  // The first free number: gaps are filled and an existing screenshot is never overwritten
+  // (the lookup ignores case, so "Screenshot1.bmp" guards "screenshot1.bmp").
+  int n = 0;
+  while (FileExists("Screenshot" + std::to_string(n) + ".bmp")) ++n;
+  const std::string name = "screenshot" + std::to_string(n) + ".bmp";
+  SaveBitmapFile(name, g.BackBuffer);
+  return name;
+}
+
+void DXDrawMouseMove(Game& g, int x, int y) {
+  if (!g.PointerSprite) return;
+  g.PointerSprite->X = x;
+  g.PointerSprite->Y = y;
+}
+
+void DXDrawMouseDown(Game& g, MouseButton button) {
+  g.MouseHeld = 1;
+  g.audio.PlayEffect(0);  // every press clicks, on every screen
+  g.MouseNotLeft = button != MouseButton::Left ? 1 : 0;
+  MouseDownBranch(g);
+}
+
+void DXDrawMouseUp(Game& g, MouseButton) {
+  // Any release clears the hold, even while another button is still down.
+  g.MouseHeld = 0;
+}
+
 }  // namespace vt

@@ -1,6 +1,243 @@
+// Start-up: the asset check, the data files, and the sprite catalogue every screen works
+// with. No sprite is created or freed after FormCreate.
+#include <exception>
+#include <string>
+#include <vector>
+
 #include "app/shell.h"
+#include "data/assets.h"
+#include "data/characters.h"
+#include "data/keys.h"
+#include "data/story.h"
+#include "engine/files.h"
+#include "engine/rounding.h"
+
 namespace vt {
-void FormCreate(Game&) {}    // TODO
-void FormActivate(Game&) {}  // TODO
-void Randomize(Game& g) { g.Random.Seed(g.host.ClockMs()); }
+
+namespace {
+
+// Fewest records the game reads: six heroes to draw from, and enemy kinds 0..6.
+constexpr size_t kMinPlayerRecords = 6;
+constexpr size_t kMinEnemyRecords = 7;
+
+// What FormCreate needs of a list item before it can size a sprite on it.
+const PictureItem& RequireItem(const PictureList& list, int item, const char* file) {
+  if (!list.HasItem(item)) {
+    throw GameError("Файл " + std::string(file) + " не содержит картинки номер " +
+                    std::to_string(item) + ". Игра не может быть запущена.");
+  }
+  return list.Item(item);
+}
+
+void LoadImageList(PictureList& list, const char* file) {
+  try {
+    list.LoadFromFile(file);
+  } catch (const std::exception& e) {
+    throw GameError(std::string(e.what()) + " Игра не может быть запущена.");
+  }
+}
+
+void LoadCharacters(const char* file, TPlayerStack& stack, size_t minRecords) {
+  if (!LoadCharacterFile(file, stack)) {
+    throw GameError("Не удалось прочитать файл " + std::string(file) +
+                    ". Игра не может быть запущена.");
+  }
+  if (stack.size() < minRecords) {
+    throw GameError("Файл " + std::string(file) + " содержит " + std::to_string(stack.size()) +
+                    " записей, нужно не меньше " + std::to_string(minRecords) +
+                    ". Игра не может быть запущена.");
+  }
+}
+
+Sprite& Make(Game& g, SpriteKind kind, const char* name, const PictureList& list, int item,
+             int width, int height, double x, double y) {
+  Sprite& s = g.Sprites.Create(kind, name);
+  s.SetPicture(&list, item);
+  s.Width = width;
+  s.Height = height;
+  s.X = x;
+  s.Y = y;
+  return s;
+}
+
+// The catalogue, in creation order: earlier sprites lie on top of later ones.
+void CreateSprites(Game& g) {
+  const PictureItem& button = RequireItem(g.ImageList, 1, "imagelist.dxg");
+  const PictureItem& decor = RequireItem(g.ImageList, 5, "imagelist.dxg");
+
+  g.PointerSprite =
+      &Make(g, SpriteKind::TImageSprite, "PointerSprite", g.ImageList, 0, 30, 30, 0, 0);
+
+  g.TilePreview =
+      &Make(g, SpriteKind::TImageSpriteEx, "TilePreview", g.WorldList, 0, 30, 30, -100, -100);
+  g.TilePreview->AnimPos = 1;
+  g.TilePreview->Alpha = 128;
+
+  for (CrumbleSlotRecord& c : g.CrumbleSlot) {
+    c.Sprite = &Make(g, SpriteKind::TImageSpriteEx, "Sprite", g.PlayerImageList, 0, 30, 30, 0, 500);
+  }
+
+  for (int p = 0; p < kPlayerSlots; ++p) {
+    PlayerSlotRecord& slot = g.PlayerSlot[static_cast<size_t>(p)];
+    slot.CharacterIndex = g.Random.Random(6);
+    slot.Character = g.PlayerStack[static_cast<size_t>(slot.CharacterIndex)];
+    slot.BombsLeft = 1;
+    const double panelX = 150.0 * p + 40;
+    const PictureItem& figure =
+        RequireItem(g.PlayerImageList, slot.Character.ImageIndex, "players.dxg");
+    slot.Sprite =
+        &Make(g, SpriteKind::TImageSpriteEx, "Sprite", g.PlayerImageList, slot.Character.ImageIndex,
+              figure.PatternW(), figure.PatternH(), panelX, 760);
+    slot.PanelSprite = &Make(g, SpriteKind::TImageSpriteEx, "PanelSprite", g.ImageList, 1,
+                             button.PatternW(), button.PatternH(), panelX, 730);
+  }
+
+  for (EnemySlotRecord& e : g.EnemySlot) {
+    e.Character = g.EnemyStack[0];
+    e.Alive = 0;
+    e.Sprite = &Make(g, SpriteKind::TImageSpriteEx, "Sprite", g.EnemyList, 0, 30, 30, 0, 500);
+  }
+
+  for (FlameSlotRecord& f : g.FlameSlot) {
+    f.Sprite = &Make(g, SpriteKind::TImageSprite, "Sprite", g.ImageList, 8, 30, 30, 20, 500);
+  }
+  for (BombSlotRecord& b : g.BombSlot) {
+    b.Sprite = &Make(g, SpriteKind::TImageSprite, "Sprite", g.ImageList, 7, 30, 30, 20, 500);
+  }
+
+  const int gatePicture = g.Random.Random(5);
+  g.GateSprite =
+      &Make(g, SpriteKind::TImageSpriteEx, "GateSprite", g.FinishList, gatePicture, 30, 30, 0, 500);
+  g.PrizeSprite =
+      &Make(g, SpriteKind::TImageSpriteEx, "PrizeSprite", g.Priziklist, 0, 30, 30, 0, 500);
+  g.PrizePresent = 0;
+
+  g.ModeButton = &Make(g, SpriteKind::TImageSprite, "ModeButton", g.ImageList, 1, button.PatternW(),
+                       button.PatternH(), 275, 650);
+  g.StartButton = &Make(g, SpriteKind::TImageSprite, "StartButton", g.ImageList, 1,
+                        button.PatternW(), button.PatternH(), 275, 680);
+
+  // The box spans the whole 20 x 15 map of 30-pixel chips, so the overlap test sees it.
+  g.ArenaSprite = &Make(g, SpriteKind::TBackgroundSprite, "ArenaSprite", g.WorldList, 0,
+                        20 * TileSize, 15 * TileSize, 20, 480);
+  g.ArenaSprite->SetMapSize(20, 15);
+
+  for (int i = 1; i <= 5; ++i) {
+    g.MenuButtons[static_cast<size_t>(i)] =
+        &Make(g, SpriteKind::TImageSprite, "MenuButtons", g.ImageList, 1, 200, 50, -100 - 10 * i,
+              50 + 30 * i);
+  }
+
+  g.LogoSprite =
+      &Make(g, SpriteKind::TImageSprite, "LogoSprite", g.ImageList, 3, 250, 100, 640, 115);
+
+  for (int p = 0; p < kPlayerSlots; ++p) {
+    for (int a = 0; a < 5; ++a) {
+      const double x = (p % 2 == 0) ? 100 : 400;
+      const double y = (p < 2 ? 580 : 780) + 30 * a;
+      g.KeyButtons[static_cast<size_t>(p * 5 + a)] =
+          &Make(g, SpriteKind::TImageSprite, "KeyButtons", g.ImageList, 1, 100, 20, x, y);
+    }
+  }
+
+  for (int i = kDecorCount - 1; i >= 0; --i) {
+    Sprite& s = Make(g, SpriteKind::TImageSprite, "FallingDecor", g.ImageList, 5, decor.PatternW(),
+                     decor.PatternH(), 0, 0);
+    s.X = g.Random.Random(640);
+    s.Y = g.Random.Random(480);
+    uint8_t& phase = g.DecorPhase[static_cast<size_t>(i)];
+    phase = static_cast<uint8_t>(g.Random.Random(6));
+    s.AnimPos = Round(phase / 2.0);
+    g.FallingDecor[static_cast<size_t>(i)] = &s;
+  }
+
+  g.SpriteTable = {g.ArenaSprite,    g.MenuButtons[1], g.MenuButtons[2], g.MenuButtons[3],
+                   g.MenuButtons[4], g.MenuButtons[5], g.TilePreview};
+}
+
+std::string JoinNames(const std::vector<std::string>& names) {
+  std::string out;
+  for (const std::string& n : names) {
+    if (!out.empty()) out += ", ";
+    out += n;
+  }
+  return out;
+}
+
+}  // namespace
+
+void Randomize(Game& g) {
+  g.Random.Seed(g.host.ClockMs());
+}
+
+void FormCreate(Game& g) {
+  Randomize(g);
+
+  // Missing files are named all at once; the game goes on as far as it can, and the loaders
+  // below stop it with their own message if it cannot run.
+  std::vector<std::string> missing;
+  if (!CheckAssets(&missing)) {
+    g.host.ReportError("Не найдены файлы игры: " + JoinNames(missing) + ".");
+  }
+
+  // Without the opening story the campaign shows an empty story screen; start-up must
+  // not stop half done for it.
+  try {
+    LoadStory(g, 1);
+  } catch (const std::exception& e) {
+    g.host.ReportError(e.what());
+  }
+
+  LoadImageList(g.EnemyList, "enemy.dxg");
+  LoadImageList(g.ImageList, "imagelist.dxg");
+  LoadImageList(g.WorldList, "worlds.dxg");
+  LoadImageList(g.Priziklist, "priziks.dxg");
+  LoadImageList(g.PlayerImageList, "players.dxg");
+  LoadImageList(g.FinishList, "finish.dxg");
+
+  LoadCharacters("players.dat", g.PlayerStack, kMinPlayerRecords);
+  LoadCharacters("enemy.dat", g.EnemyStack, kMinEnemyRecords);
+
+  for (PictureItem& item : g.WorldList.Items()) {
+    item.PatternWidth = TileSize;
+    item.PatternHeight = TileSize;
+  }
+
+  LoadKeyBindings(g);
+
+  CreateSprites(g);
+
+  for (int k = 0; k < kScrollLines; ++k) g.ScrollLineY[static_cast<size_t>(k)] = 640 + 50 * k;
+
+  g.WorldsCount = CountWorldPictures();
+
+  Randomize(g);
+  g.ScreenState = ssSplash;
+}
+
+void FormActivate(Game& g) {
+  // Runs once per run: coming back from another program changes nothing.
+  if (g.Activated) return;
+  g.Activated = true;
+
+  g.PlayedSinceActivation = 0;
+
+  const int n = g.Random.Random(g.WorldsCount) + 1;
+  const std::string world = WorldPictureName(n);
+  if (FileExists(world)) {
+    // A broken world picture is reported and the list's own tiles stay; the rest of the
+    // activation still runs.
+    try {
+      g.WorldList.ReplacePicture(0, world);
+    } catch (const std::exception& e) {
+      g.host.ReportError(e.what());
+    }
+  }
+
+  ApplyGraphicsOverrides(g);
+
+  // AUDIO: load the seven effects into WaveList items 0..6, initialise the sound device,
+  // then MusicFile := "MIDI\0.mid", open it and play it from the start.
+}
+
 }  // namespace vt

@@ -1,7 +1,74 @@
 #include "data/assets.h"
+
+#include <exception>
+
+#include "engine/files.h"
+
 namespace vt {
-bool CheckAssets(std::vector<std::string>*) { return true; }  // TODO
-std::string WorldPictureName(int n) { return "Worlds\\" + std::to_string(n) + ".bmp"; }
-uint8_t CountWorldPictures() { return 0; }  // TODO
-void ApplyGraphicsOverrides(Game&) {}       // TODO
+
+namespace {
+
+// Tests one group; the check fails at the group's first missing file, but every missing
+// name is still collected so the player learns them all at once.
+bool CheckGroup(const std::vector<std::string>& names, std::vector<std::string>* missing) {
+  bool ok = true;
+  for (const std::string& name : names) {
+    if (FileExists(name)) continue;
+    ok = false;
+    if (missing) missing->push_back(name);
+  }
+  return ok;
+}
+
+}  // namespace
+
+bool CheckAssets(std::vector<std::string>* missing) {
+  bool ok = true;
+  ok &= CheckGroup(
+      {"players.dxg", "enemy.dxg", "imagelist.dxg", "priziks.dxg", "worlds.dxg", "finish.dxg"},
+      missing);
+  ok &= CheckGroup({"players.dat", "enemy.dat"}, missing);
+  // The bare level names in the working directory are only tested, never read: the levels
+  // themselves come from the Levels folder.
+  std::vector<std::string> levels;
+  for (int n = 1; n <= 25; ++n) levels.push_back(std::to_string(n) + ".bmw");
+  ok &= CheckGroup(levels, missing);
+  return ok;
+}
+
+std::string WorldPictureName(int n) {
+  return "Worlds\\" + std::to_string(n) + ".bmp";
+}
+
+uint8_t CountWorldPictures() {
+  uint8_t count = 0;
+  for (int n = 1; n <= 15; ++n) {
+    if (FileExists(WorldPictureName(n))) count = static_cast<uint8_t>(n);
+  }
+  return count;
+}
+
+void ApplyGraphicsOverrides(Game& g) {
+  struct Override {
+    const char* file;
+    int item;
+  };
+  static const Override kOverrides[] = {
+      {"Graphics\\mousecur.bmp", 0},
+      {"Graphics\\logotip.bmp", 3},
+      {"Graphics\\button1.bmp", 1},
+      {"Graphics\\button2.bmp", 4},
+  };
+  for (const Override& o : kOverrides) {
+    if (!FileExists(o.file)) continue;
+    // A broken picture is reported and the item keeps its own; the other pictures still
+    // get their chance.
+    try {
+      g.ImageList.ReplacePicture(o.item, o.file);
+    } catch (const std::exception& e) {
+      g.host.ReportError(e.what());
+    }
+  }
+}
+
 }  // namespace vt
