@@ -1,12 +1,96 @@
 #include "screens/common.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <string>
+
+#include "engine/rounding.h"
+#include "screens/texts.h"
+
 namespace vt {
-void FrameCounterStep(Game&) {}   // TODO
-void DecorFall(Game&) {}
-void DecorAnimateFixed(Game&) {}
-void MenuButtonsLeave(Game&) {}
-void LogoLeaves(Game&) {}
-void DrawMenuTexts(Game&) {}
-void SetupButtonsLeave(Game&) {}
-void StoryLinesLeave(Game&) {}
-void DrawStoryLines(Game&) {}
+
+void FrameCounterStep(Game& g) {
+  if (g.FrameCounter >= 10000) {
+    g.FrameCounter = 0;
+  } else {
+    g.FrameCounter++;
+  }
+}
+
+void DecorFall(Game& g) {
+  // Each sprite has its own speed, 0.6 to 6.6 pixels a frame, so the field looks deep.
+  for (int i = 0; i < kDecorCount; i++) {
+    g.FallingDecor[static_cast<size_t>(i)]->Y += (i + 3) / 5.0;
+  }
+  for (Sprite* s : g.FallingDecor) {
+    if (s->Y > 480) {
+      s->Y = -30;
+      s->X = g.Random.Random(640);
+    }
+  }
+}
+
+void DecorAnimateFixed(Game& g) {
+  for (int i = 0; i < kDecorCount; i++) {
+    uint8_t& phase = g.DecorPhase[static_cast<size_t>(i)];
+    phase = phase >= 12 ? 0 : static_cast<uint8_t>(phase + 1);
+    g.FallingDecor[static_cast<size_t>(i)]->AnimPos = Round(phase / 2.0);
+  }
+}
+
+void MenuButtonsLeave(Game& g) {
+  for (int i = 1; i <= 5; i++) {
+    Sprite* b = g.MenuButtons[static_cast<size_t>(i)];
+    const double target = -150 - 10 * i;
+    if (b->X > target) {
+      b->X = b->X - Round((b->X + 150) / 20) - 1;
+    } else if (b->X < -200) {
+      b->X = -200;
+    }
+  }
+}
+
+void LogoLeaves(Game& g) {
+  Sprite* logo = g.LogoSprite;
+  if (logo->X < 640) logo->X = logo->X + Round((640 - logo->X) / 20) + 1;
+}
+
+void DrawMenuTexts(Game& g) {
+  for (int i = 1; i <= 5; i++) {
+    const std::string& text = MenuItemText(i);
+    const double x = g.MenuButtons[static_cast<size_t>(i)]->X;
+    const int len = TextLength(text);
+    g.Canvas.TextOut(Round(x + 85) - Round(5.0 * len / 2), 65 + 30 * i, text);
+  }
+}
+
+void SetupButtonsLeave(Game& g) {
+  Sprite* mode = g.ModeButton;
+  if (mode->Y < 480) {
+    mode->Y = mode->Y + (480 - mode->Y) / 10;
+    g.StartButton->Y = mode->Y + 430;
+    for (PlayerSlotRecord& slot : g.PlayerSlot) slot.PanelSprite->Y = mode->Y + 70;
+  }
+}
+
+void StoryLinesLeave(Game& g) {
+  for (int k = 0; k < kScrollLines; k++) {
+    int32_t& y = g.ScrollLineY[static_cast<size_t>(k)];
+    const int32_t target = 640 + 50 * k;
+    // A remaining distance of 10 rounds to a step of 0: the line stops at 630 + 50k.
+    if (target > y) y = y + Round((target - y) / 20.0);
+  }
+  DrawStoryLines(g);
+}
+
+void DrawStoryLines(Game& g) {
+  // Only 201 line positions exist; further lines of a longer story are not shown.
+  const size_t count = std::min(g.StoryLines.size(), static_cast<size_t>(kScrollLines));
+  for (size_t k = 0; k < count; k++) {
+    const std::string& line = g.StoryLines[k];
+    if (line.empty()) continue;  // keeps its place, draws nothing
+    g.Canvas.TextOut(350 - Round((TextLength(line) + 4) * 3.75), g.ScrollLineY[k], line);
+  }
+}
+
 }  // namespace vt

@@ -12,7 +12,10 @@ void MenuButtonsLeave(Game& g);
 void LogoLeaves(Game& g);
 void DrawMenuTexts(Game& g);
 void SetupButtonsLeave(Game& g);
+// Glides the story lines toward the bottom and draws them there (calls DrawStoryLines):
+// the play frame needs only this call.
 void StoryLinesLeave(Game& g);
+// Draws StoryLines at their ScrollLineY positions, centred about X 350.
 void DrawStoryLines(Game& g);
 
 }  // namespace vt

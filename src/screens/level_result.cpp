@@ -1,4 +1,64 @@
+#include <cstddef>
+#include <string>
+
+#include "engine/cp1251.h"
+#include "screens/common.h"
 #include "screens/screens.h"
+#include "screens/texts.h"
+
 namespace vt {
-void LevelResultStep(Game&) {}  // TODO
+
+void LevelResultStep(Game& g) {
+  static const std::string kLevel = Utf8ToCp1251("Уровень ");
+  static const std::string kPassed = Utf8ToCp1251(" пройден.");
+  static const std::string kFailed = Utf8ToCp1251(" завален!");
+  static const std::string kGameOver = Utf8ToCp1251("Игра окончена");
+  static const std::string kSeparator = Utf8ToCp1251(" - ");
+  static const std::string kAlive = Utf8ToCp1251(" очков.В добром здравии(");
+  static const std::string kHealthPoints = Utf8ToCp1251(" очков здоровья)");
+  static const std::string kDead = Utf8ToCp1251(" очков.Скоропостижно помер.");
+  static const std::string kClick = Utf8ToCp1251("Кликните для продолжения");
+
+  FrameCounterStep(g);
+  DecorFall(g);
+  for (BombSlotRecord& b : g.BombSlot) b.Sprite->Y = 500;
+  for (FlameSlotRecord& f : g.FlameSlot) f.Sprite->Y = 500;
+
+  bool survivor = false;
+  for (const PlayerSlotRecord& slot : g.PlayerSlot) {
+    if (slot.Present && slot.Health > 0) survivor = true;
+  }
+  if (g.GameMode == gmArcade) {
+    g.Canvas.TextOut(270, 0, kGameOver);
+  } else {
+    g.Canvas.TextOut(270, 0,
+                     kLevel + std::to_string(g.LevelNumber) + (survivor ? kPassed : kFailed));
+  }
+
+  for (int p = 0; p < kPlayerSlots; p++) {
+    PlayerSlotRecord& slot = g.PlayerSlot[static_cast<size_t>(p)];
+    if (slot.Present) {
+      // Slots are numbered from 0 here, unlike the setup screen's 1..4.
+      std::string line = PlayerWord() + std::to_string(p) + kSeparator + std::to_string(slot.Score);
+      if (slot.Health > 0) {
+        line += kAlive + std::to_string(slot.Health) + kHealthPoints;
+      } else {
+        line += kDead;
+      }
+      g.Canvas.TextOut(100, 150 + 25 * p, line);
+    }
+    // A new life for 30000 points, also for absent slots; shown from the next frame on.
+    if (slot.Health <= 0 && slot.Score >= 30000) {
+      slot.Health = slot.Character.Health;
+      slot.Score -= 30000;
+    }
+  }
+
+  g.Canvas.TextOut(270, 300, kClick);
+  if (g.ArenaSprite->Y < 500) g.ArenaSprite->Y = g.ArenaSprite->Y + (500 - g.ArenaSprite->Y) / 15;
+  DecorAnimateFixed(g);
+  // Arcade has no next-level choice of its own here: a held button leaves for the menu.
+  if (g.GameMode == gmArcade && g.MouseHeld) g.ScreenState = ssMainMenu;
+}
+
 }  // namespace vt

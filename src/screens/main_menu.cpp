@@ -1,4 +1,120 @@
+#include <cstddef>
+
+#include "data/keys.h"
+#include "engine/rounding.h"
+#include "screens/common.h"
 #include "screens/screens.h"
+#include "screens/texts.h"
+
 namespace vt {
-void MainMenuStep(Game&) {}  // TODO
+namespace {
+
+void ButtonsGlideIn(Game& g) {
+  for (int i = 1; i <= 5; i++) {
+    Sprite* b = g.MenuButtons[static_cast<size_t>(i)];
+    // Round halves to even leaves the buttons at 40, never quite at 50.
+    if (b->X < 60) {
+      b->X = b->X + Round((50 - b->X) / 20);
+    } else if (b->X > 50) {
+      b->X = 50;
+    }
+  }
+  if (g.LogoSprite->X > 340)
+    g.LogoSprite->X = g.LogoSprite->X - Round((g.LogoSprite->X - 340) / 20);
+}
+
+void DecorAnimateMenu(Game& g) {
+  const int patterns = g.ImageList.HasItem(5) ? g.ImageList.Item(5).PatternCount() : 0;
+  for (int i = 0; i < kDecorCount; i++) {
+    uint8_t& phase = g.DecorPhase[static_cast<size_t>(i)];
+    // Runs 0 .. pattern count inclusive, one step past the last pattern's phase.
+    phase = patterns > phase ? static_cast<uint8_t>(phase + 1) : 0;
+    g.FallingDecor[static_cast<size_t>(i)]->AnimPos = Round(phase / 2.0);
+  }
+}
+
+void ChooseItem(Game& g) {
+  switch (g.HoveredItem) {
+    case 1:
+      g.ScreenState = ssSetup;
+      break;
+    case 2:
+      // Key settings are locked for the rest of the run once a game has been played.
+      if (g.PlayedSinceActivation == 0) g.ScreenState = ssSettings;
+      break;
+    case 3: {
+      g.ScreenState = ssEditor;
+      const int r = g.Random.Random(g.WorldList.Count());
+      g.ArenaSprite->SetPicture(&g.WorldList, r);
+      g.TilePreview->SetPicture(&g.WorldList, r);
+      break;
+    }
+    case 4:
+      g.ScreenState = ssAbout;
+      break;
+    case 5:
+      // A failed save throws before the window closes, so the player can try again.
+      SaveKeyBindings(g);
+      g.host.CloseMainWindow();
+      break;
+    default:
+      break;
+  }
+}
+
+void ParkOtherScreens(Game& g) {
+  g.ArenaSprite->Y = 500;
+  for (EnemySlotRecord& e : g.EnemySlot) e.Sprite->Y = 500;
+  g.TilePreview->X = -30;
+  for (FlameSlotRecord& f : g.FlameSlot) f.Sprite->Y = 500;
+  for (BombSlotRecord& b : g.BombSlot) b.Sprite->Y = 500;
+  for (CrumbleSlotRecord& c : g.CrumbleSlot) c.Sprite->Y = 500;
+  g.GateSprite->Y = 500;
+  g.PrizeSprite->Y = 500;
+  if (g.PlayedSinceActivation == 0) {
+    for (Sprite* k : g.KeyButtons) k->Y = 500;
+  }
+}
+
+}  // namespace
+
+void MainMenuStep(Game& g) {
+  FrameCounterStep(g);
+  ButtonsGlideIn(g);
+  for (PlayerSlotRecord& slot : g.PlayerSlot) slot.Sprite->Y = 500;
+  DecorFall(g);
+  DecorAnimateMenu(g);
+  if (g.ModeButton->Y < 480) {
+    g.ModeButton->Y = 480;
+    for (PlayerSlotRecord& slot : g.PlayerSlot) slot.PanelSprite->Y = 550;
+  }
+
+  g.Canvas.BrushClear = true;
+  g.Canvas.FontSize = 10;
+  g.Canvas.FontColor = kWhite;
+
+  // Hover borders are strict: a pointer on the edge selects nothing.
+  g.HoveredItem = 0;
+  const double px = g.PointerSprite->X;
+  const double py = g.PointerSprite->Y;
+  for (int i = 1; i <= 5; i++) {
+    Sprite* b = g.MenuButtons[static_cast<size_t>(i)];
+    if (b->X + 45 < px && px < b->X + 145 && b->Y + 10 < py && py < b->Y + 30) {
+      g.HoveredItem = i;
+    }
+  }
+  for (int i = 1; i <= 5; i++) {
+    if (i != g.HoveredItem) g.MenuButtons[static_cast<size_t>(i)]->SetPicture(&g.ImageList, 1);
+  }
+
+  if (g.MouseHeld) ChooseItem(g);
+
+  if (g.HoveredItem > 0) {
+    g.MenuButtons[static_cast<size_t>(g.HoveredItem)]->SetPicture(&g.ImageList, 4);
+  }
+  DrawMenuTexts(g);
+  ParkOtherScreens(g);
+  for (int k = 0; k < kScrollLines; k++) g.ScrollLineY[static_cast<size_t>(k)] = 640 + 50 * k;
+}
+
 }  // namespace vt

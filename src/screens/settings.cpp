@@ -1,5 +1,94 @@
+#include <cstddef>
+#include <string>
+
+#include "engine/rounding.h"
+#include "screens/common.h"
 #include "screens/screens.h"
+#include "screens/texts.h"
+
 namespace vt {
-void SettingsStep(Game&) {}  // TODO
-void KeyCaptureStep(Game&) {}  // TODO
+namespace {
+
+constexpr int kEscape = 27;
+
+Sprite* KeyButton(Game& g, int p, int a) {
+  return g.KeyButtons[static_cast<size_t>(p * 5 + a)];
+}
+
+void KeyButtonsSlideUp(Game& g) {
+  for (int p = 0; p < 4; p++) {
+    // The step is measured from 80 (or 280), not from the target, so the lower rows stop a
+    // few pixels above theirs (188 and 217 instead of 190 and 220). Kept: it is the layout.
+    const int top = p < 2 ? 80 : 280;
+    for (int a = 0; a < 5; a++) {
+      Sprite* b = KeyButton(g, p, a);
+      if (b->Y > top + 20 + 30 * a) b->Y = b->Y - Round((b->Y - top) / 30);
+    }
+  }
+}
+
+bool UnderPointer(const Game& g, const Sprite* b) {
+  const double px = g.PointerSprite->X;
+  const double py = g.PointerSprite->Y;
+  return b->X <= px && px <= b->X + 100 && b->Y <= py && py <= b->Y + 20;
+}
+
+void DrawKeyLabels(Game& g) {
+  for (int p = 0; p < 4; p++) {
+    const Sprite* up = KeyButton(g, p, 0);
+    g.Canvas.TextOut(p % 2 == 0 ? 100 : 400, Round(up->Y - 20),
+                     PlayerWord() + std::to_string(p + 1));
+  }
+  for (int p = 0; p < 4; p++) {
+    for (int a = 0; a < 5; a++) {
+      const Sprite* b = KeyButton(g, p, a);
+      g.Canvas.TextOut(Round(b->X) + 3, Round(b->Y) + 2,
+                       KeyLabel(a, g.KeyBindings[static_cast<size_t>(p * 5 + a)]));
+    }
+  }
+}
+
+}  // namespace
+
+void SettingsStep(Game& g) {
+  FrameCounterStep(g);
+  DecorFall(g);
+  DecorAnimateFixed(g);
+  MenuButtonsLeave(g);
+  LogoLeaves(g);
+  KeyButtonsSlideUp(g);
+  for (Sprite* b : g.KeyButtons) b->SetPicture(&g.ImageList, UnderPointer(g, b) ? 4 : 1);
+  if (g.MouseHeld) {
+    for (int p = 0; p < 4; p++) {
+      for (int a = 0; a < 5; a++) {
+        if (UnderPointer(g, KeyButton(g, p, a))) {
+          g.ScreenState = ssKeyCapture;
+          g.CapturePlayer = static_cast<uint8_t>(p);
+          g.CaptureAction = static_cast<uint8_t>(a);
+        }
+      }
+    }
+  }
+  DrawKeyLabels(g);
+  if (g.Keyboard.IsDown(kEscape)) g.ScreenState = ssMainMenu;
+}
+
+void KeyCaptureStep(Game& g) {
+  FrameCounterStep(g);
+  DecorFall(g);
+  for (Sprite* b : g.KeyButtons) b->SetPicture(&g.ImageList, 1);
+  DrawKeyLabels(g);
+  g.Canvas.TextOut(
+      240, 260,
+      PlayerWord() + std::to_string(g.CapturePlayer + 1) + ":" + KeyActionName(g.CaptureAction));
+  // No early exit: with several keys down the highest code wins. Escape is never bound,
+  // and there is no cancel.
+  for (int k = 0; k <= 255; k++) {
+    if (k != kEscape && g.Keyboard.IsDown(k)) {
+      g.KeyBindings[static_cast<size_t>(g.CapturePlayer * 5 + g.CaptureAction)] = k;
+      g.ScreenState = ssSettings;
+    }
+  }
+}
+
 }  // namespace vt

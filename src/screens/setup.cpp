@@ -1,5 +1,172 @@
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <string>
+
+#include "engine/cp1251.h"
+#include "engine/rounding.h"
+#include "flow/lifecycle.h"
+#include "screens/common.h"
 #include "screens/screens.h"
+#include "screens/texts.h"
+
 namespace vt {
-void SetupStep(Game&) {}  // TODO
-void SetupClick(Game&) {}  // TODO
+namespace {
+
+constexpr int kEscape = 27;
+
+const std::string& ModeName(int mode) {
+  // The leading spaces centre the shorter names on the button.
+  static const std::array<std::string, 3> kNames = {
+      Utf8ToCp1251("Прохождение"),
+      Utf8ToCp1251("  Случайные"),
+      Utf8ToCp1251("    Аркадка!"),
+  };
+  return kNames.at(static_cast<size_t>(mode));
+}
+
+const std::string& ModeDescription(int mode) {
+  static const std::array<std::string, 3> kDescriptions = {
+      Utf8ToCp1251("Прохождение игры от начала до конца."),
+      Utf8ToCp1251("Бесконечное веселье на бесконечных уровнях!"),
+      Utf8ToCp1251("Невероятно веселый аркадный режим!"),
+  };
+  return kDescriptions.at(static_cast<size_t>(mode));
+}
+
+// Both edges included.
+bool Inside(double px, double py, double x, double y, double w, double h) {
+  return x <= px && px <= x + w && y <= py && py <= y + h;
+}
+
+bool PointerOnButton(const Game& g, const Sprite* s) {
+  return Inside(g.PointerSprite->X, g.PointerSprite->Y, s->X, s->Y, s->Width, s->Height);
+}
+
+// A figure is hit by the size of its picture's pattern, not by its sprite box.
+bool PointerOnFigure(const Game& g, const Sprite* s) {
+  return Inside(g.PointerSprite->X, g.PointerSprite->Y, s->X, s->Y, s->PatternWidth(),
+                s->PatternHeight());
+}
+
+void ButtonsArrive(Game& g) {
+  Sprite* mode = g.ModeButton;
+  if (mode->Y > 30) {
+    mode->Y = mode->Y - (mode->Y - 10) / 25;
+    g.StartButton->Y = mode->Y + 430;
+  }
+  for (PlayerSlotRecord& slot : g.PlayerSlot) {
+    slot.PanelSprite->Y = mode->Y + 70;
+    slot.Sprite->Y = slot.Present ? slot.PanelSprite->Y + 50 : 500;
+    slot.Sprite->X = slot.PanelSprite->X + 45;
+    slot.WalkCounter = slot.WalkCounter >= 30 ? 0 : slot.WalkCounter + 1;
+    slot.Sprite->AnimPos = Round(slot.WalkCounter / 10.0) + 15;  // walking-down patterns
+  }
+}
+
+void Highlight(Game& g, Sprite* s) {
+  s->SetPicture(&g.ImageList, PointerOnButton(g, s) ? 4 : 1);
+}
+
+// Three draws every frame, drawn or not, in the order blue, green, red.
+uint32_t StartLabelColor(Game& g) {
+  const int b = g.Random.Random(100);
+  const int gr = g.Random.Random(100);
+  const int r = g.Random.Random(100);
+  const double t = g.FrameCounter / 10.0;
+  const auto low8 = [](double v) {
+    return static_cast<uint32_t>(static_cast<int64_t>(std::nearbyint(v)) & 0xFF);
+  };
+  const uint32_t red = low8(150 + std::nearbyint(r * std::sin(t)));
+  const uint32_t green = low8(150 + std::nearbyint(gr * std::cos(t)));
+  const uint32_t blue = low8(150 + std::nearbyint(b * std::sin(t) / std::cos(t)));
+  return red | green << 8 | blue << 16;
+}
+
+}  // namespace
+
+void SetupStep(Game& g) {
+  FrameCounterStep(g);
+  DecorFall(g);
+  DecorAnimateFixed(g);
+  MenuButtonsLeave(g);
+  LogoLeaves(g);
+  ButtonsArrive(g);
+
+  for (PlayerSlotRecord& slot : g.PlayerSlot) Highlight(g, slot.PanelSprite);
+  Highlight(g, g.ModeButton);
+  Highlight(g, g.StartButton);
+
+  for (const PlayerSlotRecord& slot : g.PlayerSlot) {
+    if (!PointerOnFigure(g, slot.Sprite)) continue;
+    for (int k = 0; k < 3; k++) {
+      const std::string& line = slot.Character.Description[static_cast<size_t>(k)];
+      if (line.empty()) continue;
+      g.Canvas.TextOut(320 - Round(TextLength(line) * 3.7), 200 + 20 * k, line);
+    }
+  }
+
+  int present = 0;
+  for (const PlayerSlotRecord& slot : g.PlayerSlot) {
+    if (slot.Present) present++;
+  }
+
+  if (present > 0 && g.MouseHeld && PointerOnButton(g, g.StartButton)) {
+    if (g.GameMode == gmCampaign) {
+      g.ScreenState = ssStory;
+    } else if (g.GameMode == gmRandom) {
+      NewGame(g);
+    } else {
+      // The first arcade arena is built as level 1 and played as level 25.
+      NewGame(g);
+      g.LevelNumber = 25;
+    }
+  }
+
+  static const std::string kModeTitle = Utf8ToCp1251("Режим игры:");
+  static const std::string kAbsent = Utf8ToCp1251("Отсутствует");
+  static const std::string kStart = Utf8ToCp1251("В БОЙ!");
+
+  const Sprite* mode = g.ModeButton;
+  g.Canvas.TextOut(Round(mode->X) + 5, Round(mode->Y) - 15, kModeTitle);
+  const std::string& description = ModeDescription(g.GameMode);
+  g.Canvas.TextOut(330 - Round(TextLength(description) * 3.9), Round(mode->Y + 23), description);
+  g.Canvas.TextOut(Round(mode->X + 2), Round(mode->Y + 2), ModeName(g.GameMode));
+
+  for (int p = 0; p < kPlayerSlots; p++) {
+    const PlayerSlotRecord& slot = g.PlayerSlot[static_cast<size_t>(p)];
+    g.Canvas.TextOut(Round(slot.PanelSprite->X + 3), Round(slot.PanelSprite->Y + 3),
+                     slot.Present ? PlayerWord() + std::to_string(p + 1) : kAbsent);
+  }
+  for (const PlayerSlotRecord& slot : g.PlayerSlot) {
+    if (!slot.Present) continue;
+    const std::string& name = slot.Character.Name;
+    if (name.empty()) continue;
+    g.Canvas.TextOut(Round(slot.Sprite->X + 15 - TextLength(name) * 3.7),
+                     Round(slot.PanelSprite->Y + 80), name);
+  }
+
+  g.Canvas.Bold = true;
+  g.Canvas.FontColor = StartLabelColor(g);
+  if (present > 0) g.Canvas.TextOut(300, Round(g.StartButton->Y), kStart);
+  g.Canvas.Bold = false;
+  g.Canvas.FontColor = kWhite;
+
+  if (g.Keyboard.IsDown(kEscape)) g.ScreenState = ssMainMenu;
+}
+
+void SetupClick(Game& g) {
+  for (PlayerSlotRecord& slot : g.PlayerSlot) {
+    if (PointerOnButton(g, slot.PanelSprite)) slot.Present = slot.Present ? 0 : 1;
+  }
+  const int records = static_cast<int>(g.PlayerStack.size());
+  for (PlayerSlotRecord& slot : g.PlayerSlot) {
+    if (!PointerOnFigure(g, slot.Sprite)) continue;
+    slot.CharacterIndex = slot.CharacterIndex < records - 1 ? slot.CharacterIndex + 1 : 0;
+    slot.Character = g.PlayerStack.at(static_cast<size_t>(slot.CharacterIndex));
+    slot.Sprite->SetPicture(&g.PlayerImageList, slot.Character.ImageIndex);
+  }
+  if (PointerOnButton(g, g.ModeButton)) g.GameMode = g.GameMode >= 2 ? 0 : g.GameMode + 1;
+}
+
 }  // namespace vt

@@ -1,4 +1,24 @@
+#include <cstddef>
+
+#include "engine/rounding.h"
+#include "screens/common.h"
 #include "screens/screens.h"
+
 namespace vt {
-void StoryStep(Game&) {}  // TODO
+
+void StoryStep(Game& g) {
+  FrameCounterStep(g);
+  DecorFall(g);
+  SetupButtonsLeave(g);
+  DecorAnimateFixed(g);
+  for (int k = 0; k < kScrollLines; k++) {
+    int32_t& y = g.ScrollLineY[static_cast<size_t>(k)];
+    const int32_t rest = 15 * k;
+    // The +10 makes the last steps land exactly on the resting place.
+    if (rest < y) y = y - Round((y - rest + 10) / 20.0);
+  }
+  DrawStoryLines(g);
+  if (g.Keyboard.IsDown(27)) g.ScreenState = ssMainMenu;  // Escape
+}
+
 }  // namespace vt

@@ -1,0 +1,41 @@
+#include "screens/texts.h"
+
+#include <array>
+#include <cstddef>
+
+#include "engine/cp1251.h"
+
+namespace vt {
+
+const std::string& MenuItemText(int item) {
+  static const std::array<std::string, 6> kItems = {
+      std::string(),
+      Utf8ToCp1251("Начать игру"),
+      Utf8ToCp1251("Настройки"),
+      Utf8ToCp1251("Редактор"),
+      Utf8ToCp1251("Об игре"),
+      Utf8ToCp1251("Выход"),
+  };
+  return kItems.at(static_cast<size_t>(item));
+}
+
+const std::string& KeyActionName(int action) {
+  static const std::array<std::string, 5> kNames = {
+      Utf8ToCp1251("Вверх"),  Utf8ToCp1251("Вниз"),  Utf8ToCp1251("Влево"),
+      Utf8ToCp1251("Вправо"), Utf8ToCp1251("Бомба"),
+  };
+  return kNames.at(static_cast<size_t>(action));
+}
+
+const std::string& PlayerWord() {
+  static const std::string kPlayer = Utf8ToCp1251("Игрок ");
+  return kPlayer;
+}
+
+std::string KeyLabel(int action, int32_t code) {
+  // The character of the code itself, whatever it is; a code of 0 yields a NUL character.
+  const char shown = static_cast<char>(static_cast<uint8_t>(code & 0xFF));
+  return KeyActionName(action) + ":" + std::to_string(code) + "(" + std::string(1, shown) + ")";
+}
+
+}  // namespace vt

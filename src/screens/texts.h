@@ -1,0 +1,23 @@
+#pragma once
+// Windows-1251 texts the screens share, converted once from their UTF-8 sources.
+#include <cstdint>
+#include <string>
+
+namespace vt {
+
+// Characters of a Windows-1251 text (one byte each).
+inline int TextLength(const std::string& cp1251) {
+  return static_cast<int>(cp1251.size());
+}
+
+// Main menu items 1..5.
+const std::string& MenuItemText(int item);
+// Key action names 0..4 (up, down, left, right, bomb).
+const std::string& KeyActionName(int action);
+// A key button's label: action name, ":", the code in decimal and, in brackets, the
+// character of that code, e.g. "Вверх:65(A)".
+std::string KeyLabel(int action, int32_t code);
+// "Игрок " (player), followed by a number on several screens.
+const std::string& PlayerWord();
+
+}  // namespace vt
