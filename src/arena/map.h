@@ -6,9 +6,17 @@
 
 namespace vt {
 
-inline uint8_t& ArenaCell(Game& g, int column, int row) { return g.ArenaMap[column * 16 + row]; }
+inline uint8_t& ArenaCell(Game& g, int column, int row) {
+  return g.ArenaMap[column * 16 + row];
+}
 uint8_t TileAt(const Game& g, int32_t column, int32_t row);
 uint8_t TileAtPixel(const Game& g, double x, double y);
 uint8_t TileOrBombAtPixel(const Game& g, double x, double y);
+
+// Random cell searches give up after this many draws and fall back to FindFirstTile, so an
+// arena with few or no cells of the wanted kind cannot hang a level start.
+constexpr int kMaxCellDraws = 500;
+// The first playfield cell holding `code`, scanning column by column; false when none does.
+bool FindFirstTile(const Game& g, uint8_t code, int& column, int& row);
 
 }  // namespace vt
