@@ -1,1 +1,64 @@
-int main() { return 0; }  // TODO: the headless runner
+// vertushan-headless --data DIR [--seed N] SCRIPT
+// Runs the game without a window or sound device, as the script says (see runner.h).
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "headless/runner.h"
+
+namespace {
+
+int Usage() {
+  std::cerr << "usage: vertushan-headless --data DIR [--seed N] SCRIPT\n";
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string dataDir, scriptPath;
+  std::optional<uint64_t> seed;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--data" && i + 1 < argc) {
+      dataDir = argv[++i];
+    } else if (arg == "--seed" && i + 1 < argc) {
+      const std::string v = argv[++i];
+      char* end = nullptr;
+      unsigned long long n = std::strtoull(v.c_str(), &end, 10);
+      if (v.empty() || v[0] == '-' || *end != '\0') {
+        std::cerr << "bad seed '" << v << "'\n";
+        return 2;
+      }
+      seed = n;
+    } else if (!arg.empty() && arg[0] == '-') {
+      return Usage();
+    } else if (scriptPath.empty()) {
+      scriptPath = arg;
+    } else {
+      return Usage();
+    }
+  }
+  if (dataDir.empty() || scriptPath.empty()) return Usage();
+
+  // The script is named relative to where we were started, before entering the data dir.
+  std::ifstream in(scriptPath, std::ios::binary);
+  if (!in) {
+    std::cerr << "cannot read " << scriptPath << "\n";
+    return 1;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+
+  vt::headless::Runner runner(seed, dataDir);
+  const std::string error = runner.RunScript(text.str());
+  if (!error.empty()) {
+    std::cerr << scriptPath << ": " << error << "\n";
+    return 1;
+  }
+  return 0;
+}

@@ -1,1 +1,346 @@
-// TODO
+#include "headless/runner.h"
+
+#include <unistd.h>
+
+#include <cctype>
+#include <charconv>
+#include <chrono>
+#include <climits>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/events.h"
+#include "app/shell.h"
+#include "engine/bmp.h"
+#include "engine/cp1251.h"
+#include "engine/files.h"
+#include "headless/dump.h"
+
+namespace vt::headless {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool StartsWith(const std::vector<uint8_t>& data, size_t at, const char* tag) {
+  for (size_t i = 0; tag[i] != '\0'; ++i) {
+    if (at + i >= data.size() || data[at + i] != static_cast<uint8_t>(tag[i])) return false;
+  }
+  return true;
+}
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::vector<std::string> Words(const std::string& s) {
+  std::vector<std::string> words;
+  std::istringstream in(s);
+  for (std::string w; in >> w;) words.push_back(w);
+  return words;
+}
+
+std::string Trim(const std::string& s) {
+  const char* ws = " \t\r\f\v";
+  size_t b = s.find_first_not_of(ws);
+  if (b == std::string::npos) return {};
+  return s.substr(b, s.find_last_not_of(ws) - b + 1);
+}
+
+bool ParseInt(const std::string& s, int64_t lo, int64_t hi, int64_t& out) {
+  int64_t v = 0;
+  auto res = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (res.ec != std::errc() || res.ptr != s.data() + s.size() || v < lo || v > hi) return false;
+  out = v;
+  return true;
+}
+
+// Virtual-key codes by name, for readable scripts; any code 1..255 may be given as a number.
+bool ParseKey(const std::string& word, int64_t& code) {
+  if (ParseInt(word, 1, 255, code)) return true;
+  const std::string w = Lower(word);
+  static const struct {
+    const char* name;
+    int code;
+  } kNames[] = {{"backspace", 8}, {"tab", 9},      {"enter", 13}, {"return", 13}, {"shift", 16},
+                {"ctrl", 17},     {"control", 17}, {"alt", 18},   {"escape", 27}, {"esc", 27},
+                {"space", 32},    {"left", 37},    {"up", 38},    {"right", 39},  {"down", 40},
+                {"insert", 45},   {"delete", 46}};
+  for (const auto& k : kNames) {
+    if (w == k.name) {
+      code = k.code;
+      return true;
+    }
+  }
+  if (w.size() == 1 && w[0] >= 'a' && w[0] <= 'z') {
+    code = 'A' + (w[0] - 'a');
+    return true;
+  }
+  int64_t f = 0;
+  if (w.size() >= 2 && w[0] == 'f' && ParseInt(w.substr(1), 1, 12, f)) {
+    code = 111 + f;  // F1 is 112
+    return true;
+  }
+  return false;
+}
+
+void EnsureParentDir(const std::string& file) {
+  fs::path parent = fs::path(file).parent_path();
+  std::error_code ec;
+  if (!parent.empty()) fs::create_directories(parent, ec);
+}
+
+}  // namespace
+
+void HeadlessAudio::LoadEffect(int, const std::string& gameName) {
+  std::vector<uint8_t> data;
+  if (!ReadWholeFile(gameName, data) || !StartsWith(data, 0, "RIFF") ||
+      !StartsWith(data, 8, "WAVE")) {
+    throw GameError("Не удалось загрузить звук " + Cp1251ToUtf8(gameName));
+  }
+}
+
+void HeadlessAudio::PlayEffect(int item) {
+  if (initialised) effects.push_back(item);
+}
+
+void HeadlessAudio::OpenMusic(const std::string& gameName) {
+  std::vector<uint8_t> data;
+  if (!ReadWholeFile(gameName, data) || !StartsWith(data, 0, "MThd")) {
+    throw GameError("Не удалось открыть музыку " + Cp1251ToUtf8(gameName));
+  }
+  musicOpen_ = true;
+  music.push_back("open " + gameName);
+}
+
+void HeadlessAudio::PlayMusic() {
+  music.push_back("play");
+}
+
+std::string ParseScript(const std::string& text, std::vector<Command>& out) {
+  std::istringstream in(text);
+  std::string raw;
+  for (int lineNo = 1; std::getline(in, raw); ++lineNo) {
+    const std::string line = raw.substr(0, raw.find('#'));
+    const std::vector<std::string> w = Words(line);
+    if (w.empty()) continue;
+    auto fail = [&](const std::string& why) {
+      return "line " + std::to_string(lineNo) + ": " + why;
+    };
+    auto want = [&](size_t n) -> std::string {
+      if (w.size() < n + 1)
+        return fail("'" + w[0] + "' needs " + std::to_string(n) + " argument(s)");
+      if (w.size() > n + 1) return fail("too many arguments to '" + w[0] + "'");
+      return {};
+    };
+    Command c;
+    c.line = lineNo;
+    const std::string cmd = Lower(w[0]);
+    if (cmd == "frames") {
+      if (auto e = want(1); !e.empty()) return e;
+      if (!ParseInt(w[1], 0, INT32_MAX, c.a)) return fail("bad frame count '" + w[1] + "'");
+      c.op = Command::Op::Frames;
+    } else if (cmd == "key") {
+      if (auto e = want(2); !e.empty()) return e;
+      if (!ParseKey(w[1], c.a)) return fail("bad key '" + w[1] + "' (1..255 or a key name)");
+      const std::string dir = Lower(w[2]);
+      if (dir == "down") {
+        c.op = Command::Op::KeyDown;
+      } else if (dir == "up") {
+        c.op = Command::Op::KeyUp;
+      } else {
+        return fail("expected 'down' or 'up', got '" + w[2] + "'");
+      }
+    } else if (cmd == "mouse") {
+      if (auto e = want(2); !e.empty()) return e;
+      if (!ParseInt(w[1], -100000, 100000, c.a)) return fail("bad mouse x '" + w[1] + "'");
+      if (!ParseInt(w[2], -100000, 100000, c.b)) return fail("bad mouse y '" + w[2] + "'");
+      c.op = Command::Op::Mouse;
+    } else if (cmd == "button") {
+      if (auto e = want(2); !e.empty()) return e;
+      const std::string which = Lower(w[1]);
+      if (which == "left") {
+        c.a = 0;
+      } else if (which == "right") {
+        c.a = 1;
+      } else if (which == "middle") {
+        c.a = 2;
+      } else {
+        return fail("expected 'left', 'right' or 'middle', got '" + w[1] + "'");
+      }
+      const std::string dir = Lower(w[2]);
+      if (dir == "down") {
+        c.op = Command::Op::ButtonDown;
+      } else if (dir == "up") {
+        c.op = Command::Op::ButtonUp;
+      } else {
+        return fail("expected 'down' or 'up', got '" + w[2] + "'");
+      }
+    } else if (cmd == "activate" || cmd == "deactivate") {
+      if (auto e = want(0); !e.empty()) return e;
+      c.op = cmd == "activate" ? Command::Op::Activate : Command::Op::Deactivate;
+    } else if (cmd == "dump" || cmd == "screenshot") {
+      // The file name is the rest of the line, so it may hold spaces.
+      c.file = Trim(Trim(line).substr(w[0].size()));
+      if (c.file.empty()) return fail("'" + w[0] + "' needs a file name");
+      c.op = cmd == "dump" ? Command::Op::Dump : Command::Op::Screenshot;
+    } else {
+      return fail("unknown command '" + w[0] + "'");
+    }
+    out.push_back(std::move(c));
+  }
+  return {};
+}
+
+Runner::Runner(std::optional<uint64_t> seed, std::string dataDir)
+    : clock_(seed ? *seed
+                  : static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                              std::chrono::system_clock::now().time_since_epoch())
+                                              .count())),
+      host_(clock_),
+      game_(std::make_unique<Game>(host_, audio_)),
+      dataDir_(std::move(dataDir)) {}
+
+Runner::~Runner() {
+  if (!oldDir_.empty() && chdir(oldDir_.c_str()) != 0) {
+    // Nothing sensible is left to do; the process is usually about to end.
+  }
+}
+
+std::string Runner::Start() {
+  if (started_) return {};
+  std::error_code ec;
+  fs::path old = fs::current_path(ec);
+  if (ec) return "cannot read the working directory: " + ec.message();
+  if (chdir(dataDir_.c_str()) != 0) return "cannot enter the data directory " + dataDir_;
+  oldDir_ = old.string();
+  started_ = true;
+
+  text_ = CreateTtfTextRenderer();
+  if (text_) game_->Canvas.SetRenderer(text_.get());
+  try {
+    FormCreate(*game_);
+  } catch (const std::exception& e) {
+    return std::string("start-up failed: ") + e.what();
+  }
+  return {};
+}
+
+void Runner::SyncKeyboard() {
+  // The game sees no key down while its window is not in the foreground.
+  Game& g = *game_;
+  g.Keyboard.Clear();
+  if (!focused_) return;
+  for (int k = 1; k < 256; ++k) {
+    if (held_[static_cast<size_t>(k)]) g.Keyboard.Set(k, true);
+  }
+}
+
+void Runner::RunFrame() {
+  Game& g = *game_;
+  SyncKeyboard();
+  g.Canvas.ClearLog();  // the dump shows the texts of the last frame only
+  RunEvent(g, [&] { DXTimerTimer(g, clock_); });
+  frames_++;
+}
+
+std::string Runner::Dump() {
+  DumpExtras x;
+  x.effects = std::move(audio_.effects);
+  x.music = std::move(audio_.music);
+  x.errors = std::move(host_.errors);
+  audio_.effects.clear();
+  audio_.music.clear();
+  host_.errors.clear();
+  x.frames = frames_;
+  x.clockMs = clock_;
+  x.focused = focused_;
+  x.windowClosed = host_.closeRequested;
+  x.fullScreenToggles = host_.fullScreenToggles;
+  return DumpJson(*game_, x);
+}
+
+std::string Runner::Execute(const Command& c) {
+  Game& g = *game_;
+  auto fail = [&](const std::string& why) { return "line " + std::to_string(c.line) + ": " + why; };
+  // Once the window is closed the program has ended: nothing reaches the game any more,
+  // but the final state can still be dumped.
+  const bool closed = host_.closeRequested;
+  const MouseButton buttons[] = {MouseButton::Left, MouseButton::Right, MouseButton::Middle};
+  switch (c.op) {
+    case Command::Op::Frames:
+      for (int64_t i = 0; i < c.a && !host_.closeRequested; ++i) {
+        clock_ += kFrameMs;  // time passes whether or not the timer may fire
+        if (focused_) RunFrame();
+      }
+      break;
+    case Command::Op::KeyDown:
+      held_[static_cast<size_t>(c.a)] = true;
+      SyncKeyboard();
+      // Key events reach only the focused window.
+      if (focused_ && !closed) RunEvent(g, [&] { FormKeyDown(g, static_cast<int>(c.a)); });
+      break;
+    case Command::Op::KeyUp:
+      held_[static_cast<size_t>(c.a)] = false;
+      SyncKeyboard();
+      break;
+    case Command::Op::Mouse:
+      if (!closed) {
+        RunEvent(g, [&] { DXDrawMouseMove(g, static_cast<int>(c.a), static_cast<int>(c.b)); });
+      }
+      break;
+    case Command::Op::ButtonDown:
+      if (!closed) RunEvent(g, [&] { DXDrawMouseDown(g, buttons[c.a]); });
+      break;
+    case Command::Op::ButtonUp:
+      if (!closed) RunEvent(g, [&] { DXDrawMouseUp(g, buttons[c.a]); });
+      break;
+    case Command::Op::Activate:
+      if (closed || focused_) break;
+      focused_ = true;
+      SyncKeyboard();
+      if (!activatedOnce_) {
+        activatedOnce_ = true;
+        RunEvent(g, [&] { FormActivate(g); });
+      }
+      break;
+    case Command::Op::Deactivate:
+      focused_ = false;
+      SyncKeyboard();
+      break;
+    case Command::Op::Dump: {
+      EnsureParentDir(c.file);
+      const std::string text = Dump();
+      std::ofstream out(c.file, std::ios::binary | std::ios::trunc);
+      out << text;
+      out.close();
+      if (!out) return fail("cannot write " + c.file);
+      break;
+    }
+    case Command::Op::Screenshot:
+      if (frames_ == 0) return fail("no frame has been presented yet");
+      EnsureParentDir(c.file);
+      try {
+        SaveBitmapFile(c.file, g.BackBuffer);
+      } catch (const std::exception& e) {
+        return fail(e.what());
+      }
+      break;
+  }
+  return {};
+}
+
+std::string Runner::RunScript(const std::string& text) {
+  std::vector<Command> commands;
+  if (std::string e = ParseScript(text, commands); !e.empty()) return e;
+  if (std::string e = Start(); !e.empty()) return e;
+  for (const Command& c : commands) {
+    if (std::string e = Execute(c); !e.empty()) return e;
+  }
+  return {};
+}
+
+}  // namespace vt::headless

@@ -1,0 +1,276 @@
+#include "headless/dump.h"
+
+#include "engine/cp1251.h"
+#include "headless/json_writer.h"
+
+namespace vt::headless {
+
+namespace {
+
+void WriteSprite(JsonWriter& w, const Sprite* s) {
+  if (s == nullptr) {
+    w.Null();
+    return;
+  }
+  w.BeginObject();
+  w.Key("X");
+  w.Double(s->X);
+  w.Key("Y");
+  w.Double(s->Y);
+  w.Key("Width");
+  w.Int(s->Width);
+  w.Key("Height");
+  w.Int(s->Height);
+  w.Key("Alpha");
+  w.Int(s->Alpha);
+  w.Key("AnimPos");
+  w.Double(s->AnimPos);
+  w.Key("Pattern");
+  w.Int(s->Pattern());
+  w.Key("Picture");
+  if (s->List != nullptr) {
+    w.String(s->List->Name() + " " + std::to_string(s->Item));
+  } else {
+    w.Null();
+  }
+  if (s->Kind == SpriteKind::TBackgroundSprite) {
+    // The arena's chips, row by row.
+    w.Key("MapWidth");
+    w.Int(s->MapWidth);
+    w.Key("MapHeight");
+    w.Int(s->MapHeight);
+    w.Key("Chips");
+    w.BeginArray();
+    for (int r = 0; r < s->MapHeight; ++r) {
+      for (int c = 0; c < s->MapWidth; ++c) w.Int(s->Chip(c, r));
+    }
+    w.EndArray();
+  }
+  w.EndObject();
+}
+
+void WriteCharacter(JsonWriter& w, const TPlayerStackItem& c) {
+  w.BeginObject();
+  w.Key("Health");
+  w.Int(c.Health);
+  w.Key("Speed");
+  w.Int(c.Speed);
+  w.Key("Power");
+  w.Int(c.Power);
+  w.Key("Name");
+  w.String(Cp1251ToUtf8(c.Name));
+  w.Key("Description");
+  w.BeginArray();
+  for (const std::string& line : c.Description) w.String(Cp1251ToUtf8(line));
+  w.EndArray();
+  w.Key("ImageIndex");
+  w.Int(c.ImageIndex);
+  w.EndObject();
+}
+
+template <class T>
+void WriteNumbers(JsonWriter& w, const T& values) {
+  w.BeginArray();
+  for (auto v : values) w.Int(static_cast<int64_t>(v));
+  w.EndArray();
+}
+
+template <class T>
+void WriteSprites(JsonWriter& w, const T& sprites, size_t first = 0) {
+  w.BeginArray();
+  for (size_t i = first; i < sprites.size(); ++i) WriteSprite(w, sprites[i]);
+  w.EndArray();
+}
+
+void IntMember(JsonWriter& w, const char* name, int64_t v) {
+  w.Key(name);
+  w.Int(v);
+}
+
+}  // namespace
+
+std::string DumpJson(const Game& g, const DumpExtras& x) {
+  JsonWriter w;
+  w.BeginObject();
+  IntMember(w, "ScreenState", g.ScreenState);
+  IntMember(w, "GameMode", g.GameMode);
+  IntMember(w, "LevelNumber", g.LevelNumber);
+  IntMember(w, "WorldIndex", g.WorldIndex);
+  IntMember(w, "FrameCounter", g.FrameCounter);
+  IntMember(w, "FramesPerSecond", g.FramesPerSecond);
+  IntMember(w, "PlayedSinceActivation", g.PlayedSinceActivation);
+  IntMember(w, "MouseHeld", g.MouseHeld);
+  IntMember(w, "MouseNotLeft", g.MouseNotLeft);
+  IntMember(w, "HoveredItem", g.HoveredItem);
+  IntMember(w, "WorldsCount", g.WorldsCount);
+  IntMember(w, "CapturePlayer", g.CapturePlayer);
+  IntMember(w, "CaptureAction", g.CaptureAction);
+  IntMember(w, "EditorPrompt", g.EditorPrompt);
+  w.Key("EditorFileName");
+  w.String(Cp1251ToUtf8(g.EditorFileName));
+  IntMember(w, "TypingDelay", g.TypingDelay);
+  w.Key("KeyBindings");
+  WriteNumbers(w, g.KeyBindings);
+  w.Key("ArenaMap");
+  WriteNumbers(w, g.ArenaMap);
+
+  w.Key("PlayerSlot");
+  w.BeginArray();
+  for (const PlayerSlotRecord& p : g.PlayerSlot) {
+    w.BeginObject();
+    w.Key("Sprite");
+    WriteSprite(w, p.Sprite);
+    w.Key("PanelSprite");
+    WriteSprite(w, p.PanelSprite);
+    IntMember(w, "Present", p.Present);
+    IntMember(w, "Score", p.Score);
+    IntMember(w, "Health", p.Health);
+    w.Key("Character");
+    WriteCharacter(w, p.Character);
+    IntMember(w, "WalkCounter", p.WalkCounter);
+    IntMember(w, "Direction", p.Direction);
+    IntMember(w, "BombCooldown", p.BombCooldown);
+    IntMember(w, "ShieldTimer", p.ShieldTimer);
+    IntMember(w, "X", p.X);
+    IntMember(w, "Y", p.Y);
+    IntMember(w, "CharacterIndex", p.CharacterIndex);
+    IntMember(w, "BombsLeft", p.BombsLeft);
+    w.EndObject();
+  }
+  w.EndArray();
+
+  w.Key("EnemySlot");
+  w.BeginArray();
+  for (const EnemySlotRecord& e : g.EnemySlot) {
+    w.BeginObject();
+    IntMember(w, "Direction", e.Direction);
+    IntMember(w, "AnimCounter", e.AnimCounter);
+    w.Key("Character");
+    WriteCharacter(w, e.Character);
+    w.Key("Sprite");
+    WriteSprite(w, e.Sprite);
+    IntMember(w, "Alive", e.Alive);
+    w.Key("X");
+    w.Double(e.X);
+    w.Key("Y");
+    w.Double(e.Y);
+    IntMember(w, "ShieldTimer", e.ShieldTimer);
+    IntMember(w, "Health", e.Health);
+    w.EndObject();
+  }
+  w.EndArray();
+
+  w.Key("BombSlot");
+  w.BeginArray();
+  for (const BombSlotRecord& b : g.BombSlot) {
+    w.BeginObject();
+    w.Key("Sprite");
+    WriteSprite(w, b.Sprite);
+    IntMember(w, "Active", b.Active);
+    IntMember(w, "Fuse", b.Fuse);
+    IntMember(w, "Owner", b.Owner);
+    w.EndObject();
+  }
+  w.EndArray();
+
+  w.Key("FlameSlot");
+  w.BeginArray();
+  for (const FlameSlotRecord& f : g.FlameSlot) {
+    w.BeginObject();
+    w.Key("Sprite");
+    WriteSprite(w, f.Sprite);
+    IntMember(w, "Life", f.Life);
+    IntMember(w, "Owner", f.Owner);
+    IntMember(w, "Power", f.Power);
+    w.EndObject();
+  }
+  w.EndArray();
+
+  w.Key("CrumbleSlot");
+  w.BeginArray();
+  for (const CrumbleSlotRecord& c : g.CrumbleSlot) {
+    w.BeginObject();
+    w.Key("Sprite");
+    WriteSprite(w, c.Sprite);
+    IntMember(w, "Remaining", c.Remaining);
+    IntMember(w, "Duration", c.Duration);
+    w.EndObject();
+  }
+  w.EndArray();
+
+  IntMember(w, "PrizePresent", g.PrizePresent);
+  IntMember(w, "PrizeKind", g.PrizeKind);
+  IntMember(w, "PrizeAnimCounter", g.PrizeAnimCounter);
+  IntMember(w, "GateAnimCounter", g.GateAnimCounter);
+  w.Key("MusicFile");
+  w.String(Cp1251ToUtf8(g.MusicFile));
+  w.Key("ScrollLineY");
+  WriteNumbers(w, g.ScrollLineY);
+  w.Key("StoryLines");
+  w.BeginArray();
+  for (const std::string& line : g.StoryLines) w.String(Cp1251ToUtf8(line));
+  w.EndArray();
+  w.Key("DecorPhase");
+  WriteNumbers(w, g.DecorPhase);
+
+  w.Key("PointerSprite");
+  WriteSprite(w, g.PointerSprite);
+  w.Key("TilePreview");
+  WriteSprite(w, g.TilePreview);
+  w.Key("GateSprite");
+  WriteSprite(w, g.GateSprite);
+  w.Key("PrizeSprite");
+  WriteSprite(w, g.PrizeSprite);
+  w.Key("ModeButton");
+  WriteSprite(w, g.ModeButton);
+  w.Key("StartButton");
+  WriteSprite(w, g.StartButton);
+  w.Key("ArenaSprite");
+  WriteSprite(w, g.ArenaSprite);
+  w.Key("MenuButtons");
+  WriteSprites(w, g.MenuButtons, 1);  // the game numbers them 1..5
+  w.Key("LogoSprite");
+  WriteSprite(w, g.LogoSprite);
+  w.Key("KeyButtons");
+  WriteSprites(w, g.KeyButtons);
+  w.Key("FallingDecor");
+  WriteSprites(w, g.FallingDecor);
+
+  w.Key("Texts");
+  w.BeginArray();
+  for (const DrawnText& t : g.Canvas.Log()) {
+    w.BeginObject();
+    w.Key("text");
+    w.String(Cp1251ToUtf8(t.Text));
+    IntMember(w, "x", t.X);
+    IntMember(w, "y", t.Y);
+    IntMember(w, "color", t.Color);
+    w.Key("bold");
+    w.Bool(t.Bold);
+    w.EndObject();
+  }
+  w.EndArray();
+  w.Key("Effects");
+  WriteNumbers(w, x.effects);
+  w.Key("Music");
+  w.BeginArray();
+  for (const std::string& m : x.music) w.String(Cp1251ToUtf8(m));
+  w.EndArray();
+  w.Key("Errors");
+  w.BeginArray();
+  for (const std::string& e : x.errors) w.String(e);
+  w.EndArray();
+
+  // The runner's own view of the run.
+  IntMember(w, "Frames", x.frames);
+  IntMember(w, "Clock", static_cast<int64_t>(x.clockMs));
+  w.Key("Focused");
+  w.Bool(x.focused);
+  w.Key("WindowClosed");
+  w.Bool(x.windowClosed);
+  IntMember(w, "FullScreenToggles", x.fullScreenToggles);
+  w.EndObject();
+  return w.Text();
+}
+
+}  // namespace vt::headless

@@ -1,0 +1,26 @@
+#pragma once
+// The game state as one JSON object, members named as the game's rules name them.
+// Texts are converted from Windows-1251 to UTF-8.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/game.h"
+
+namespace vt::headless {
+
+// What the runner saw besides the game state, since the previous dump.
+struct DumpExtras {
+  std::vector<int> effects;         // WaveList items played, in order
+  std::vector<std::string> music;   // "open <file>" / "play", in order
+  std::vector<std::string> errors;  // UTF-8
+  int64_t frames = 0;               // frames run since start-up
+  uint64_t clockMs = 0;
+  bool focused = false;
+  bool windowClosed = false;
+  int fullScreenToggles = 0;
+};
+
+std::string DumpJson(const Game& g, const DumpExtras& extras);
+
+}  // namespace vt::headless

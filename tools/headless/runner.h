@@ -1,0 +1,122 @@
+#pragma once
+// Runs the real game without a window or sound device, driven by a script: frames,
+// keys, mouse, focus changes, state dumps and screenshots. Everything the game asks of
+// the machine is answered by recording stand-ins, so a fixed seed replays exactly.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/game.h"
+#include "app/host.h"
+#include "engine/canvas.h"
+
+namespace vt::headless {
+
+class HeadlessHost : public Host {
+ public:
+  explicit HeadlessHost(const uint64_t& clock) : clock_(clock) {}
+  uint64_t ClockMs() override { return clock_; }
+  void CloseMainWindow() override { closeRequested = true; }
+  void ToggleFullScreen() override { fullScreenToggles++; }
+  void ReportError(const std::string& message) override { errors.push_back(message); }
+
+  bool closeRequested = false;
+  int fullScreenToggles = 0;
+  std::vector<std::string> errors;  // since the last dump
+
+ private:
+  const uint64_t& clock_;
+};
+
+// Checks the files as a real device would (a missing or foreign file fails the load) and
+// records what would be heard.
+class HeadlessAudio : public AudioDevice {
+ public:
+  void LoadEffect(int item, const std::string& gameName) override;
+  void InitSound() override { initialised = true; }
+  // Before the sound system is initialised a play is silent, so it is not recorded.
+  void PlayEffect(int item) override;
+  void OpenMusic(const std::string& gameName) override;
+  void PlayMusic() override;
+
+  bool initialised = false;
+  std::vector<int> effects;        // since the last dump
+  std::vector<std::string> music;  // since the last dump
+
+ private:
+  bool musicOpen_ = false;
+};
+
+// One parsed script line.
+struct Command {
+  enum class Op {
+    Frames,
+    KeyDown,
+    KeyUp,
+    Mouse,
+    ButtonDown,
+    ButtonUp,
+    Activate,
+    Deactivate,
+    Dump,
+    Screenshot
+  };
+  int line = 0;
+  Op op = Op::Frames;
+  int64_t a = 0, b = 0;  // frame count; key code; mouse x, y; button (0 left, 1 right, 2 middle)
+  std::string file;
+};
+
+// Parses a whole script; on error returns "line N: ..." and leaves `out` incomplete.
+std::string ParseScript(const std::string& text, std::vector<Command>& out);
+
+class Runner {
+ public:
+  static constexpr uint64_t kFrameMs = 30;
+
+  // With a seed the clock starts at the seed and every draw is fixed; without one it starts
+  // at the real clock. dataDir becomes the working directory from Start() on and the old
+  // one is restored when the runner goes.
+  Runner(std::optional<uint64_t> seed, std::string dataDir);
+  ~Runner();
+  Runner(const Runner&) = delete;
+  Runner& operator=(const Runner&) = delete;
+
+  // Enters the data directory and runs FormCreate. Returns an error text or "".
+  std::string Start();
+  // Parses the script, starts the game if needed, and runs the commands in order.
+  // Returns "" or an error text; a script error names its line.
+  std::string RunScript(const std::string& text);
+
+  // The dump text of `dump`; begins a new span for Effects, Music and Errors.
+  std::string Dump();
+
+  Game& game() { return *game_; }
+  int64_t FramesRun() const { return frames_; }
+  uint64_t ClockMs() const { return clock_; }
+  bool Focused() const { return focused_; }
+  bool WindowClosed() const { return host_.closeRequested; }
+
+ private:
+  std::string Execute(const Command& c);
+  void RunFrame();
+  void SyncKeyboard();
+
+  uint64_t clock_;
+  HeadlessHost host_;
+  HeadlessAudio audio_;
+  std::unique_ptr<TextRenderer> text_;
+  std::unique_ptr<Game> game_;
+  std::string dataDir_;
+  std::string oldDir_;
+  bool started_ = false;
+  bool focused_ = false;
+  bool activatedOnce_ = false;
+  int64_t frames_ = 0;
+  std::array<bool, 256> held_{};
+};
+
+}  // namespace vt::headless
