@@ -24,4 +24,8 @@ class KeyboardState {
 // (minus, grave accent, Print Screen, Pause and the like).
 int VirtualKeyFromScancode(int sdlScancode);
 
+// Clears `out`, then sets every virtual key whose scancode is down in an SDL keyboard
+// state array of `numKeys` entries (as SDL_GetKeyboardState gives it).
+void FillKeyboardState(const uint8_t* sdlKeyState, int numKeys, KeyboardState& out);
+
 }  // namespace vt
