@@ -1,13 +1,249 @@
 #include "engine/picture_list.h"
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+
+#include "engine/blend.h"
+#include "engine/bmp.h"
 #include "engine/files.h"
+
 namespace vt {
-int PictureItem::PatternCount() const { return 0; }  // TODO
-void PictureItem::PatternOrigin(int, int& x, int& y) const { x = y = 0; }
-void PictureList::LoadFromFile(const std::string&) {}
-void PictureList::SaveToFile(const std::string&) const {}
-void PictureList::Draw(Surface&, int, int, int, int) const {}
-void PictureList::StretchDraw(Surface&, int, int, int, int, int, int, int) const {}
-void PictureList::ReplacePicture(int, const std::string&) {}
-std::vector<uint8_t> EncodePictureList(const std::vector<PictureItem>&) { return {}; }
-std::vector<PictureItem> DecodePictureList(const std::vector<uint8_t>&, const std::string&) { return {}; }
+
+namespace {
+
+constexpr char kMagic[4] = {'V', 'D', 'X', 'G'};
+constexpr uint16_t kVersion = 1;
+constexpr int kMaxSide = 4096;
+constexpr size_t kHeaderSize = 8;
+constexpr size_t kItemHeaderSize = 13;
+
+void Put16(std::vector<uint8_t>& out, uint32_t v) {
+  out.push_back(static_cast<uint8_t>(v));
+  out.push_back(static_cast<uint8_t>(v >> 8));
+}
+void Put32(std::vector<uint8_t>& out, uint32_t v) {
+  Put16(out, v & 0xFFFF);
+  Put16(out, v >> 16);
+}
+
+class Reader {
+ public:
+  Reader(const std::vector<uint8_t>& data, const std::string& what) : data_(data), what_(what) {}
+  void Need(size_t n) const {
+    if (data_.size() - pos_ < n) Fail("the file is shorter than its contents say");
+  }
+  uint8_t U8() {
+    Need(1);
+    return data_[pos_++];
+  }
+  uint16_t U16() {
+    Need(2);
+    uint16_t v = static_cast<uint16_t>(data_[pos_] | (data_[pos_ + 1] << 8));
+    pos_ += 2;
+    return v;
+  }
+  uint32_t U32() {
+    uint32_t lo = U16();
+    return lo | (static_cast<uint32_t>(U16()) << 16);
+  }
+  const uint8_t* Take(size_t n) {
+    Need(n);
+    const uint8_t* p = data_.data() + pos_;
+    pos_ += n;
+    return p;
+  }
+  [[noreturn]] void Fail(const std::string& why) const {
+    throw GameError("Image list \"" + what_ + "\" cannot be read: " + why + ".");
+  }
+
+ private:
+  const std::vector<uint8_t>& data_;
+  const std::string& what_;
+  size_t pos_ = 0;
+};
+
+// The drawable part of a pattern after clipping to the target.
+struct Clip {
+  int dx0, dy0, dx1, dy1;  // target rectangle [dx0, dx1) x [dy0, dy1)
+  bool Empty() const { return dx0 >= dx1 || dy0 >= dy1; }
+};
+
+Clip ClipRect(const Surface& target, int x, int y, int w, int h) {
+  Clip c;
+  c.dx0 = std::max(0, x);
+  c.dy0 = std::max(0, y);
+  c.dx1 = static_cast<int>(std::min<int64_t>(target.Width(), static_cast<int64_t>(x) + w));
+  c.dy1 = static_cast<int>(std::min<int64_t>(target.Height(), static_cast<int64_t>(y) + h));
+  return c;
+}
+
+// The pattern's top-left in the picture, or false when the item or pattern does not exist.
+bool FindPattern(const std::vector<PictureItem>& items, int n, int p, const PictureItem*& item,
+                 int& ox, int& oy) {
+  if (n < 0 || n >= static_cast<int>(items.size())) return false;
+  item = &items[static_cast<size_t>(n)];
+  if (p < 0 || p >= item->PatternCount()) return false;
+  item->PatternOrigin(p, ox, oy);
+  return true;
+}
+
+}  // namespace
+
+int PictureItem::PatternCount() const {
+  int pw = PatternW(), ph = PatternH();
+  if (pw <= 0 || ph <= 0) return 0;
+  return (Picture.Width() / pw) * (Picture.Height() / ph);
+}
+
+void PictureItem::PatternOrigin(int p, int& x, int& y) const {
+  int pw = PatternW(), ph = PatternH();
+  int columns = pw > 0 ? Picture.Width() / pw : 0;
+  if (columns <= 0) {
+    x = y = 0;
+    return;
+  }
+  x = (p % columns) * pw;
+  y = (p / columns) * ph;
+}
+
+std::vector<uint8_t> EncodePictureList(const std::vector<PictureItem>& items) {
+  std::vector<uint8_t> out(kMagic, kMagic + 4);
+  Put16(out, kVersion);
+  Put16(out, static_cast<uint32_t>(items.size()));
+  for (const PictureItem& item : items) {
+    const Surface& pic = item.Picture;
+    Put16(out, static_cast<uint32_t>(pic.Width()));
+    Put16(out, static_cast<uint32_t>(pic.Height()));
+    Put16(out, static_cast<uint32_t>(std::max(0, item.PatternWidth)));
+    Put16(out, static_cast<uint32_t>(std::max(0, item.PatternHeight)));
+    out.push_back(item.Transparent ? 1 : 0);
+    Put32(out, item.TransparentColor & 0x00FFFFFF);
+    out.reserve(out.size() + static_cast<size_t>(pic.Width()) * pic.Height() * 3);
+    for (int y = 0; y < pic.Height(); ++y) {
+      const Pixel16* row = pic.Row(y);
+      for (int x = 0; x < pic.Width(); ++x) {
+        uint32_t c = FromRgb565(row[x]);
+        out.push_back(RedOf(c));
+        out.push_back(GreenOf(c));
+        out.push_back(BlueOf(c));
+      }
+    }
+  }
+  return out;
+}
+
+std::vector<PictureItem> DecodePictureList(const std::vector<uint8_t>& data,
+                                           const std::string& what) {
+  Reader in(data, what);
+  in.Need(kHeaderSize);
+  if (std::memcmp(in.Take(4), kMagic, 4) != 0) in.Fail("it is not an image list");
+  if (in.U16() != kVersion) in.Fail("unknown format version");
+  int count = in.U16();
+  in.Need(static_cast<size_t>(count) * kItemHeaderSize);
+  std::vector<PictureItem> items(static_cast<size_t>(count));
+  for (PictureItem& item : items) {
+    in.Need(kItemHeaderSize);
+    int w = in.U16(), h = in.U16();
+    int pw = in.U16(), ph = in.U16();
+    uint8_t keyed = in.U8();
+    uint32_t key = in.U32();
+    if (w < 1 || w > kMaxSide || h < 1 || h > kMaxSide) in.Fail("picture size out of range");
+    if (pw > kMaxSide || ph > kMaxSide) in.Fail("pattern size out of range");
+    if (keyed > 1 || key > 0x00FFFFFF) in.Fail("bad transparency setting");
+    const uint8_t* px = in.Take(static_cast<size_t>(w) * h * 3);
+    item.Picture.Resize(w, h);
+    item.PatternWidth = pw;
+    item.PatternHeight = ph;
+    item.Transparent = keyed == 1;
+    item.TransparentColor = key;
+    for (int y = 0; y < h; ++y) {
+      Pixel16* row = item.Picture.Row(y);
+      for (int x = 0; x < w; ++x, px += 3) row[x] = ToRgb565(MakeColorRef(px[0], px[1], px[2]));
+    }
+  }
+  return items;
+}
+
+void PictureList::LoadFromFile(const std::string& gameName) {
+  std::vector<uint8_t> data;
+  if (!ReadWholeFile(gameName, data)) {
+    throw GameError("Image list \"" + gameName + "\" cannot be opened.");
+  }
+  items_ = DecodePictureList(data, gameName);
+}
+
+void PictureList::SaveToFile(const std::string& path) const {
+  std::vector<uint8_t> data = EncodePictureList(items_);
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+  out.close();
+  if (!out) throw GameError("Image list \"" + path + "\" cannot be written.");
+}
+
+void PictureList::Draw(Surface& target, int x, int y, int n, int p) const {
+  const PictureItem* item = nullptr;
+  int ox = 0, oy = 0;
+  if (!FindPattern(items_, n, p, item, ox, oy)) return;
+  Clip c = ClipRect(target, x, y, item->PatternW(), item->PatternH());
+  if (c.Empty()) return;
+  const int width = c.dx1 - c.dx0;
+  const int sx0 = ox + (c.dx0 - x);
+  const Pixel16 key = ToRgb565(item->TransparentColor);
+  for (int dy = c.dy0; dy < c.dy1; ++dy) {
+    const Pixel16* src = item->Picture.Row(oy + (dy - y)) + sx0;
+    Pixel16* dst = target.Row(dy) + c.dx0;
+    if (!item->Transparent) {
+      std::memcpy(dst, src, static_cast<size_t>(width) * sizeof(Pixel16));
+      continue;
+    }
+    // Written as a select so the compiler can vectorise it.
+    for (int i = 0; i < width; ++i) dst[i] = src[i] != key ? src[i] : dst[i];
+  }
+}
+
+void PictureList::StretchDraw(Surface& target, int x, int y, int w, int h, int n, int p,
+                              int alpha) const {
+  if (alpha <= 0 || w <= 0 || h <= 0) return;
+  const PictureItem* item = nullptr;
+  int ox = 0, oy = 0;
+  if (!FindPattern(items_, n, p, item, ox, oy)) return;
+  const int pw = item->PatternW(), ph = item->PatternH();
+  if (alpha >= 255 && w == pw && h == ph) {
+    Draw(target, x, y, n, p);
+    return;
+  }
+  Clip c = ClipRect(target, x, y, w, h);
+  if (c.Empty()) return;
+  const bool keyed = item->Transparent;
+  const Pixel16 key = ToRgb565(item->TransparentColor);
+  const uint32_t a = static_cast<uint32_t>(std::min(alpha, 255));
+  // Nearest source column of target column i is (i * pw) / w, stepped without division.
+  const int64_t start = static_cast<int64_t>(c.dx0 - x) * pw;
+  const int q0 = static_cast<int>(start / w), r0 = static_cast<int>(start % w);
+  const int qStep = pw / w, rStep = pw % w;
+  for (int dy = c.dy0; dy < c.dy1; ++dy) {
+    const int sy = oy + static_cast<int>(static_cast<int64_t>(dy - y) * ph / h);
+    const Pixel16* src = item->Picture.Row(sy) + ox;
+    Pixel16* dst = target.Row(dy);
+    int q = q0, r = r0;
+    for (int dx = c.dx0; dx < c.dx1; ++dx) {
+      const Pixel16 s = src[q];
+      if (!keyed || s != key) dst[dx] = a >= 255 ? s : Blend565(s, dst[dx], a);
+      q += qStep;
+      r += rStep;
+      if (r >= w) {
+        r -= w;
+        ++q;
+      }
+    }
+  }
+}
+
+void PictureList::ReplacePicture(int n, const std::string& gameName) {
+  Surface picture = LoadBitmapFile(gameName);
+  if (!HasItem(n)) return;
+  items_[static_cast<size_t>(n)].Picture = std::move(picture);
+}
+
 }  // namespace vt
