@@ -1,5 +1,19 @@
 #include "engine/canvas.h"
+
+#include "engine/cp1251.h"
+
 namespace vt {
-void Canvas::TextOut(int x, int y, const std::string& s) { log_.push_back({s, x, y, FontColor, Bold}); }  // TODO
-uint32_t Canvas::Pixel(int, int) const { return 0; }
+
+void Canvas::TextOut(int x, int y, const std::string& cp1251) {
+  log_.push_back({cp1251, x, y, FontColor, Bold});
+  if (renderer_ == nullptr) return;
+  int64_t background = BrushClear ? -1 : static_cast<int64_t>(BrushColor & 0x00FFFFFF);
+  renderer_->DrawText(target_, x, y, Cp1251ToUtf8(cp1251), FontColor, FontSize, Bold, background);
+}
+
+uint32_t Canvas::Pixel(int x, int y) const {
+  if (!target_.Contains(x, y)) return 0;
+  return FromRgb565(target_.Get(x, y));
+}
+
 }  // namespace vt
