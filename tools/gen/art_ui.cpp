@@ -1,0 +1,166 @@
+// ImageList: pointer, buttons, title picture, falling decor, splash picture, bomb, flame.
+#include <cmath>
+#include <stdexcept>
+
+#include "gen/art_draw.h"
+#include "gen/art_fx.h"
+#include "gen/art_parts.h"
+
+namespace gen::art {
+
+namespace {
+
+Image Pointer(const std::string& art) {
+  SourceFile src = LoadSource(art, "ui/pointer.art");
+  Image img(30, 30);
+  DrawGrid(img, src.GetGrid("arrow"), src.Colors(), 0, 0);
+  return img;
+}
+
+Image Button(const std::string& art, const std::string& colorsFile) {
+  SourceFile shape = LoadSource(art, "ui/button.art");
+  SourceFile colors = LoadSource(art, colorsFile);
+  const Grid& left = shape.GetGrid("left");
+  const Grid& middle = shape.GetGrid("middle");
+  const Grid& right = shape.GetGrid("right");
+  const int w = 100, h = 20;
+  for (const Grid* g : {&left, &middle, &right}) {
+    if (g->Height() != h) throw std::runtime_error(g->Where() + ": must be 20 rows tall");
+  }
+  Image img(w, h);
+  DrawGrid(img, left, colors.Colors(), 0, 0);
+  for (int x = left.Width(); x < w - right.Width(); x += middle.Width()) {
+    DrawGrid(img, middle, colors.Colors(), x, 0);
+  }
+  DrawGrid(img, right, colors.Colors(), w - right.Width(), 0);
+  return img;
+}
+
+// Letters at twice their grid size, shaded from the top-left, extruded to the bottom-right.
+Image Logo(const std::string& art) {
+  SourceFile glyphs = LoadSource(art, "ui/logo.art");
+  SourceFile colorsFile = LoadSource(art, "ui/logo_colors.art");
+  const Palette& pal = colorsFile.Colors();
+  const std::string user = colorsFile.Name();
+  const char* const kLetters[] = {"В", "е", "р", "т", "у", "ш", "а", "н"};
+  const int kBounce[] = {0, -1, 1, -1, 1, -1, 1, 0};
+  const int kScale = 2, kGap = 2, kDepth = 3;
+  const int kBaseline = 90;
+  const int kArc = 6;  // the middle letters stand this much higher than the outer ones
+
+  int total = 0;
+  for (const char* l : kLetters) total += glyphs.GetGrid(l).Width() * kScale + kGap;
+  total -= kGap;
+  Image img(250, 100);
+  {
+    // A pinwheel on a stick crowns the name: "Вертушан" is a spinner. The stick runs down
+    // behind the letters.
+    PinwheelColors pc{{pal.At('r', user), pal.At('y', user), pal.At('g', user), pal.At('b', user)},
+                      {pal.At('R', user), pal.At('Y', user), pal.At('G', user), pal.At('B', user)},
+                      pal.At('p', user)};
+    Image wheel(250, 100);
+    wheel.Fill(124, 24, 2, 40, pal.At('t', user));
+    wheel.Fill(126, 24, 1, 40, pal.At('T', user));
+    DrawPinwheel(wheel, 125.0, 23.0, 20.0, 0.3, pc, 0.95, 0.8);
+    AddOutline(wheel, pal.At('K', user));
+    Blit(img, wheel, 0, 0);
+  }
+  int x = (250 - total - kDepth) / 2;
+  for (int i = 0; i < 8; ++i) {
+    const Grid& g = glyphs.GetGrid(kLetters[i]);
+    const int gw = g.Width() * kScale, gh = g.Height() * kScale;
+    const double along = (x + gw / 2.0 - 125.0) / 125.0;
+    const int lift = static_cast<int>(std::lround(kArc * (1.0 - along * along)));
+    const int top = kBaseline - gh + kBounce[i] - lift;
+    Image face(gw + kDepth + 2, gh + kDepth + 2);  // one pixel of room for the outline
+    auto inMask = [&](int px, int py) {
+      if (px < 0 || py < 0 || px >= gw || py >= gh) return false;
+      return g.At(px / kScale, py / kScale) != '.';
+    };
+    for (int d = kDepth; d >= 1; --d) {
+      for (int py = 0; py < gh; ++py) {
+        for (int px = 0; px < gw; ++px) {
+          if (inMask(px, py))
+            face.Set(px + 1 + d, py + 1 + d, pal.At(d == kDepth ? 'e' : 'E', user));
+        }
+      }
+    }
+    const int smallH = 15 * kScale;  // bands follow the small letters' height
+    for (int py = 0; py < gh; ++py) {
+      for (int px = 0; px < gw; ++px) {
+        if (!inMask(px, py)) continue;
+        int fromFoot = gh - 1 - py;
+        double t = 1.0 - static_cast<double>(fromFoot) / smallH;
+        char band = t < 0.22 ? '1' : t < 0.5 ? '2' : t < 0.78 ? '3' : '4';
+        char c = band;
+        if (!inMask(px, py - 1) || !inMask(px - 1, py))
+          c = 'W';
+        else if (!inMask(px, py + 1) || !inMask(px + 1, py))
+          c = 's';
+        face.Set(px + 1, py + 1, pal.At(c, user));
+      }
+    }
+    AddOutline(face, pal.At('K', user));
+    Blit(img, face, x - 1, top - 1);
+    x += gw + kGap;
+  }
+  return img;
+}
+
+Image DecorFrame(const Palette& pal, const std::string& user, int p) {
+  const double kQuarter = std::acos(0.0);
+  PinwheelColors pc{{pal.At('r', user), pal.At('y', user), pal.At('g', user), pal.At('b', user)},
+                    {pal.At('R', user), pal.At('Y', user), pal.At('G', user), pal.At('B', user)},
+                    pal.At('p', user)};
+  Image img(12, 12);
+  double angle = p < 5 ? p * kQuarter / 5 : 0.0;
+  DrawPinwheel(img, 6.0, 6.0, 4.9, angle, pc);
+  AddOutline(img, pal.At('K', user));
+  if (p == 5 || p == 6) {
+    // A twinkle on the top-left blade: a small cross, then its fading centre.
+    uint32_t w = pal.At('p', user), q = pal.At('q', user);
+    int cx = 3, cy = 3;
+    img.Set(cx, cy, w);
+    if (p == 5) {
+      img.Set(cx - 1, cy, q);
+      img.Set(cx + 1, cy, q);
+      img.Set(cx, cy - 1, q);
+      img.Set(cx, cy + 1, q);
+    }
+  }
+  return img;
+}
+
+Image Decor(const std::string& art) {
+  SourceFile src = LoadSource(art, "ui/decor.art");
+  std::vector<Image> frames;
+  for (int p = 0; p < 7; ++p) frames.push_back(DecorFrame(src.Colors(), src.Name(), p));
+  return Strip(frames);
+}
+
+Image Splash(const std::string& art) {
+  SourceFile src = LoadSource(art, "ui/splash.art");
+  return GridImage(src.GetGrid("emblem"), src.Colors());
+}
+
+}  // namespace
+
+std::vector<ArtItem> BuildImageList(const std::string& art) {
+  std::vector<ArtItem> items;
+  items.push_back({"ImageList 0 (pointer)", Pointer(art), 30, 30});
+  items.push_back({"ImageList 1 (button)", Button(art, "ui/button_plain.art"), 0, 0});
+  {
+    // Not used by the game; a still pinwheel keeps the slot harmless.
+    SourceFile decor = LoadSource(art, "ui/decor.art");
+    items.push_back({"ImageList 2 (spare)", DecorFrame(decor.Colors(), decor.Name(), 0), 0, 0});
+  }
+  items.push_back({"ImageList 3 (title)", Logo(art), 0, 0});
+  items.push_back({"ImageList 4 (lit button)", Button(art, "ui/button_lit.art"), 0, 0});
+  items.push_back({"ImageList 5 (decor)", Decor(art), 12, 12});
+  items.push_back({"ImageList 6 (splash)", Splash(art), 0, 0});
+  items.push_back({"ImageList 7 (bomb)", BombSheet(art), 30, 30});
+  items.push_back({"ImageList 8 (flame)", FlameSheet(art), 30, 30});
+  return items;
+}
+
+}  // namespace gen::art
