@@ -10,6 +10,7 @@
 #include "engine/bmp.h"
 #include "engine/files.h"
 #include "engine/picture_list.h"
+#include "engine/random.h"
 
 namespace {
 
@@ -179,6 +180,45 @@ TEST(EnginePictureList, StretchDrawScalesKeysAndBlends) {
   list.StretchDraw(target, 0, 0, 2, 2, 0, 0, 0);
   list.StretchDraw(target, 0, 0, 2, 2, 0, 0, -5);
   EXPECT_EQ(target.Get(0, 0), white);
+}
+
+TEST(EnginePictureList, WideRowsFollowTheSamePixelRules) {
+  // Rows long enough for the eight-at-a-time paths, with ragged ends, against the rules
+  // applied pixel by pixel.
+  vt::Rng rng;
+  PictureItem item;
+  item.Picture.Resize(37, 5);
+  for (int y = 0; y < 5; ++y) {
+    for (int x = 0; x < 37; ++x) {
+      item.Picture.Set(x, y, rng.Random(4) == 0 ? ToRgb565(kKey) : Pixel16(rng.Random(65536)));
+    }
+  }
+  item.TransparentColor = kKey;
+  PictureList list = ListOf({item});
+  Surface under(45, 7);
+  for (int y = 0; y < 7; ++y) {
+    for (int x = 0; x < 45; ++x) under.Set(x, y, Pixel16(rng.Random(65536)));
+  }
+  for (bool keyed : {true, false}) {
+    list.Item(0).Transparent = keyed;
+    for (int alpha : {255, 200, 1}) {
+      for (int scale : {1, 2}) {
+        Surface target = under;
+        list.StretchDraw(target, -3, 1, 37 * scale, 5, 0, 0, alpha);
+        for (int y = 0; y < 7; ++y) {
+          for (int x = 0; x < 45; ++x) {
+            Pixel16 expect = under.Get(x, y);
+            if (y >= 1 && y < 6 && x + 3 < 37 * scale) {
+              const Pixel16 s = item.Picture.Get((x + 3) / scale, y - 1);
+              if (!keyed || s != ToRgb565(kKey)) expect = vt::Blend565(s, expect, alpha);
+            }
+            ASSERT_EQ(target.Get(x, y), expect) << "keyed " << keyed << " alpha " << alpha
+                                                << " scale " << scale << " at " << x << "," << y;
+          }
+        }
+      }
+    }
+  }
 }
 
 TEST(EnginePictureList, EncodeDecodeRoundTrip) {

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <fstream>
 
-#include "engine/blend.h"
 #include "engine/bmp.h"
 #include "engine/files.h"
+#include "engine/pixel_rows.h"
 
 namespace vt {
 
@@ -193,12 +193,11 @@ void PictureList::Draw(Surface& target, int x, int y, int n, int p) const {
   for (int dy = c.dy0; dy < c.dy1; ++dy) {
     const Pixel16* src = item->Picture.Row(oy + (dy - y)) + sx0;
     Pixel16* dst = target.Row(dy) + c.dx0;
-    if (!item->Transparent) {
+    if (item->Transparent) {
+      rows::KeyedCopy(dst, src, width, key);
+    } else {
       std::memcpy(dst, src, static_cast<size_t>(width) * sizeof(Pixel16));
-      continue;
     }
-    // Written as a select so the compiler can vectorise it.
-    for (int i = 0; i < width; ++i) dst[i] = src[i] != key ? src[i] : dst[i];
   }
 }
 
@@ -218,24 +217,44 @@ void PictureList::StretchDraw(Surface& target, int x, int y, int w, int h, int n
   const bool keyed = item->Transparent;
   const Pixel16 key = ToRgb565(item->TransparentColor);
   const uint32_t a = static_cast<uint32_t>(std::min(alpha, 255));
-  // Nearest source column of target column i is (i * pw) / w, stepped without division.
+  const int width = c.dx1 - c.dx0;
+  if (w == pw && h == ph) {  // same size, only blended
+    for (int dy = c.dy0; dy < c.dy1; ++dy) {
+      rows::BlendRow(target.Row(dy) + c.dx0, item->Picture.Row(oy + (dy - y)) + ox + (c.dx0 - x),
+                     width, a, keyed, key);
+    }
+    return;
+  }
+  // Nearest source column of target column i is (i * pw) / w, stepped without division;
+  // each row is gathered in pieces and then laid down like an unscaled one.
   const int64_t start = static_cast<int64_t>(c.dx0 - x) * pw;
   const int q0 = static_cast<int>(start / w), r0 = static_cast<int>(start % w);
   const int qStep = pw / w, rStep = pw % w;
+  Pixel16 gathered[256];
   for (int dy = c.dy0; dy < c.dy1; ++dy) {
     const int sy = oy + static_cast<int>(static_cast<int64_t>(dy - y) * ph / h);
     const Pixel16* src = item->Picture.Row(sy) + ox;
-    Pixel16* dst = target.Row(dy);
+    Pixel16* dst = target.Row(dy) + c.dx0;
     int q = q0, r = r0;
-    for (int dx = c.dx0; dx < c.dx1; ++dx) {
-      const Pixel16 s = src[q];
-      if (!keyed || s != key) dst[dx] = a >= 255 ? s : Blend565(s, dst[dx], a);
-      q += qStep;
-      r += rStep;
-      if (r >= w) {
-        r -= w;
-        ++q;
+    for (int done = 0; done < width;) {
+      const int n = std::min(width - done, 256);
+      for (int i = 0; i < n; ++i) {
+        gathered[i] = src[q];
+        q += qStep;
+        r += rStep;
+        if (r >= w) {
+          r -= w;
+          ++q;
+        }
       }
+      if (a < 255) {
+        rows::BlendRow(dst + done, gathered, n, a, keyed, key);
+      } else if (keyed) {
+        rows::KeyedCopy(dst + done, gathered, n, key);
+      } else {
+        std::memcpy(dst + done, gathered, static_cast<size_t>(n) * sizeof(Pixel16));
+      }
+      done += n;
     }
   }
 }

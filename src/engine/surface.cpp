@@ -1,6 +1,7 @@
 #include "engine/surface.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace vt {
 
@@ -10,6 +11,14 @@ void Surface::Resize(int width, int height) {
   pixels_.assign(static_cast<size_t>(width_) * height_, 0);
 }
 
-void Surface::Fill(Pixel16 value) { std::fill(pixels_.begin(), pixels_.end(), value); }
+void Surface::Fill(Pixel16 value) {
+  // Black and white, the frame's two clears, are byte-uniform: memset is much faster.
+  if ((value & 0xFF) == (value >> 8)) {
+    if (!pixels_.empty())
+      std::memset(pixels_.data(), value & 0xFF, pixels_.size() * sizeof(Pixel16));
+    return;
+  }
+  std::fill(pixels_.begin(), pixels_.end(), value);
+}
 
 }  // namespace vt

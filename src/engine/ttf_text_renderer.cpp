@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/blend.h"
 #include "engine/canvas.h"
+#include "engine/pixel_rows.h"
 
 #ifndef VERTUSHAN_FONT_DIR
 #define VERTUSHAN_FONT_DIR "/usr/share/fonts/truetype/dejavu"
@@ -64,15 +64,7 @@ class TtfTextRenderer : public TextRenderer {
       const int from = std::max(x0, first), to = std::min(x1, last);
       if (from >= to) continue;
       const uint8_t* cov = text->Coverage.data() + static_cast<size_t>(ty) * text->Width;
-      Pixel16* row = target.Row(y + ty);
-      for (int tx = from; tx < to; ++tx) {
-        const uint32_t a = cov[tx];
-        if (a == 255) {
-          row[x + tx] = ink;
-        } else if (a != 0) {
-          row[x + tx] = Blend565(ink, row[x + tx], a);
-        }
-      }
+      rows::CoverRow(target.Row(y + ty) + x + from, cov + from, to - from, ink);
     }
     return text->Width;
   }
