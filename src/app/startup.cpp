@@ -29,12 +29,10 @@ const PictureItem& RequireItem(const PictureList& list, int item, const char* fi
   return list.Item(item);
 }
 
+// The list's own error names the file; without the list the game cannot run, so the error
+// leaves FormCreate.
 void LoadImageList(PictureList& list, const char* file) {
-  try {
-    list.LoadFromFile(file);
-  } catch (const std::exception& e) {
-    throw GameError(std::string(e.what()) + " Игра не может быть запущена.");
-  }
+  list.LoadFromFile(file);
 }
 
 void LoadCharacters(const char* file, TPlayerStack& stack, size_t minRecords) {

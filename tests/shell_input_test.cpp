@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "app/shell.h"
+#include "engine/bmp.h"
+#include "shell_fixtures.h"
+
+namespace shell_test {
+namespace {
+
+class InputTest : public TempDirTest {
+ protected:
+  RecordingHost host;
+  RecordingAudio audio;
+  Game g{host, audio};
+};
+
+TEST_F(InputTest, ScreenshotsTakeTheFirstFreeNumber) {
+  g.BackBuffer.Fill(ToRgb565(MakeColorRef(0, 255, 0)));
+  g.BackBuffer.Set(639, 479, ToRgb565(kWhite));
+  for (int key = 0; key < 3; ++key) FormKeyDown(g, 121);
+  for (const char* name : {"screenshot0.bmp", "screenshot1.bmp", "screenshot2.bmp"}) {
+    EXPECT_TRUE(std::filesystem::exists(name)) << name;
+  }
+  // What is saved is the back buffer as it stands.
+  Surface shot = LoadBitmapFile("screenshot2.bmp");
+  ASSERT_EQ(shot.Width(), 640);
+  ASSERT_EQ(shot.Height(), 480);
+  EXPECT_EQ(shot.Pixels(), g.BackBuffer.Pixels());
+}
+
+TEST_F(InputTest, ScreenshotFillsAGapAndNeverOverwrites) {
+  WriteText("Screenshot0.bmp", "keep0");
+  WriteText("Screenshot2.bmp", "keep2");
+  EXPECT_EQ(TakeScreenshot(g), "screenshot1.bmp");
+  EXPECT_TRUE(std::filesystem::exists("screenshot1.bmp"));
+  EXPECT_EQ(TakeScreenshot(g), "screenshot3.bmp");
+  EXPECT_EQ(ReadBytes("Screenshot0.bmp"), (std::vector<uint8_t>{'k', 'e', 'e', 'p', '0'}));
+  EXPECT_EQ(ReadBytes("Screenshot2.bmp"), (std::vector<uint8_t>{'k', 'e', 'e', 'p', '2'}));
+}
+
+TEST_F(InputTest, FunctionKeys) {
+  FormKeyDown(g, 120);  // F9: nothing yet
+  FormKeyDown(g, 65);
+  EXPECT_FALSE(host.closeRequested);
+  EXPECT_EQ(host.fullScreenToggles, 0);
+  EXPECT_FALSE(std::filesystem::exists("screenshot0.bmp"));
+
+  FormKeyDown(g, 122);
+  FormKeyDown(g, 122);
+  EXPECT_EQ(host.fullScreenToggles, 2);
+  EXPECT_FALSE(host.closeRequested);
+  FormKeyDown(g, 123);
+  EXPECT_TRUE(host.closeRequested);
+}
+
+TEST_F(InputTest, MouseFlagsAndClicks) {
+  g.ScreenState = 42;  // a screen without a click branch
+  struct Case {
+    MouseButton button;
+    uint8_t notLeft;
+  };
+  for (const Case& c : {Case{MouseButton::Left, 0}, Case{MouseButton::Right, 1},
+                        Case{MouseButton::Middle, 1}, Case{MouseButton::Left, 0}}) {
+    DXDrawMouseDown(g, c.button);
+    EXPECT_EQ(g.MouseHeld, 1);
+    EXPECT_EQ(g.MouseNotLeft, c.notLeft);
+  }
+  EXPECT_EQ(audio.effects, (std::vector<int>{0, 0, 0, 0}));  // every press clicks
+
+  // Two buttons down, one released: the hold ends at once; the flag of the last press stays.
+  DXDrawMouseDown(g, MouseButton::Right);
+  DXDrawMouseUp(g, MouseButton::Left);
+  EXPECT_EQ(g.MouseHeld, 0);
+  EXPECT_EQ(g.MouseNotLeft, 1);
+  EXPECT_EQ(g.ScreenState, 42);
+}
+
+TEST_F(InputTest, PointerFollowsTheMouse) {
+  Sprite& pointer = g.Sprites.Create(SpriteKind::TImageSprite, "PointerSprite");
+  g.PointerSprite = &pointer;
+  DXDrawMouseMove(g, 639, 0);
+  EXPECT_EQ(pointer.X, 639);
+  EXPECT_EQ(pointer.Y, 0);
+}
+
+}  // namespace
+}  // namespace shell_test

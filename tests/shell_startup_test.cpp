@@ -1,0 +1,279 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "app/shell.h"
+#include "engine/bmp.h"
+#include "engine/files.h"
+#include "engine/rounding.h"
+#include "shell_fixtures.h"
+
+namespace shell_test {
+namespace {
+
+class StartupTest : public GameFilesTest {
+ protected:
+  StartupTest() { host.clockMs = 123456; }
+  RecordingHost host;
+  RecordingAudio audio;
+  Game g{host, audio};
+};
+
+TEST_F(StartupTest, CatalogueHasEverySpriteInCreationOrder) {
+  FormCreate(g);
+  EXPECT_TRUE(host.errors.empty());
+  ASSERT_EQ(g.Sprites.Count(), 476);
+
+  struct Row {
+    int index;
+    const char* name;
+    SpriteKind kind;
+    const PictureList* list;
+    int item;
+    int w, h;
+    double x, y;
+  };
+  const SpriteKind Img = SpriteKind::TImageSprite, Ex = SpriteKind::TImageSpriteEx;
+  const Row rows[] = {
+      {0, "PointerSprite", Img, &g.ImageList, 0, 30, 30, 0, 0},
+      {1, "TilePreview", Ex, &g.WorldList, 0, 30, 30, -100, -100},
+      {2, "Sprite", Ex, &g.PlayerImageList, 0, 30, 30, 0, 500},    // first crumbling piece
+      {52, "Sprite", Ex, &g.PlayerImageList, 0, 30, 30, 0, 500},   // last crumbling piece
+      {54, "PanelSprite", Ex, &g.ImageList, 1, 120, 30, 40, 730},  // player 0's panel
+      {60, "PanelSprite", Ex, &g.ImageList, 1, 120, 30, 490, 730},
+      {61, "Sprite", Ex, &g.EnemyList, 0, 30, 30, 0, 500},
+      {111, "Sprite", Ex, &g.EnemyList, 0, 30, 30, 0, 500},
+      {112, "Sprite", Img, &g.ImageList, 8, 30, 30, 20, 500},  // flames
+      {312, "Sprite", Img, &g.ImageList, 8, 30, 30, 20, 500},
+      {313, "Sprite", Img, &g.ImageList, 7, 30, 30, 20, 500},  // bombs
+      {413, "Sprite", Img, &g.ImageList, 7, 30, 30, 20, 500},
+      {415, "PrizeSprite", Ex, &g.Priziklist, 0, 30, 30, 0, 500},
+      {416, "ModeButton", Img, &g.ImageList, 1, 120, 30, 275, 650},
+      {417, "StartButton", Img, &g.ImageList, 1, 120, 30, 275, 680},
+      {418, "ArenaSprite", SpriteKind::TBackgroundSprite, &g.WorldList, 0, 600, 450, 20, 480},
+      {419, "MenuButtons", Img, &g.ImageList, 1, 200, 50, -110, 80},
+      {423, "MenuButtons", Img, &g.ImageList, 1, 200, 50, -150, 200},
+      {424, "LogoSprite", Img, &g.ImageList, 3, 250, 100, 640, 115},
+      {425, "KeyButtons", Img, &g.ImageList, 1, 100, 20, 100, 580},  // player 0, up
+      {431, "KeyButtons", Img, &g.ImageList, 1, 100, 20, 400, 610},  // player 1, down
+      {444, "KeyButtons", Img, &g.ImageList, 1, 100, 20, 400, 900},  // player 3, bomb
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.index);
+    const Sprite& s = g.Sprites.At(r.index);
+    EXPECT_STREQ(s.Name, r.name);
+    EXPECT_EQ(s.Kind, r.kind);
+    EXPECT_EQ(s.List, r.list);
+    EXPECT_EQ(s.Item, r.item);
+    EXPECT_EQ(s.Width, r.w);
+    EXPECT_EQ(s.Height, r.h);
+    EXPECT_EQ(s.X, r.x);
+    EXPECT_EQ(s.Y, r.y);
+  }
+
+  EXPECT_EQ(g.PointerSprite, &g.Sprites.At(0));
+  EXPECT_EQ(g.TilePreview->AnimPos, 1);
+  EXPECT_EQ(g.TilePreview->Alpha, 128);
+  EXPECT_EQ(g.CrumbleSlot[0].Sprite, &g.Sprites.At(2));
+  EXPECT_EQ(g.EnemySlot[50].Sprite, &g.Sprites.At(111));
+  EXPECT_EQ(g.FlameSlot[0].Sprite, &g.Sprites.At(112));
+  EXPECT_EQ(g.BombSlot[100].Sprite, &g.Sprites.At(413));
+  EXPECT_EQ(g.GateSprite, &g.Sprites.At(414));
+  EXPECT_EQ(g.LogoSprite, &g.Sprites.At(424));
+  EXPECT_EQ(g.KeyButtons[19], &g.Sprites.At(444));
+  EXPECT_EQ(g.ArenaSprite->MapWidth, 20);
+  EXPECT_EQ(g.ArenaSprite->MapHeight, 15);
+  EXPECT_EQ(g.ArenaSprite->Chip(19, 14), 0);
+  EXPECT_EQ(g.ArenaTop(), 480);
+  // The decor is made from index 30 down to 0, so entry 30 is created first.
+  EXPECT_EQ(g.FallingDecor[30], &g.Sprites.At(445));
+  EXPECT_EQ(g.FallingDecor[0], &g.Sprites.At(475));
+  for (const Sprite* s : g.FallingDecor) {
+    EXPECT_STREQ(s->Name, "FallingDecor");
+    EXPECT_EQ(s->Item, 5);
+    EXPECT_EQ(s->Width, 10);  // the decor's pattern size, not its picture's
+    EXPECT_EQ(s->Height, 10);
+  }
+  const std::array<Sprite*, 7> table = {g.ArenaSprite,    g.MenuButtons[1], g.MenuButtons[2],
+                                        g.MenuButtons[3], g.MenuButtons[4], g.MenuButtons[5],
+                                        g.TilePreview};
+  EXPECT_EQ(g.SpriteTable, table);
+  EXPECT_EQ(g.MenuButtons[1], &g.Sprites.At(419));
+}
+
+TEST_F(StartupTest, RecordsAndDrawsFollowTheSeededGenerator) {
+  FormCreate(g);
+
+  // Replay the draws start-up makes, in its order: four heroes, the gate, then the decor
+  // from index 30 down.
+  Rng r;
+  r.Seed(host.clockMs);
+  for (int p = 0; p < 4; ++p) {
+    SCOPED_TRACE(p);
+    const PlayerSlotRecord& slot = g.PlayerSlot[static_cast<size_t>(p)];
+    EXPECT_EQ(slot.CharacterIndex, r.Random(6));
+    EXPECT_EQ(slot.Character.Name, g.PlayerStack[static_cast<size_t>(slot.CharacterIndex)].Name);
+    EXPECT_EQ(slot.Character.Health, 10 + slot.CharacterIndex);
+    EXPECT_EQ(slot.BombsLeft, 1);
+    // The figure shows the character's picture, at that picture's pattern size, below its panel.
+    const Sprite& figure = g.Sprites.At(53 + 2 * p);
+    EXPECT_EQ(slot.Sprite, &figure);
+    EXPECT_EQ(slot.PanelSprite, &g.Sprites.At(54 + 2 * p));
+    EXPECT_EQ(figure.Item, slot.CharacterIndex + 1);
+    EXPECT_EQ(figure.Width, 21 + slot.CharacterIndex);
+    EXPECT_EQ(figure.Height, 25 + slot.CharacterIndex);
+    EXPECT_EQ(figure.X, 150 * p + 40);
+    EXPECT_EQ(figure.Y, 760);
+  }
+  EXPECT_EQ(g.GateSprite->List, &g.FinishList);
+  EXPECT_EQ(g.GateSprite->Item, r.Random(5));
+  for (int i = 30; i >= 0; --i) {
+    SCOPED_TRACE(i);
+    const Sprite& s = *g.FallingDecor[static_cast<size_t>(i)];
+    EXPECT_EQ(s.X, r.Random(640));
+    EXPECT_EQ(s.Y, r.Random(480));
+    const int phase = r.Random(6);
+    EXPECT_EQ(g.DecorPhase[static_cast<size_t>(i)], phase);
+    EXPECT_EQ(s.AnimPos, Round(phase / 2.0));
+  }
+
+  for (const EnemySlotRecord& e : g.EnemySlot) {
+    EXPECT_EQ(e.Character.Name, "enemy0");
+    EXPECT_EQ(e.Alive, 0);
+  }
+  EXPECT_EQ(g.PrizePresent, 0);
+  EXPECT_EQ(g.ScrollLineY[0], 640);
+  EXPECT_EQ(g.ScrollLineY[200], 10640);
+  EXPECT_EQ(g.ScreenState, ssSplash);
+  EXPECT_EQ(g.StoryLines, (std::vector<std::string>{"first", "second"}));
+  for (const PictureItem& w : g.WorldList.Items()) {
+    EXPECT_EQ(w.PatternWidth, 30);
+    EXPECT_EQ(w.PatternHeight, 30);
+  }
+  // Reseeded from the clock at the end: the next draw is the clock's first.
+  Rng fresh;
+  fresh.Seed(host.clockMs);
+  EXPECT_EQ(g.Random.State(), fresh.State());
+}
+
+TEST_F(StartupTest, MissingFilesAreNamedTogetherAndTheGameGoesOn) {
+  std::filesystem::remove("13.bmw");
+  std::filesystem::remove("25.bmw");
+  std::filesystem::remove("SC1.txt");
+  FormCreate(g);
+  ASSERT_EQ(host.errors.size(), 2u);
+  EXPECT_NE(host.errors[0].find("13.bmw, 25.bmw"), std::string::npos) << host.errors[0];
+  EXPECT_NE(host.errors[1].find("SC1.txt"), std::string::npos) << host.errors[1];
+  EXPECT_TRUE(g.StoryLines.empty());
+  EXPECT_EQ(g.Sprites.Count(), 476);  // start-up was not left half done
+  EXPECT_EQ(g.ScreenState, ssSplash);
+}
+
+TEST_F(StartupTest, KeyBindingsAreReadBeforeTheSpritesExist) {
+  std::vector<uint8_t> keys(80, 0);
+  keys[0] = 38;
+  keys[76] = 32;
+  WriteBytes("keys.dat", keys);
+  FormCreate(g);
+  EXPECT_EQ(g.KeyBindings[0], 38);
+  EXPECT_EQ(g.KeyBindings[19], 32);
+}
+
+struct FatalCase {
+  const char* what;
+  void (*spoil)();
+  const char* named;  // the file the message must name
+};
+
+class StartupFatalTest : public StartupTest, public ::testing::WithParamInterface<FatalCase> {};
+
+TEST_P(StartupFatalTest, StopsWithAClearMessage) {
+  GetParam().spoil();
+  try {
+    FormCreate(g);
+    FAIL() << "start-up went on";
+  } catch (const GameError& e) {
+    EXPECT_NE(std::string(e.what()).find(GetParam().named), std::string::npos) << e.what();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StartupFatalTest,
+    ::testing::Values(
+        FatalCase{"no image list", [] { std::filesystem::remove("finish.dxg"); }, "finish.dxg"},
+        FatalCase{"garbage image list", [] { WriteText("imagelist.dxg", "not a list"); },
+                  "imagelist.dxg"},
+        FatalCase{"no players.dat", [] { std::filesystem::remove("players.dat"); }, "players.dat"},
+        FatalCase{"no enemy.dat", [] { std::filesystem::remove("enemy.dat"); }, "enemy.dat"},
+        FatalCase{"five heroes", [] { WriteBytes("players.dat", CharacterFile(Heroes(5))); },
+                  "players.dat"},
+        FatalCase{"six enemies", [] { WriteBytes("enemy.dat", CharacterFile(Enemies(6))); },
+                  "enemy.dat"},
+        FatalCase{"hero picture missing",
+                  [] {
+                    WriteBytes("players.dxg",
+                               EncodePictureList({SolidItem(30, 30, ItemColor(1, 0))}));
+                  },
+                  "players.dxg"}),
+    [](const ::testing::TestParamInfo<FatalCase>& info) {
+      std::string n = info.param.what;
+      for (char& c : n) {
+        if (c == ' ' || c == '.') c = '_';
+      }
+      return n;
+    });
+
+class ActivateTest : public StartupTest {
+ protected:
+  static void WriteBitmap(const std::string& name, int w, int h, uint32_t color) {
+    std::filesystem::path p(name);
+    std::filesystem::create_directories(p.parent_path());
+    Surface s(w, h);
+    s.Fill(ToRgb565(color));
+    SaveBitmapFile(name, s);
+  }
+};
+
+TEST_F(ActivateTest, WorldPictureReplacesTheFirstTileSheetOnce) {
+  WriteBitmap("Worlds/1.bmp", 150, 30, kWhite);  // the only world: N is always 1
+  FormCreate(g);
+  EXPECT_EQ(g.WorldsCount, 1);
+  g.PlayedSinceActivation = 1;
+  FormActivate(g);
+  EXPECT_EQ(g.PlayedSinceActivation, 0);
+  const PictureItem& sheet = g.WorldList.Item(0);
+  EXPECT_EQ(sheet.Picture.Width(), 150);
+  EXPECT_EQ(sheet.PatternWidth, 30);
+  EXPECT_EQ(sheet.PatternHeight, 30);
+  EXPECT_EQ(g.WorldList.Item(1).Picture.Width(), 60);
+
+  // Coming back from another program runs nothing again.
+  g.PlayedSinceActivation = 1;
+  FormActivate(g);
+  EXPECT_EQ(g.PlayedSinceActivation, 1);
+  EXPECT_TRUE(audio.opened.empty());
+}
+
+TEST_F(ActivateTest, WithoutWorldPicturesTheListKeepsItsOwn) {
+  FormCreate(g);
+  EXPECT_EQ(g.WorldsCount, 0);
+  FormActivate(g);
+  EXPECT_EQ(g.WorldList.Item(0).Picture.Width(), 90);
+  EXPECT_TRUE(host.errors.empty());
+}
+
+TEST_F(ActivateTest, BrokenWorldPictureIsReportedAndTheOverridesStillApply) {
+  WriteText("Worlds/1.bmp", "broken");
+  WriteBitmap("Graphics/logotip.bmp", 77, 33, kWhite);
+  FormCreate(g);
+  FormActivate(g);
+  ASSERT_EQ(host.errors.size(), 1u);
+  EXPECT_NE(host.errors[0].find("1.bmp"), std::string::npos) << host.errors[0];
+  EXPECT_EQ(g.WorldList.Item(0).Picture.Width(), 90);
+  EXPECT_EQ(g.ImageList.Item(3).Picture.Width(), 77);
+}
+
+}  // namespace
+}  // namespace shell_test
