@@ -50,6 +50,9 @@ class TtfTextRenderer : public TextRenderer {
 
   int DrawText(Surface& target, int x, int y, const std::string& utf8, uint32_t color, int sizePt,
                bool bold, int64_t background) override {
+    // Lines parked below or right of the screen (the scrolling credits hold many) are
+    // not worth rendering.
+    if (x >= target.Width() || y >= target.Height()) return 0;
     const RenderedText* text = Render(utf8, sizePt, bold);
     if (text == nullptr) return 0;
     if (background >= 0) {
