@@ -1,0 +1,191 @@
+#pragma once
+// A Game with a small sprite catalogue of its own, laid out as start-up lays it out, so the
+// screens can run without the data files. Picture sizes follow the content guide.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "app/game.h"
+#include "engine/cp1251.h"
+
+namespace vt::testing {
+
+inline std::string U(const std::string& utf8) {
+  return Utf8ToCp1251(utf8);
+}
+
+inline void AddItem(PictureList& list, int w, int h, int patternW, int patternH) {
+  PictureItem item;
+  item.Picture.Resize(w, h);
+  item.PatternWidth = patternW;
+  item.PatternHeight = patternH;
+  list.Items().push_back(std::move(item));
+}
+
+// Frames until `value` first reaches `rest` and then stays there for 200 more frames.
+template <class Step, class Value>
+int FramesToRest(Game& g, Step step, Value value, double rest) {
+  int n = 0;
+  while (value() != rest) {
+    step(g);
+    if (++n > 1000) return -1;
+  }
+  for (int i = 0; i < 200; i++) {
+    step(g);
+    if (value() != rest) return -2;
+  }
+  return n;
+}
+
+class ScreensTest : public ::testing::Test {
+ protected:
+  static constexpr int kHeroes = 7;
+  static constexpr int kDecorPatterns = 7;
+
+  ScreensTest() {
+    g.Random.Seed(12345);
+    for (int i = 0; i <= 8; i++) {
+      switch (i) {
+        case 1:
+        case 4:
+          AddItem(g.ImageList, 100, 20, 100, 20);
+          break;
+        case 3:
+          AddItem(g.ImageList, 250, 100, 250, 100);
+          break;
+        case 5:
+          AddItem(g.ImageList, 12 * kDecorPatterns, 12, 12, 12);
+          break;
+        default:
+          AddItem(g.ImageList, 30, 30, 30, 30);
+          break;
+      }
+    }
+    for (int i = 0; i < 5; i++) AddItem(g.WorldList, 90, 30, 30, 30);
+    // Hero pictures differ in size so a test can tell which one a figure shows.
+    for (int i = 0; i < kHeroes; i++) AddItem(g.PlayerImageList, 19 * (30 + i), 30, 30 + i, 30);
+    for (int i = 0; i < 7; i++) AddItem(g.EnemyList, 120, 30, 30, 30);
+    for (int i = 0; i < 3; i++) AddItem(g.Priziklist, 120, 30, 30, 30);
+    for (int i = 0; i < 6; i++) AddItem(g.FinishList, 120, 30, 30, 30);
+
+    for (int i = 0; i < kHeroes; i++) {
+      TPlayerStackItem hero;
+      hero.Health = 100 + i;
+      hero.Speed = 50;
+      hero.Power = 30;
+      hero.Name = U("Герой") + std::to_string(i);
+      hero.Description = {U("Описание ") + std::to_string(i), U("вторая строка"), ""};
+      hero.ImageIndex = static_cast<uint8_t>(i);
+      g.PlayerStack.push_back(hero);
+    }
+    for (int i = 0; i < 7; i++) {
+      TPlayerStackItem enemy;
+      enemy.Health = 10;
+      enemy.Speed = 25;
+      enemy.Power = 10;
+      enemy.ImageIndex = static_cast<uint8_t>(i);
+      g.EnemyStack.push_back(enemy);
+    }
+    CreateCatalogue();
+  }
+
+  Sprite* Make(SpriteKind kind, const char* name, const PictureList& list, int item, int w, int h,
+               double x, double y) {
+    Sprite& s = g.Sprites.Create(kind, name);
+    s.SetPicture(&list, item);
+    s.Width = w;
+    s.Height = h;
+    s.X = x;
+    s.Y = y;
+    return &s;
+  }
+
+  void CreateCatalogue() {
+    using K = SpriteKind;
+    g.PointerSprite = Make(K::TImageSprite, "PointerSprite", g.ImageList, 0, 30, 30, 0, 0);
+    g.TilePreview = Make(K::TImageSpriteEx, "TilePreview", g.WorldList, 0, 30, 30, -100, -100);
+    for (auto& c : g.CrumbleSlot) {
+      c.Sprite = Make(K::TImageSpriteEx, "Sprite", g.PlayerImageList, 0, 30, 30, 0, 500);
+    }
+    for (int p = 0; p < kPlayerSlots; p++) {
+      PlayerSlotRecord& slot = g.PlayerSlot[static_cast<size_t>(p)];
+      slot.CharacterIndex = p;
+      slot.Character = g.PlayerStack[static_cast<size_t>(p)];
+      slot.BombsLeft = 1;
+      const double panelX = 150.0 * p + 40;
+      slot.Sprite =
+          Make(K::TImageSpriteEx, "Sprite", g.PlayerImageList, p, 30 + p, 30, panelX, 760);
+      slot.PanelSprite =
+          Make(K::TImageSpriteEx, "PanelSprite", g.ImageList, 1, 100, 20, panelX, 730);
+    }
+    for (auto& e : g.EnemySlot) {
+      e.Character = g.EnemyStack[0];
+      e.Sprite = Make(K::TImageSpriteEx, "Sprite", g.EnemyList, 0, 30, 30, 0, 500);
+    }
+    for (auto& f : g.FlameSlot)
+      f.Sprite = Make(K::TImageSprite, "Sprite", g.ImageList, 8, 30, 30, 20, 500);
+    for (auto& b : g.BombSlot)
+      b.Sprite = Make(K::TImageSprite, "Sprite", g.ImageList, 7, 30, 30, 20, 500);
+    g.GateSprite = Make(K::TImageSpriteEx, "GateSprite", g.FinishList, 0, 30, 30, 0, 500);
+    g.PrizeSprite = Make(K::TImageSpriteEx, "PrizeSprite", g.Priziklist, 0, 30, 30, 0, 500);
+    g.ModeButton = Make(K::TImageSprite, "ModeButton", g.ImageList, 1, 100, 20, 275, 650);
+    g.StartButton = Make(K::TImageSprite, "StartButton", g.ImageList, 1, 100, 20, 275, 680);
+    g.ArenaSprite = Make(K::TBackgroundSprite, "ArenaSprite", g.WorldList, 0, 600, 450, 20, 480);
+    g.ArenaSprite->SetMapSize(20, 15);
+    for (int i = 1; i <= 5; i++) {
+      g.MenuButtons[static_cast<size_t>(i)] =
+          Make(K::TImageSprite, "MenuButtons", g.ImageList, 1, 200, 50, -100 - 10 * i, 50 + 30 * i);
+    }
+    g.LogoSprite = Make(K::TImageSprite, "LogoSprite", g.ImageList, 3, 250, 100, 640, 115);
+    for (int p = 0; p < 4; p++) {
+      for (int a = 0; a < 5; a++) {
+        g.KeyButtons[static_cast<size_t>(p * 5 + a)] =
+            Make(K::TImageSprite, "KeyButtons", g.ImageList, 1, 100, 20, p % 2 == 0 ? 100 : 400,
+                 (p < 2 ? 580 : 780) + 30 * a);
+      }
+    }
+    for (int i = kDecorCount - 1; i >= 0; i--) {
+      g.FallingDecor[static_cast<size_t>(i)] =
+          Make(K::TImageSprite, "FallingDecor", g.ImageList, 5, 12, 12, 100, 100);
+    }
+    for (int k = 0; k < kScrollLines; k++) g.ScrollLineY[static_cast<size_t>(k)] = 640 + 50 * k;
+    g.ScreenState = ssMainMenu;
+  }
+
+  void Pointer(double x, double y) {
+    g.PointerSprite->X = x;
+    g.PointerSprite->Y = y;
+  }
+
+  // Runs `step` with a fresh text log each frame.
+  template <class Step>
+  void Run(Step step, int frames = 1) {
+    for (int i = 0; i < frames; i++) {
+      g.Canvas.ClearLog();
+      step(g);
+    }
+  }
+
+  // Every text drawn in the last frame equal to `cp1251`.
+  std::vector<DrawnText> Drawn(const std::string& cp1251) const {
+    std::vector<DrawnText> out;
+    for (const DrawnText& t : g.Canvas.Log()) {
+      if (t.Text == cp1251) out.push_back(t);
+    }
+    return out;
+  }
+  bool DrawnAt(const std::string& cp1251, int x, int y) const {
+    for (const DrawnText& t : Drawn(cp1251)) {
+      if (t.X == x && t.Y == y) return true;
+    }
+    return false;
+  }
+
+  RecordingHost host;
+  RecordingAudio audio;
+  Game g{host, audio};
+};
+
+}  // namespace vt::testing
