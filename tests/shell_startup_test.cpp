@@ -52,7 +52,7 @@ TEST_F(StartupTest, CatalogueHasEverySpriteInCreationOrder) {
       {415, "PrizeSprite", Ex, &g.Priziklist, 0, 30, 30, 0, 500},
       {416, "ModeButton", Img, &g.ImageList, 1, 120, 30, 275, 650},
       {417, "StartButton", Img, &g.ImageList, 1, 120, 30, 275, 680},
-      {418, "ArenaSprite", SpriteKind::TBackgroundSprite, &g.WorldList, 0, 600, 450, 20, 480},
+      {418, "ArenaSprite", SpriteKind::TBackgroundSprite, &g.WorldList, 0, 0, 0, 20, 480},
       {419, "MenuButtons", Img, &g.ImageList, 1, 200, 50, -110, 80},
       {423, "MenuButtons", Img, &g.ImageList, 1, 200, 50, -150, 200},
       {424, "LogoSprite", Img, &g.ImageList, 3, 250, 100, 640, 115},
@@ -273,6 +273,28 @@ TEST_F(ActivateTest, BrokenWorldPictureIsReportedAndTheOverridesStillApply) {
   EXPECT_NE(host.errors[0].find("1.bmp"), std::string::npos) << host.errors[0];
   EXPECT_EQ(g.WorldList.Item(0).Picture.Width(), 90);
   EXPECT_EQ(g.ImageList.Item(3).Picture.Width(), 77);
+}
+
+// The generated data directory must start the game without a single complaint.
+TEST(StartupOnShippedData, StartsCleanAndShowsTheSplash) {
+  const std::filesystem::path old = std::filesystem::current_path();
+  std::filesystem::current_path(VERTUSHAN_DATA_DIR);
+  RecordingHost host;
+  RecordingAudio audio;
+  Game g(host, audio);
+  try {
+    FormCreate(g);
+    FormActivate(g);
+    DXTimerTimer(g, 0);
+  } catch (const std::exception& e) {
+    ADD_FAILURE() << e.what();
+  }
+  std::filesystem::current_path(old);
+  EXPECT_EQ(host.errors, std::vector<std::string>{});
+  EXPECT_EQ(g.Sprites.Count(), 476);
+  EXPECT_FALSE(g.StoryLines.empty());
+  EXPECT_GE(g.WorldsCount, 1);
+  EXPECT_EQ(g.ScreenState, ssSplash);
 }
 
 }  // namespace

@@ -115,9 +115,9 @@ void CreateSprites(Game& g) {
   g.StartButton = &Make(g, SpriteKind::TImageSprite, "StartButton", g.ImageList, 1,
                         button.PatternW(), button.PatternH(), 275, 680);
 
-  // The box spans the whole 20 x 15 map of 30-pixel chips, so the overlap test sees it.
-  g.ArenaSprite = &Make(g, SpriteKind::TBackgroundSprite, "ArenaSprite", g.WorldList, 0,
-                        20 * TileSize, 15 * TileSize, 20, 480);
+  // Its box is its map of chips; Width and Height stay 0.
+  g.ArenaSprite =
+      &Make(g, SpriteKind::TBackgroundSprite, "ArenaSprite", g.WorldList, 0, 0, 0, 20, 480);
   g.ArenaSprite->SetMapSize(20, 15);
 
   for (int i = 1; i <= 5; ++i) {
