@@ -1,0 +1,70 @@
+#pragma once
+// When the frame timer fires and whether the window counts as active. Pure logic on a
+// millisecond clock, so the loop in main.cpp stays a thin shell around it.
+#include <cstdint>
+
+namespace vt {
+
+// One timer event at least kFrameIntervalMs after the previous one started. A late event
+// is still exactly one event: the game slows down rather than skipping steps.
+class FramePacer {
+ public:
+  static constexpr uint64_t kFrameIntervalMs = 30;
+
+  bool Due(uint64_t nowMs) const { return !fired_ || nowMs - lastMs_ >= kFrameIntervalMs; }
+  void Fired(uint64_t nowMs) {
+    fired_ = true;
+    lastMs_ = nowMs;
+  }
+  // Milliseconds until the next event is due; 0 when it is due now.
+  uint64_t WaitMs(uint64_t nowMs) const {
+    return Due(nowMs) ? 0 : lastMs_ + kFrameIntervalMs - nowMs;
+  }
+
+ private:
+  bool fired_ = false;
+  uint64_t lastMs_ = 0;
+};
+
+// Input focus as the window system reports it. Without a window manager some X servers
+// never send a focus event to a newly mapped window; a window that has been shown for
+// kAssumeFocusMs without any focus news is then taken as focused, so the game still starts.
+// Once any focus event has arrived, only the events count.
+class FocusTracker {
+ public:
+  static constexpr uint64_t kAssumeFocusMs = 1000;
+
+  void Shown(uint64_t nowMs) {
+    if (!shown_) {
+      shown_ = true;
+      shownMs_ = nowMs;
+    }
+  }
+  void Gained() {
+    heard_ = true;
+    focused_ = true;
+  }
+  void Lost() {
+    heard_ = true;
+    focused_ = false;
+  }
+
+  bool Focused(uint64_t nowMs) const {
+    if (heard_) return focused_;
+    return shown_ && nowMs - shownMs_ >= kAssumeFocusMs;
+  }
+  // Milliseconds until Focused() may turn true by itself; -1 when only an event can do it.
+  int64_t WaitMs(uint64_t nowMs) const {
+    if (heard_ || !shown_) return -1;
+    uint64_t at = shownMs_ + kAssumeFocusMs;
+    return nowMs >= at ? 0 : static_cast<int64_t>(at - nowMs);
+  }
+
+ private:
+  bool shown_ = false;
+  bool heard_ = false;
+  bool focused_ = false;
+  uint64_t shownMs_ = 0;
+};
+
+}  // namespace vt

@@ -1,0 +1,47 @@
+#pragma once
+// The machine services of a real SDL window.
+#include <SDL.h>
+
+#include <cstdint>
+#include <string>
+
+#include "app/host.h"
+
+namespace vt {
+
+// The game's caption, UTF-8.
+inline constexpr const char* kWindowTitle = "Вертушан";
+
+class SdlHost : public Host {
+ public:
+  explicit SdlHost(SDL_Window* window) : window_(window) {}
+
+  // Wall-clock milliseconds: each run must seed differently.
+  uint64_t ClockMs() override;
+  void CloseMainWindow() override { closeRequested_ = true; }
+  // Desktop-sized full screen (the monitor's mode is never changed) <-> a 640 x 480 window.
+  void ToggleFullScreen() override;
+  void ReportError(const std::string& message) override;
+
+  bool CloseRequested() const { return closeRequested_; }
+
+ private:
+  SDL_Window* window_;
+  bool closeRequested_ = false;
+};
+
+// Sound comes later; until then every request is accepted and nothing plays.
+class NullAudio : public AudioDevice {
+ public:
+  void LoadEffect(int, const std::string&) override {}
+  void InitSound() override {}
+  void PlayEffect(int) override {}
+  void OpenMusic(const std::string&) override {}
+  void PlayMusic() override {}
+};
+
+// Shows an error in a message box over `window` (may be null) and on stderr; stderr only
+// when no message box can be shown.
+void ShowError(SDL_Window* window, const std::string& message);
+
+}  // namespace vt

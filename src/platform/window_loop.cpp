@@ -1,0 +1,158 @@
+#include "platform/window_loop.h"
+
+#include <algorithm>
+
+#include "app/events.h"
+#include "app/shell.h"
+#include "engine/keyboard.h"
+#include "platform/present_rect.h"
+
+namespace vt {
+
+void WindowLoop::Run() {
+  if ((SDL_GetWindowFlags(window_) & (SDL_WINDOW_SHOWN | SDL_WINDOW_HIDDEN)) == SDL_WINDOW_SHOWN) {
+    focus_.Shown(SDL_GetTicks64());
+  }
+  while (!host_.CloseRequested()) {
+    uint64_t now = SDL_GetTicks64();
+    SDL_Event ev;
+    int wait = WaitMs(now);
+    bool got = wait == 0  ? SDL_PollEvent(&ev) != 0
+               : wait < 0 ? SDL_WaitEvent(&ev) != 0
+                          : SDL_WaitEventTimeout(&ev, wait) != 0;
+    now = SDL_GetTicks64();
+    if (got) {
+      // Events first, as a message loop does; the timer fires only when the queue is empty.
+      Handle(ev, now);
+      continue;
+    }
+    if (!focus_.Focused(now)) continue;
+    if (!activated_) {
+      activated_ = true;
+      RunEvent(g_, [&] { FormActivate(g_); });
+      continue;
+    }
+    if (pacer_.Due(now)) RunFrame(now);
+  }
+}
+
+int WindowLoop::WaitMs(uint64_t nowMs) const {
+  if (!focus_.Focused(nowMs)) {
+    int64_t untilAssumed = focus_.WaitMs(nowMs);
+    return untilAssumed < 0 ? -1 : static_cast<int>(std::max<int64_t>(untilAssumed, 1));
+  }
+  if (!activated_) return 0;
+  return static_cast<int>(pacer_.WaitMs(nowMs));
+}
+
+void WindowLoop::RunFrame(uint64_t nowMs) {
+  pacer_.Fired(nowMs);
+  int count = 0;
+  const Uint8* keys = SDL_GetKeyboardState(&count);
+  FillKeyboardState(keys, count, g_.Keyboard);
+  RunEvent(g_, [&] { DXTimerTimer(g_, nowMs); });
+  SDL_UpdateTexture(texture_, nullptr, g_.BackBuffer.Pixels().data(),
+                    g_.BackBuffer.Width() * static_cast<int>(sizeof(Pixel16)));
+  hasPicture_ = true;
+  Present();
+  g_.HasPresented = true;
+}
+
+void WindowLoop::Present() {
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  if (hasPicture_) {
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+    PresentRect r = FitBuffer(outW, outH, g_.BackBuffer.Width(), g_.BackBuffer.Height());
+    SDL_Rect dst{r.x, r.y, r.w, r.h};
+    SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
+  }
+  SDL_RenderPresent(renderer_);
+}
+
+void WindowLoop::MouseTo(int windowX, int windowY) {
+  int winW = 0, winH = 0, outW = 0, outH = 0;
+  SDL_GetWindowSize(window_, &winW, &winH);
+  SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+  BufferPoint p = WindowToBuffer(windowX, windowY, winW, winH, outW, outH, g_.BackBuffer.Width(),
+                                 g_.BackBuffer.Height());
+  mouseX_ = p.x;
+  mouseY_ = p.y;
+  RunEvent(g_, [&] { DXDrawMouseMove(g_, p.x, p.y); });
+}
+
+void WindowLoop::Handle(const SDL_Event& ev, uint64_t nowMs) {
+  switch (ev.type) {
+    case SDL_QUIT:
+      host_.CloseMainWindow();
+      break;
+    case SDL_WINDOWEVENT:
+      switch (ev.window.event) {
+        case SDL_WINDOWEVENT_SHOWN:
+          focus_.Shown(nowMs);
+          break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          focus_.Gained();
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          // No key counts as down while another window has the keyboard.
+          focus_.Lost();
+          g_.Keyboard.Clear();
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          // Frozen while inactive, but the last picture is shown again when uncovered.
+          Present();
+          break;
+        default:
+          break;
+      }
+      break;
+    case SDL_RENDER_DEVICE_RESET:
+    case SDL_RENDER_TARGETS_RESET:
+      // The texture's content may be gone; it is uploaded again with the next frame.
+      hasPicture_ = false;
+      Present();
+      break;
+    case SDL_KEYDOWN: {
+      // Presses and repeats alike; the hotkeys act on each.
+      int key = VirtualKeyFromScancode(ev.key.keysym.scancode);
+      if (key != 0) RunEvent(g_, [&] { FormKeyDown(g_, key); });
+      break;
+    }
+    case SDL_MOUSEMOTION:
+      MouseTo(ev.motion.x, ev.motion.y);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      MouseButton button;
+      if (ev.button.button == SDL_BUTTON_LEFT) {
+        button = MouseButton::Left;
+      } else if (ev.button.button == SDL_BUTTON_RIGHT) {
+        button = MouseButton::Right;
+      } else if (ev.button.button == SDL_BUTTON_MIDDLE) {
+        button = MouseButton::Middle;
+      } else {
+        break;  // side buttons are not buttons of the drawing area
+      }
+      // The pointer is where the button went, even if no motion was reported before it.
+      int winW = 0, winH = 0, outW = 0, outH = 0;
+      SDL_GetWindowSize(window_, &winW, &winH);
+      SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+      BufferPoint p = WindowToBuffer(ev.button.x, ev.button.y, winW, winH, outW, outH,
+                                     g_.BackBuffer.Width(), g_.BackBuffer.Height());
+      if (p.x != mouseX_ || p.y != mouseY_) MouseTo(ev.button.x, ev.button.y);
+      if (ev.type == SDL_MOUSEBUTTONDOWN) {
+        RunEvent(g_, [&] { DXDrawMouseDown(g_, button); });
+      } else {
+        RunEvent(g_, [&] { DXDrawMouseUp(g_, button); });
+      }
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+}  // namespace vt

@@ -1,0 +1,40 @@
+#pragma once
+// The window's message loop: focus, the frame timer, input dispatch and presentation.
+#include <SDL.h>
+
+#include "app/game.h"
+#include "platform/frame_pacing.h"
+#include "platform/sdl_host.h"
+
+namespace vt {
+
+class WindowLoop {
+ public:
+  WindowLoop(SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* texture, SdlHost& host,
+             Game& game)
+      : window_(window), renderer_(renderer), texture_(texture), host_(host), g_(game) {}
+
+  // Runs until the window is closed (SDL_QUIT or CloseMainWindow).
+  void Run();
+
+ private:
+  void Handle(const SDL_Event& ev, uint64_t nowMs);
+  void RunFrame(uint64_t nowMs);
+  void Present();
+  void MouseTo(int windowX, int windowY);
+  // Milliseconds to wait for an event before something is due; -1 for no limit.
+  int WaitMs(uint64_t nowMs) const;
+
+  SDL_Window* window_;
+  SDL_Renderer* renderer_;
+  SDL_Texture* texture_;
+  SdlHost& host_;
+  Game& g_;
+  FramePacer pacer_;
+  FocusTracker focus_;
+  bool activated_ = false;
+  bool hasPicture_ = false;
+  int mouseX_ = -1, mouseY_ = -1;
+};
+
+}  // namespace vt

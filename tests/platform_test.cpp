@@ -1,0 +1,95 @@
+// Window geometry and frame pacing of the platform layer (pure parts, no window needed).
+#include <gtest/gtest.h>
+
+#include "platform/frame_pacing.h"
+#include "platform/present_rect.h"
+
+namespace {
+
+struct FitCase {
+  int outW, outH;
+  vt::PresentRect want;
+};
+
+TEST(FitBuffer, WholeScaleCentredAndShrinkOnlyWhenTooSmall) {
+  const FitCase cases[] = {
+      {640, 480, {0, 0, 640, 480}},        // the window itself
+      {1024, 768, {192, 144, 640, 480}},   // 1.6 fits: stays 1x, black border
+      {1920, 1080, {320, 60, 1280, 960}},  // 2x
+      {2560, 1440, {320, 0, 1920, 1440}},  // 3x, pillar-boxed
+      {1280, 1024, {0, 32, 1280, 960}},    // 2x, letter-boxed
+      {320, 480, {0, 120, 320, 240}},      // narrower than the buffer: shrink, aspect kept
+      {640, 240, {160, 0, 320, 240}},      // lower than the buffer
+      {0, 480, {0, 0, 0, 0}},              // minimised
+  };
+  for (const auto& c : cases) {
+    vt::PresentRect r = vt::FitBuffer(c.outW, c.outH, 640, 480);
+    EXPECT_EQ(r.x, c.want.x) << c.outW << "x" << c.outH;
+    EXPECT_EQ(r.y, c.want.y) << c.outW << "x" << c.outH;
+    EXPECT_EQ(r.w, c.want.w) << c.outW << "x" << c.outH;
+    EXPECT_EQ(r.h, c.want.h) << c.outW << "x" << c.outH;
+  }
+}
+
+struct MouseCase {
+  int wx, wy, winW, winH, outW, outH;
+  int bx, by;
+};
+
+TEST(WindowToBuffer, MapsThroughScaleAndBordersAndClamps) {
+  const MouseCase cases[] = {
+      {0, 0, 640, 480, 640, 480, 0, 0},
+      {639, 479, 640, 480, 640, 480, 639, 479},
+      {192, 144, 1024, 768, 1024, 768, 0, 0},       // top-left of the centred 1x picture
+      {831, 623, 1024, 768, 1024, 768, 639, 479},   // its bottom-right
+      {10, 10, 1024, 768, 1024, 768, 0, 0},         // in the border: clamped
+      {1000, 760, 1024, 768, 1024, 768, 639, 479},  // other border
+      {321, 61, 1920, 1080, 1920, 1080, 0, 0},      // 2x: two window pixels per buffer pixel
+      {322, 62, 1920, 1080, 1920, 1080, 1, 1},
+      {1599, 1019, 1920, 1080, 1920, 1080, 639, 479},
+      {480, 270, 960, 540, 1920, 1080, 320, 240},  // high density: output twice the window
+      {-5, 900, 640, 480, 640, 480, 0, 479},       // outside the window while dragging
+  };
+  for (const auto& c : cases) {
+    vt::BufferPoint p = vt::WindowToBuffer(c.wx, c.wy, c.winW, c.winH, c.outW, c.outH, 640, 480);
+    EXPECT_EQ(p.x, c.bx) << c.wx << "," << c.wy << " in " << c.outW << "x" << c.outH;
+    EXPECT_EQ(p.y, c.by) << c.wx << "," << c.wy << " in " << c.outW << "x" << c.outH;
+  }
+}
+
+TEST(FramePacer, ThirtyMsApartAndLateEventsAreOneStep) {
+  vt::FramePacer pacer;
+  EXPECT_TRUE(pacer.Due(5));  // the first frame comes at once
+  pacer.Fired(5);
+  EXPECT_FALSE(pacer.Due(34));
+  EXPECT_EQ(pacer.WaitMs(20), 15u);
+  EXPECT_TRUE(pacer.Due(35));
+  EXPECT_EQ(pacer.WaitMs(35), 0u);
+  // A frame that starts 200 ms late is one event; the next is again 30 ms after it, so no
+  // burst of catch-up steps follows.
+  pacer.Fired(235);
+  EXPECT_FALSE(pacer.Due(236));
+  EXPECT_EQ(pacer.WaitMs(236), 29u);
+}
+
+TEST(FocusTracker, EventsRuleAndSilenceCountsAsFocusAfterASecond) {
+  vt::FocusTracker quiet;
+  EXPECT_FALSE(quiet.Focused(5000));  // never shown: never focused
+  EXPECT_EQ(quiet.WaitMs(5000), -1);
+  quiet.Shown(100);
+  EXPECT_FALSE(quiet.Focused(1099));
+  EXPECT_EQ(quiet.WaitMs(600), 500);
+  EXPECT_TRUE(quiet.Focused(1100));
+
+  vt::FocusTracker told;
+  told.Shown(100);
+  told.Lost();  // the window manager spoke: no guessing any more
+  EXPECT_FALSE(told.Focused(5000));
+  EXPECT_EQ(told.WaitMs(5000), -1);
+  told.Gained();
+  EXPECT_TRUE(told.Focused(5000));
+  told.Lost();
+  EXPECT_FALSE(told.Focused(6000));
+}
+
+}  // namespace
