@@ -7,7 +7,7 @@ cd "$(dirname "$0")"
 
 PACKAGES="build-essential cmake pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev \
 fonts-dejavu-core fluid-soundfont-gm libgtest-dev libbenchmark-dev \
-xvfb xauth xdotool"
+xvfb xauth xdotool python3"
 
 missing=""
 for p in $PACKAGES; do

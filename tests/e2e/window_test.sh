@@ -1,3 +1,135 @@
 #!/bin/sh
-# TODO: end-to-end window test
-exit 0
+# End to end in a real X window (Xvfb): start the game in a copy of the data directory,
+# click the splash away, take a screenshot with F10, quit with F12. The game must end by
+# itself with status 0 and leave screenshot0.bmp showing the screen after the splash.
+#   window_test.sh <path of vertushan> <path of the data directory>
+set -u
+
+fail() {
+  echo "e2e_window: FAIL: $*" >&2
+  exit 1
+}
+
+if [ "${1:-}" = "--inside" ]; then
+  # Second half: runs inside xvfb-run with DISPLAY set.
+  game=$2
+  work=$3
+  cd "$work/data" || fail "no working directory"
+  "$game" >"$work/game.log" 2>&1 &
+  pid=$!
+  echo "$pid" >"$work/game.pid"
+
+  stop_game() {
+    if kill -0 "$pid" 2>/dev/null; then
+      kill -9 "$pid" 2>/dev/null
+      wait "$pid" 2>/dev/null
+    fi
+  }
+  died() {
+    echo "--- game output ---" >&2
+    cat "$work/game.log" >&2
+    stop_game
+    fail "$*"
+  }
+
+  win=$(timeout 15 xdotool search --sync --onlyvisible --name 'Вертушан' 2>/dev/null | head -n 1)
+  [ -n "$win" ] || died "no window titled Вертушан within 15 s"
+  # The game starts after it is activated: on focus, or after a second without focus news.
+  sleep 2
+  kill -0 "$pid" 2>/dev/null || died "the game ended before any input"
+
+  focus=$(xdotool getwindowfocus 2>/dev/null || echo none)
+  if [ "$focus" != "$win" ]; then
+    xdotool windowfocus --sync "$win" 2>/dev/null || true
+  fi
+  # The window fills the screen; any point of it is on the picture or its black border,
+  # and every press counts as a click on the splash.
+  xdotool mousemove --sync 512 384 click 1
+  sleep 1
+  xdotool key F10
+  sleep 1
+  xdotool key F12
+
+  status=""
+  i=0
+  while [ $i -lt 50 ]; do
+    if ! kill -0 "$pid" 2>/dev/null; then
+      wait "$pid"
+      status=$?
+      break
+    fi
+    sleep 0.1
+    i=$((i + 1))
+  done
+  [ -n "$status" ] || died "the game did not end within 5 s of F12"
+  [ "$status" -eq 0 ] || died "the game ended with status $status"
+  exit 0
+fi
+
+[ $# -eq 2 ] || fail "usage: $0 <vertushan> <data directory>"
+game=$(realpath "$1") || fail "no game at $1"
+data=$(realpath "$2") || fail "no data directory at $2"
+[ -x "$game" ] || fail "$game is not executable"
+[ -d "$data" ] || fail "$data is not a directory"
+for tool in xvfb-run xauth xdotool python3 timeout; do
+  command -v "$tool" >/dev/null 2>&1 || fail "$tool is not installed (./setup.sh installs it)"
+done
+
+work=$(mktemp -d) || fail "no temporary directory"
+cleanup() {
+  if [ -f "$work/game.pid" ]; then
+    kill -9 "$(cat "$work/game.pid")" 2>/dev/null
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM HUP
+cp -R "$data" "$work/data" || fail "cannot copy $data"
+rm -f "$work/data"/[Ss]creenshot*.bmp
+
+timeout -k 5 90 xvfb-run -a -s "-screen 0 1024x768x24" "$0" --inside "$game" "$work" ||
+  fail "see above (status $?)"
+
+shot="$work/data/screenshot0.bmp"
+[ -f "$shot" ] || fail "F10 wrote no screenshot0.bmp"
+
+# The screenshot is the 640 x 480 back buffer. The splash is white; the screen after it is
+# mostly black. A mostly white picture means the click never reached the game.
+python3 - "$shot" <<'EOF' || fail "screenshot0.bmp is not the screen after the splash"
+import struct, sys
+
+data = open(sys.argv[1], "rb").read()
+if data[:2] != b"BM":
+    sys.exit("not a bitmap file")
+offset = struct.unpack_from("<I", data, 10)[0]
+width, height = struct.unpack_from("<ii", data, 18)
+bpp, compression = struct.unpack_from("<HI", data, 28)
+if (width, abs(height)) != (640, 480):
+    sys.exit(f"size {width}x{height}, want 640x480")
+if bpp not in (16, 24, 32):
+    sys.exit(f"{bpp} bits per pixel")
+stride = (width * bpp // 8 + 3) // 4 * 4
+if len(data) < offset + stride * abs(height):
+    sys.exit("pixel data cut short")
+
+def rgb(x, y):
+    row = abs(height) - 1 - y if height > 0 else y
+    at = offset + row * stride + x * bpp // 8
+    if bpp == 16:
+        v = struct.unpack_from("<H", data, at)[0]
+        if compression == 3:  # bit fields: 565
+            return ((v >> 11) & 31) * 255 // 31, ((v >> 5) & 63) * 255 // 63, (v & 31) * 255 // 31
+        return ((v >> 10) & 31) * 255 // 31, ((v >> 5) & 31) * 255 // 31, (v & 31) * 255 // 31
+    return data[at + 2], data[at + 1], data[at]
+
+samples = [rgb(x, y) for y in range(8, 480, 16) for x in range(8, 640, 16)]
+white = sum(1 for p in samples if min(p) >= 240)
+black = sum(1 for p in samples if max(p) <= 16)
+print(f"e2e_window: screenshot0.bmp: {len(samples)} samples, {white} white, {black} black")
+if white > len(samples) // 2:
+    sys.exit("still the white splash")
+if black < len(samples) // 2:
+    sys.exit("not the mostly black screen after the splash")
+EOF
+
+echo "e2e_window: passed"
