@@ -16,7 +16,8 @@ namespace vt {
 
 namespace {
 
-// Fewest records the game reads: six heroes to draw from, and enemy kinds 0..6.
+// Fewest records the game relies on: heroes are drawn among the first six, enemies among
+// the first seven.
 constexpr size_t kMinPlayerRecords = 6;
 constexpr size_t kMinEnemyRecords = 7;
 
