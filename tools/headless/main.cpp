@@ -1,7 +1,7 @@
 // vertushan-headless --data DIR [--seed N] SCRIPT
 // Runs the game without a window or sound device, as the script says (see runner.h).
-#include <cstdio>
-#include <cstring>
+#include <charconv>
+#include <cstdint>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -28,10 +28,10 @@ int main(int argc, char** argv) {
       dataDir = argv[++i];
     } else if (arg == "--seed" && i + 1 < argc) {
       const std::string v = argv[++i];
-      char* end = nullptr;
-      unsigned long long n = std::strtoull(v.c_str(), &end, 10);
-      if (v.empty() || v[0] == '-' || *end != '\0') {
-        std::cerr << "bad seed '" << v << "'\n";
+      uint64_t n = 0;
+      auto res = std::from_chars(v.data(), v.data() + v.size(), n);
+      if (v.empty() || res.ec != std::errc() || res.ptr != v.data() + v.size()) {
+        std::cerr << "bad seed '" << v << "' (0 .. 18446744073709551615)\n";
         return 2;
       }
       seed = n;
