@@ -1,0 +1,507 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/events.h"
+#include "app/game.h"
+#include "arena/enemies.h"
+#include "arena/map.h"
+#include "data/levels.h"
+#include "engine/files.h"
+#include "flow/lifecycle.h"
+#include "test_support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A Game with the sprites and records the level lifecycle works on, in a fresh working
+// directory holding the two stories and no level files.
+class FlowTest : public ::testing::Test {
+ protected:
+  FlowTest() {
+    using vt::SpriteKind;
+    for (int i = 0; i < 5; ++i) g.WorldList.Items().emplace_back();
+    for (int i = 0; i < 6; ++i) g.FinishList.Items().emplace_back();
+    for (int i = 0; i < 7; ++i) {
+      vt::TPlayerStackItem rec;
+      rec.Health = 10 * (i + 1);
+      rec.ImageIndex = static_cast<uint8_t>(i);
+      g.EnemyStack.push_back(rec);
+    }
+    for (auto& p : g.PlayerSlot) {
+      p.Sprite = &g.Sprites.Create(SpriteKind::TImageSpriteEx, "player");
+      p.PanelSprite = &g.Sprites.Create(SpriteKind::TImageSpriteEx, "panel");
+      p.PanelSprite->Y = 730;
+      p.Character.Health = 100;
+    }
+    for (auto& e : g.EnemySlot) {
+      e.Sprite = &g.Sprites.Create(SpriteKind::TImageSpriteEx, "enemy");
+      e.Character = g.EnemyStack[0];
+    }
+    for (auto& f : g.FlameSlot) f.Sprite = &g.Sprites.Create(SpriteKind::TImageSprite, "flame");
+    for (auto& b : g.BombSlot) b.Sprite = &g.Sprites.Create(SpriteKind::TImageSprite, "bomb");
+    g.GateSprite = &g.Sprites.Create(SpriteKind::TImageSpriteEx, "gate");
+    g.ModeButton = &g.Sprites.Create(SpriteKind::TImageSprite, "mode");
+    g.ArenaSprite = &g.Sprites.Create(SpriteKind::TBackgroundSprite, "arena");
+    g.ArenaSprite->SetMapSize(20, 15);
+    g.PointerSprite = &g.Sprites.Create(SpriteKind::TImageSprite, "pointer");
+    g.PlayerSlot[0].Present = 1;
+    g.PlayerSlot[0].Health = 100;
+    host.clockMs = 4242;
+    WriteText("SC1.txt", "opening\r\nstory\r\n");
+    WriteText("SC2.txt", "the\r\nclosing\r\nstory\r\n");
+    g.StoryLines = {"opening", "story"};
+    SetTestArena();
+  }
+
+  static void WriteText(const std::string& name, const std::string& text) {
+    std::ofstream(name, std::ios::binary) << text;
+  }
+  static void WriteLevel(int n, const std::vector<uint8_t>& bytes) {
+    fs::create_directories("Levels");
+    std::ofstream("Levels/" + std::to_string(n) + ".bmw", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+  }
+
+  // Walls on the even cells, bricks on every cell whose column is 3 mod 4: a campaign level
+  // without a file is played on it.
+  void SetTestArena() {
+    g.ArenaMap.fill(vt::tcEmpty);
+    for (int c = 0; c < 20; ++c) {
+      for (int r = 0; r < 15; ++r) {
+        if (c % 2 == 0 && r % 2 == 0) vt::ArenaCell(g, c, r) = vt::tcWall;
+        if (c % 4 == 3) vt::ArenaCell(g, c, r) = vt::tcBrick;
+      }
+    }
+  }
+
+  int AliveEnemies() const {
+    int n = 0;
+    for (const auto& e : g.EnemySlot) n += e.Alive != 0;
+    return n;
+  }
+
+  // Whatever the level, everybody stands on floor and the gate lies on a brick when the
+  // arena has one.
+  void ExpectSoundPlacement() {
+    for (const auto& p : g.PlayerSlot) {
+      EXPECT_EQ(vt::TileAt(g, p.X / 30, p.Y / 30), vt::tcEmpty) << "player " << p.X << "," << p.Y;
+      EXPECT_EQ(p.ShieldTimer, 180);
+    }
+    for (const auto& e : g.EnemySlot) {
+      if (!e.Alive) continue;
+      EXPECT_EQ(vt::TileAt(g, int(e.X) / 30, int(e.Y) / 30), vt::tcEmpty);
+      EXPECT_EQ(e.Health, e.Character.Health);
+      EXPECT_EQ(e.Sprite->Item, e.Character.ImageIndex);
+      EXPECT_LT(e.Direction, 4);
+    }
+    int c = 0, r = 0;
+    const bool anyBrick = vt::FindFirstTile(g, vt::tcBrick, c, r);
+    const int gateC = (int(g.GateSprite->X) - 20) / 30, gateR = int(g.GateSprite->Y) / 30;
+    EXPECT_EQ(vt::TileAt(g, gateC, gateR), anyBrick ? vt::tcBrick : vt::tcEmpty);
+  }
+
+  TempDir dir;
+  vt::RecordingHost host;
+  vt::RecordingAudio audio;
+  vt::Game g{host, audio};
+};
+
+TEST_F(FlowTest, PerLevelParameters) {
+  struct Case {
+    uint8_t mode;
+    int level;
+    int worldBefore;
+    int world, bombs, enemies, gateItem;
+    const char* music;  // nullptr: any of MIDI\0.mid .. MIDI\4.mid
+  } cases[] = {
+      {vt::gmCampaign, 1, 3, 0, 1, 3, 5, "MIDI\\1.mid"},
+      {vt::gmCampaign, 5, 0, 0, 3, 5, 0, "MIDI\\1.mid"},
+      {vt::gmCampaign, 6, 0, 1, 4, 6, 5, "MIDI\\2.mid"},
+      {vt::gmCampaign, 25, 0, 4, 13, 15, 4, "MIDI\\5.mid"},
+      {vt::gmRandom, 5, 2, 0, 3, 5, 0, "MIDI\\1.mid"},
+      {vt::gmRandom, 30, 4, 4, 16, 18, 5, "MIDI\\5.mid"},
+      {vt::gmArcade, 1, 3, 0, 6, 9, 5, nullptr},
+      {vt::gmArcade, 27, 0, 0, 6, 9, 5, nullptr},
+      {vt::gmArcade, 26, 2, 2, 6, 9, 5, nullptr},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE("mode " + std::to_string(k.mode) + " level " + std::to_string(k.level));
+    SetTestArena();
+    g.GameMode = k.mode;
+    g.LevelNumber = k.level;
+    g.WorldIndex = k.worldBefore;
+    for (auto& e : g.EnemySlot) e.Alive = 1;  // left over from the level before
+    vt::StartLevel(g);
+    EXPECT_EQ(g.WorldIndex, k.world);
+    for (const auto& p : g.PlayerSlot) EXPECT_EQ(p.BombsLeft, k.bombs);
+    EXPECT_EQ(AliveEnemies(), k.enemies);
+    for (int i = 0; i < vt::kEnemySlots; ++i) {
+      EXPECT_EQ(g.EnemySlot[i].Alive != 0, i < k.enemies) << "slot " << i;
+    }
+    EXPECT_EQ(g.GateSprite->List, &g.FinishList);
+    EXPECT_EQ(g.GateSprite->Item, k.gateItem);
+    if (k.music) {
+      EXPECT_EQ(g.MusicFile, k.music);
+    } else {
+      EXPECT_EQ(g.MusicFile.size(), 10u);
+      EXPECT_EQ(g.MusicFile.substr(0, 5), "MIDI\\");
+      EXPECT_GE(g.MusicFile[5], '0');
+      EXPECT_LE(g.MusicFile[5], '4');
+    }
+    EXPECT_EQ(g.ArenaSprite->List, &g.WorldList);
+    if (k.mode == vt::gmCampaign) {
+      EXPECT_EQ(g.ArenaSprite->Item, k.world);
+    }
+    ExpectSoundPlacement();
+  }
+}
+
+TEST_F(FlowTest, LevelStartParksEverythingOfTheLevelBefore) {
+  for (auto& b : g.BombSlot) {
+    b.Active = 1;
+    b.Sprite->Y = 100;
+  }
+  for (auto& f : g.FlameSlot) f.Sprite->Y = 100;
+  for (auto& e : g.EnemySlot) e.Sprite->Y = 100;
+  g.LevelNumber = 2;
+  vt::StartLevel(g);
+  for (const auto& b : g.BombSlot) {
+    EXPECT_EQ(b.Active, 0);
+    EXPECT_EQ(b.Sprite->Y, 500);
+  }
+  for (const auto& f : g.FlameSlot) EXPECT_EQ(f.Sprite->Y, 500);
+  for (const auto& e : g.EnemySlot) {
+    if (!e.Alive) {
+      EXPECT_EQ(e.Sprite->Y, 500);
+    }
+  }
+}
+
+// On an all-floor arena every candidate is taken as drawn, so the draws can be replayed.
+TEST_F(FlowTest, LevelStartDrawsCandidatesColumnThenRowAndEnemiesRowThenColumn) {
+  g.ArenaMap.fill(vt::tcEmpty);
+  g.LevelNumber = 1;
+  vt::StartLevel(g);
+  vt::Rng r;
+  r.Seed(host.clockMs);
+  int c = r.Random(20), row = r.Random(15);
+  for (int p = 0; p < 4; ++p) {
+    EXPECT_EQ(g.PlayerSlot[p].X, 30 * c) << p;
+    EXPECT_EQ(g.PlayerSlot[p].Y, 30 * row) << p;
+    c = r.Random(20);
+    row = r.Random(15);
+  }
+  const int er = r.Random(15), ec = r.Random(20);
+  EXPECT_EQ(g.EnemySlot[0].X, 30.0 * ec);
+  EXPECT_EQ(g.EnemySlot[0].Y, 30.0 * er);
+  const int record = r.Random(2);
+  EXPECT_EQ(g.EnemySlot[0].Character.ImageIndex, record);
+  EXPECT_EQ(g.EnemySlot[0].Direction, r.Random(4));
+}
+
+TEST_F(FlowTest, SpawnEnemyDrawsItsRecordAmongTheFirstRecordsOfTheLevel) {
+  struct Case {
+    uint8_t mode;
+    int level;
+    int k;  // 0: the slot keeps its record
+  } cases[] = {
+      {vt::gmCampaign, 1, 2},  {vt::gmCampaign, 5, 2},  {vt::gmCampaign, 6, 3},
+      {vt::gmCampaign, 15, 4}, {vt::gmCampaign, 20, 5}, {vt::gmCampaign, 21, 7},
+      {vt::gmRandom, 26, 0},   {vt::gmArcade, 1, 7},    {vt::gmArcade, 40, 7},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE("mode " + std::to_string(k.mode) + " level " + std::to_string(k.level));
+    g.GameMode = k.mode;
+    g.LevelNumber = k.level;
+    g.ArenaMap.fill(vt::tcEmpty);
+    std::set<int> seen;
+    for (int i = 0; i < 300; ++i) {
+      vt::TPlayerStackItem marker;
+      marker.Health = 999;
+      marker.ImageIndex = 42;
+      g.EnemySlot[3].Character = marker;
+      vt::SpawnEnemy(g, 3, i % 20, i % 15);
+      seen.insert(g.EnemySlot[3].Character.ImageIndex);
+      EXPECT_EQ(g.EnemySlot[3].Health, g.EnemySlot[3].Character.Health);
+    }
+    std::set<int> want;
+    for (int i = 0; i < k.k; ++i) want.insert(i);
+    if (k.k == 0) want.insert(42);
+    EXPECT_EQ(seen, want);
+  }
+}
+
+TEST_F(FlowTest, SpawnEnemyMovesOffATakenCell) {
+  g.LevelNumber = 1;
+  vt::SpawnEnemy(g, 0, 0, 0);  // (0, 0) is a wall of the test arena
+  EXPECT_EQ(g.EnemySlot[0].Alive, 1);
+  EXPECT_EQ(vt::TileAt(g, int(g.EnemySlot[0].X) / 30, int(g.EnemySlot[0].Y) / 30), vt::tcEmpty);
+  vt::SpawnEnemy(g, 1, 25, -3);  // outside the playfield counts as taken
+  EXPECT_EQ(vt::TileAt(g, int(g.EnemySlot[1].X) / 30, int(g.EnemySlot[1].Y) / 30), vt::tcEmpty);
+}
+
+TEST_F(FlowTest, RandomModeEnemiesAreCappedAtThePool) {
+  g.GameMode = vt::gmRandom;
+  g.LevelNumber = 120;  // would ask for 63
+  vt::StartLevel(g);
+  EXPECT_EQ(AliveEnemies(), vt::kEnemySlots);
+  EXPECT_EQ(g.PlayerSlot[0].BombsLeft, 61);
+}
+
+TEST_F(FlowTest, CrowdedArenasCannotHangTheLevelStart) {
+  struct Case {
+    const char* what;
+    int freeCells;   // free cells at the start of the playfield, the rest walls or bricks
+    uint8_t filler;  // what fills the rest
+    bool throws;
+  } cases[] = {
+      {"one free cell, the rest bricks", 1, vt::tcBrick, false},
+      {"two free cells, the rest walls: no brick for the gate", 2, vt::tcWall, false},
+      {"all floor: no brick for the gate", 300, vt::tcWall, false},
+      {"no free cell at all", 0, vt::tcBrick, true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    g.ArenaMap.fill(k.filler);
+    for (int i = 0; i < k.freeCells; ++i) vt::ArenaCell(g, i / 15, i % 15) = vt::tcEmpty;
+    g.GameMode = vt::gmCampaign;
+    g.LevelNumber = 25;
+    if (k.throws) {
+      EXPECT_THROW(vt::StartLevel(g), vt::GameError);
+      continue;
+    }
+    vt::StartLevel(g);
+    EXPECT_EQ(AliveEnemies(), 15);
+    ExpectSoundPlacement();
+  }
+}
+
+TEST_F(FlowTest, CampaignLevelComesFromItsFile) {
+  std::vector<uint8_t> level(336, 255);
+  for (int c = 0; c < 20; ++c) {
+    for (int r = 0; r < 15; ++r) level[c * 16 + r] = (c + r) % 5 == 0 ? vt::tcBrick : vt::tcEmpty;
+  }
+  WriteLevel(4, level);
+  g.LevelNumber = 4;
+  vt::StartLevel(g);
+  EXPECT_TRUE(std::equal(level.begin(), level.end(), g.ArenaMap.begin()));
+  EXPECT_TRUE(host.errors.empty());
+  ExpectSoundPlacement();
+}
+
+// A damaged level file is reported and the level is played on the arena as it stands (as for
+// a missing one), so the click that started it still leads into play at the next level.
+TEST_F(FlowTest, ShortLevelFileIsReportedAndTheLevelStartsOnTheArenaAsItStands) {
+  WriteLevel(4, std::vector<uint8_t>(335, vt::tcWall));
+  const auto before = g.ArenaMap;
+  g.ScreenState = vt::ssLevelResult;
+  g.LevelNumber = 3;
+  vt::RunEvent(g, [&] { vt::MouseDownBranch(g); });
+  ASSERT_EQ(host.errors.size(), 1u);
+  EXPECT_NE(host.errors[0].find("Levels\\4.bmw"), std::string::npos) << host.errors[0];
+  EXPECT_EQ(g.ArenaMap, before);
+  EXPECT_EQ(g.LevelNumber, 4);
+  EXPECT_EQ(g.ScreenState, vt::ssPlay);
+  EXPECT_EQ(AliveEnemies(), 5);
+  ExpectSoundPlacement();
+}
+
+TEST_F(FlowTest, LevelThatCannotStartIsTriedAgainByTheNextClickNotSkipped) {
+  std::vector<uint8_t> walls(336, vt::tcWall);
+  WriteLevel(8, walls);
+  g.ScreenState = vt::ssLevelResult;
+  g.LevelNumber = 7;
+  vt::RunEvent(g, [&] { vt::MouseDownBranch(g); });
+  EXPECT_EQ(host.errors.size(), 1u);
+  EXPECT_EQ(g.LevelNumber, 7);
+  EXPECT_EQ(g.ScreenState, vt::ssLevelResult);
+  fs::remove("Levels/8.bmw");  // level 8 now keeps the arena as it stands
+  SetTestArena();
+  vt::RunEvent(g, [&] { vt::MouseDownBranch(g); });
+  EXPECT_EQ(g.LevelNumber, 8);
+  EXPECT_EQ(g.ScreenState, vt::ssPlay);
+}
+
+TEST_F(FlowTest, MusicRunsOnWithinAWorldAndRestartsWithANewGame) {
+  g.GameMode = vt::gmCampaign;
+  vt::NewGame(g);  // level 1
+  EXPECT_EQ(audio.opened, (std::vector<std::string>{"MIDI\\1.mid", "MIDI\\1.mid"}));
+  EXPECT_EQ(audio.plays, 2);
+  for (int n = 2; n <= 6; ++n) {
+    g.LevelNumber = n;
+    vt::StartLevel(g);
+  }
+  EXPECT_EQ(audio.opened, (std::vector<std::string>{"MIDI\\1.mid", "MIDI\\1.mid", "MIDI\\2.mid"}));
+  EXPECT_EQ(audio.plays, 7);
+  vt::NewGame(g);
+  EXPECT_EQ(audio.opened.back(), "MIDI\\1.mid");
+  EXPECT_EQ(audio.opened.size(), 5u);
+}
+
+TEST_F(FlowTest, ArcadeNewGameDrawsTwoPiecesAndPlaysTheSecond) {
+  g.GameMode = vt::gmArcade;
+  vt::NewGame(g);
+  ASSERT_EQ(audio.opened.size(), 2u);
+  EXPECT_EQ(g.MusicFile, audio.opened[1]);
+  EXPECT_EQ(audio.plays, 2);
+}
+
+TEST_F(FlowTest, NewGameResetsScoreAndHealthOfEverySlot) {
+  for (int p = 0; p < 4; ++p) {
+    g.PlayerSlot[p].Score = 500;
+    g.PlayerSlot[p].Health = -3;
+    g.PlayerSlot[p].Character.Health = 50 + p;
+  }
+  g.LevelNumber = 17;
+  vt::NewGame(g);
+  EXPECT_EQ(g.LevelNumber, 1);
+  EXPECT_EQ(g.ScreenState, vt::ssPlay);
+  for (int p = 0; p < 4; ++p) {
+    EXPECT_EQ(g.PlayerSlot[p].Score, 0);
+    EXPECT_EQ(g.PlayerSlot[p].Health, 50 + p);
+  }
+  EXPECT_EQ(g.PlayerSlot[1].Present, 0) << "presence is the setup screen's";
+}
+
+TEST_F(FlowTest, EndLevelParksThePoolsAndShowsTheResult) {
+  vt::StartLevel(g);
+  for (auto& b : g.BombSlot) b.Sprite->Y = 40;
+  for (auto& f : g.FlameSlot) f.Sprite->Y = 40;
+  vt::EndLevel(g);
+  EXPECT_EQ(g.ScreenState, vt::ssLevelResult);
+  for (const auto& e : g.EnemySlot) EXPECT_EQ(e.Sprite->Y, 500);
+  for (const auto& b : g.BombSlot) EXPECT_EQ(b.Sprite->Y, 500);
+  for (const auto& f : g.FlameSlot) EXPECT_EQ(f.Sprite->Y, 500);
+}
+
+TEST_F(FlowTest, ClickBranches) {
+  struct Case {
+    const char* what;
+    uint8_t screen, mode;
+    int level;
+    uint8_t present;
+    int health;
+    uint8_t wantScreen;
+    int wantLevel;
+  } cases[] = {
+      {"splash", vt::ssSplash, vt::gmCampaign, 0, 1, 100, vt::ssMainMenu, 0},
+      {"opening story starts a new game", vt::ssStory, vt::gmCampaign, 0, 1, 0, vt::ssPlay, 1},
+      {"closing story leads to the menu", vt::ssStory, vt::gmCampaign, 26, 1, 100, vt::ssMainMenu,
+       1},
+      {"result with a survivor", vt::ssLevelResult, vt::gmCampaign, 3, 1, 1, vt::ssPlay, 4},
+      {"result, health exactly 0", vt::ssLevelResult, vt::gmCampaign, 3, 1, 0, vt::ssMainMenu, 3},
+      {"result, the only living slot is absent", vt::ssLevelResult, vt::gmRandom, 3, 0, 100,
+       vt::ssMainMenu, 3},
+      {"random mode goes on past 25", vt::ssLevelResult, vt::gmRandom, 25, 1, 5, vt::ssPlay, 26},
+      {"arcade goes on", vt::ssLevelResult, vt::gmArcade, 30, 1, 5, vt::ssPlay, 31},
+      {"campaign won", vt::ssLevelResult, vt::gmCampaign, 25, 1, 5, vt::ssStory, 26},
+      {"play has no branch", vt::ssPlay, vt::gmCampaign, 4, 1, 5, vt::ssPlay, 4},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    g.ScreenState = k.screen;
+    g.GameMode = k.mode;
+    g.LevelNumber = k.level;
+    for (auto& p : g.PlayerSlot) {
+      p.Present = 0;
+      p.Health = 0;
+    }
+    g.PlayerSlot[2].Present = k.present;
+    g.PlayerSlot[2].Health = k.health;
+    g.PlayerSlot[3].Health = 7;  // absent
+    vt::MouseDownBranch(g);
+    EXPECT_EQ(g.ScreenState, k.wantScreen);
+    EXPECT_EQ(g.LevelNumber, k.wantLevel);
+  }
+  EXPECT_TRUE(host.errors.empty());
+}
+
+TEST_F(FlowTest, SetupClickIsTheSetupScreens) {
+  g.ScreenState = vt::ssSetup;
+  g.ModeButton->X = 275;
+  g.ModeButton->Y = 30;
+  g.ModeButton->Width = 100;
+  g.ModeButton->Height = 20;
+  g.PointerSprite->X = 300;
+  g.PointerSprite->Y = 40;
+  vt::MouseDownBranch(g);
+  EXPECT_EQ(g.GameMode, vt::gmRandom);
+  EXPECT_EQ(g.ScreenState, vt::ssSetup);
+}
+
+TEST_F(FlowTest, WonCampaignShowsTheClosingStoryThenANewCampaignOpensAgainAtLevelOne) {
+  g.GameMode = vt::gmCampaign;
+  g.ScreenState = vt::ssLevelResult;
+  g.LevelNumber = 25;
+  g.PlayerSlot[0].Health = 10;
+  const int opens = static_cast<int>(audio.opened.size());
+  vt::MouseDownBranch(g);
+  EXPECT_EQ(g.ScreenState, vt::ssStory);
+  EXPECT_EQ(g.LevelNumber, 26);
+  EXPECT_EQ(g.StoryLines, (std::vector<std::string>{"the", "closing", "story"}));
+  EXPECT_EQ(static_cast<int>(audio.opened.size()), opens) << "no arena is set up";
+
+  vt::MouseDownBranch(g);  // the closing story's click
+  EXPECT_EQ(g.ScreenState, vt::ssMainMenu);
+
+  // The setup screen starts a new campaign.
+  vt::BeginCampaign(g);
+  EXPECT_EQ(g.ScreenState, vt::ssStory);
+  EXPECT_EQ(g.StoryLines, (std::vector<std::string>{"opening", "story"}));
+  vt::MouseDownBranch(g);
+  EXPECT_EQ(g.ScreenState, vt::ssPlay);
+  EXPECT_EQ(g.LevelNumber, 1);
+  EXPECT_TRUE(host.errors.empty());
+}
+
+// A story screen entered straight from the setup screen works too, once the closing story
+// has been clicked away.
+TEST_F(FlowTest, ClosingStoryClickAloneRestoresTheOpeningStory) {
+  g.ScreenState = vt::ssStory;
+  g.LevelNumber = 26;
+  g.StoryLines = {"closing"};
+  vt::MouseDownBranch(g);
+  EXPECT_EQ(g.ScreenState, vt::ssMainMenu);
+  EXPECT_EQ(g.StoryLines, (std::vector<std::string>{"opening", "story"}));
+  g.ScreenState = vt::ssStory;
+  vt::MouseDownBranch(g);
+  EXPECT_EQ(g.ScreenState, vt::ssPlay);
+  EXPECT_EQ(g.LevelNumber, 1);
+}
+
+// Arcade counts 25, 26, ...: a game lost at level 26 must not turn the next opening story's
+// click into a way back to the menu.
+TEST_F(FlowTest, CampaignAfterArcadeLevel26StartsANewGame) {
+  g.GameMode = vt::gmCampaign;
+  g.LevelNumber = 26;
+  vt::BeginCampaign(g);
+  vt::MouseDownBranch(g);
+  EXPECT_EQ(g.ScreenState, vt::ssPlay);
+  EXPECT_EQ(g.LevelNumber, 1);
+}
+
+TEST_F(FlowTest, UnreadableClosingStoryIsReportedAndLeadsToTheMenu) {
+  fs::remove("SC2.txt");
+  g.GameMode = vt::gmCampaign;
+  g.ScreenState = vt::ssLevelResult;
+  g.LevelNumber = 25;
+  g.PlayerSlot[0].Health = 10;
+  vt::RunEvent(g, [&] { vt::MouseDownBranch(g); });
+  ASSERT_EQ(host.errors.size(), 1u);
+  EXPECT_NE(host.errors[0].find("SC2.txt"), std::string::npos);
+  EXPECT_EQ(g.ScreenState, vt::ssMainMenu);
+  EXPECT_EQ(g.StoryLines, (std::vector<std::string>{"opening", "story"}));
+  vt::BeginCampaign(g);
+  vt::MouseDownBranch(g);
+  EXPECT_EQ(g.LevelNumber, 1);
+  EXPECT_EQ(g.ScreenState, vt::ssPlay);
+}
+
+}  // namespace

@@ -1,0 +1,209 @@
+#include "data/levels.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/game.h"
+#include "arena/map.h"
+#include "engine/files.h"
+#include "test_support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class LevelsTest : public ::testing::Test {
+ protected:
+  LevelsTest() {
+    arena = &g.Sprites.Create(vt::SpriteKind::TBackgroundSprite, "ArenaSprite");
+    arena->SetMapSize(20, 15);
+    g.ArenaSprite = arena;
+  }
+  void ExpectChipsShowMap() {
+    for (int c = 0; c < 20; ++c) {
+      for (int r = 0; r < 15; ++r) {
+        ASSERT_EQ(arena->Chip(c, r), vt::ArenaCell(g, c, r)) << c << "," << r;
+      }
+    }
+  }
+
+  vt::RecordingHost host;
+  vt::RecordingAudio audio;
+  vt::Game g{host, audio};
+  vt::Sprite* arena = nullptr;
+};
+
+void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+  fs::create_directories(fs::path(path).parent_path());
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
+}
+
+// Works in another directory for one scope, whatever the test's asserts do.
+class InDirectory {
+ public:
+  explicit InDirectory(const fs::path& dir) : old_(fs::current_path()) { fs::current_path(dir); }
+  ~InDirectory() { fs::current_path(old_); }
+  InDirectory(const InDirectory&) = delete;
+  InDirectory& operator=(const InDirectory&) = delete;
+
+ private:
+  fs::path old_;
+};
+
+std::vector<uint8_t> Pattern(size_t size) {
+  std::vector<uint8_t> bytes(size);
+  for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>(i % 3);
+  return bytes;
+}
+
+TEST_F(LevelsTest, GeneratedArenaFollowsTheDrawsColumnThenRow) {
+  for (uint8_t mode : {vt::gmCampaign, vt::gmRandom, vt::gmArcade}) {
+    for (uint64_t seed : {1ull, 77ull, 123456789ull}) {
+      g.GameMode = mode;
+      g.ArenaMap.fill(9);
+      g.Random.Seed(seed);
+      vt::Rng expect;
+      expect.Seed(seed);
+      vt::GenerateArena(g);
+
+      const int attempts = mode == vt::gmArcade ? expect.Random(100) + 11 : expect.Random(200) + 7;
+      std::array<uint8_t, vt::kArenaBytes> want{};
+      for (int c = 0; c <= 20; c += 2) {
+        for (int r = 0; r <= 14; r += 2) want[c * 16 + r] = vt::tcWall;
+      }
+      for (int i = 0; i < attempts; ++i) {
+        const int c = expect.Random(20);
+        const int r = expect.Random(15);
+        if (want[c * 16 + r] != vt::tcWall) want[c * 16 + r] = vt::tcBrick;
+      }
+      EXPECT_EQ(g.ArenaMap, want) << "mode " << int(mode) << " seed " << seed;
+      EXPECT_EQ(g.Random.State(), expect.State()) << "no draw more or less";
+      ExpectChipsShowMap();
+    }
+  }
+}
+
+TEST_F(LevelsTest, GeneratedArenaShape) {
+  for (uint64_t seed = 1; seed <= 200; ++seed) {
+    g.GameMode = seed % 2 ? vt::gmRandom : vt::gmArcade;
+    g.Random.Seed(seed);
+    vt::GenerateArena(g);
+    ASSERT_EQ(vt::ArenaCell(g, 0, 0), vt::tcWall);
+    ASSERT_EQ(vt::ArenaCell(g, 20, 0), vt::tcWall);
+    ASSERT_EQ(vt::ArenaCell(g, 20, 1), vt::tcEmpty);
+    int walls = 0;
+    for (int c = 0; c <= 20; ++c) {
+      ASSERT_EQ(vt::ArenaCell(g, c, 15), vt::tcEmpty) << "row 15, column " << c;
+      for (int r = 0; r <= 15; ++r) {
+        const uint8_t t = vt::ArenaCell(g, c, r);
+        walls += t == vt::tcWall;
+        if (t == vt::tcBrick) {
+          ASSERT_TRUE(c < 20 && r < 15) << "brick outside the playfield";
+        }
+      }
+    }
+    ASSERT_EQ(walls, 88);
+  }
+}
+
+TEST_F(LevelsTest, RefreshArenaChipsIgnoresColumn20AndRow15) {
+  for (int i = 0; i < vt::kArenaBytes; ++i) g.ArenaMap[i] = static_cast<uint8_t>(i % 3);
+  vt::ArenaCell(g, 20, 0) = 255;
+  vt::ArenaCell(g, 0, 15) = 255;
+  vt::RefreshArenaChips(g);
+  ExpectChipsShowMap();
+  EXPECT_EQ(arena->Chips.size(), 300u);
+}
+
+TEST_F(LevelsTest, LoadLevelFileBySize) {
+  struct Case {
+    const char* what;
+    int size;  // -1: no file at all
+    bool throws;
+    bool loads;
+  } cases[] = {
+      {"400 bytes load their first 336", 400, false, true},
+      {"exactly 336 bytes", 336, false, true},
+      {"one byte short", 335, true, false},
+      {"empty", 0, true, false},
+      {"missing", -1, false, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    TempDir dir;
+    if (k.size >= 0) WriteFile("Levels/7.bmw", Pattern(static_cast<size_t>(k.size)));
+    g.ArenaMap.fill(vt::tcBrick);
+    vt::RefreshArenaChips(g);
+    const auto before = g.ArenaMap;
+    if (k.throws) {
+      EXPECT_THROW(vt::LoadLevelFile(g, 7), vt::GameError);
+    } else {
+      EXPECT_NO_THROW(vt::LoadLevelFile(g, 7));
+    }
+    if (k.loads) {
+      const auto want = Pattern(336);
+      EXPECT_TRUE(std::equal(want.begin(), want.end(), g.ArenaMap.begin()));
+    } else {
+      EXPECT_EQ(g.ArenaMap, before);
+    }
+    ExpectChipsShowMap();
+  }
+}
+
+TEST_F(LevelsTest, ShortLevelFileErrorNamesTheFile) {
+  TempDir dir;
+  WriteFile("Levels/12.bmw", Pattern(100));
+  try {
+    vt::LoadLevelFile(g, 12);
+    FAIL() << "no error";
+  } catch (const vt::GameError& e) {
+    EXPECT_NE(std::string(e.what()).find("Levels\\12.bmw"), std::string::npos) << e.what();
+  }
+}
+
+TEST_F(LevelsTest, LevelFileNamesIgnoreCase) {
+  TempDir dir;
+  WriteFile("LEVELS/3.BMW", Pattern(336));
+  vt::LoadLevelFile(g, 3);
+  EXPECT_EQ(vt::ArenaCell(g, 0, 1), 1);
+}
+
+// The shipped campaign: every level loads, has room to start on and bricks to hide the gate,
+// and is stored as the editor stores its files (255 outside the playfield).
+TEST_F(LevelsTest, AllCampaignLevelsLoadAndArePlayable) {
+  InDirectory inData(VERTUSHAN_DATA_DIR);
+  for (int n = 1; n <= 25; ++n) {
+    SCOPED_TRACE("level " + std::to_string(n));
+    EXPECT_TRUE(vt::FileExists(std::to_string(n) + ".bmw")) << "the asset check looks here";
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(vt::ReadWholeFile("Levels\\" + std::to_string(n) + ".bmw", bytes));
+    EXPECT_EQ(bytes.size(), 336u);
+    g.ArenaMap.fill(7);
+    vt::LoadLevelFile(g, static_cast<uint8_t>(n));
+    int floor = 0, bricks = 0;
+    for (int c = 0; c <= 20; ++c) {
+      for (int r = 0; r <= 15; ++r) {
+        const uint8_t t = vt::ArenaCell(g, c, r);
+        if (c == 20 || r == 15) {
+          EXPECT_EQ(t, 255);
+        } else {
+          EXPECT_LE(t, vt::tcWall);
+          floor += t == vt::tcEmpty;
+          bricks += t == vt::tcBrick;
+        }
+      }
+    }
+    EXPECT_GE(floor, 60);
+    EXPECT_GE(bricks, 20);
+  }
+}
+
+}  // namespace
