@@ -12,6 +12,7 @@
 #include "arena/map.h"
 #include "data/levels.h"
 #include "engine/files.h"
+#include "engine/rounding.h"
 #include "flow/lifecycle.h"
 #include "test_support/temp_dir.h"
 
@@ -294,6 +295,20 @@ TEST_F(FlowTest, CampaignLevelComesFromItsFile) {
   EXPECT_TRUE(std::equal(level.begin(), level.end(), g.ArenaMap.begin()));
   EXPECT_TRUE(host.errors.empty());
   ExpectSoundPlacement();
+}
+
+TEST_F(FlowTest, EveryShippedCampaignLevelStartsSoundly) {
+  fs::copy(fs::path(VERTUSHAN_DATA_DIR) / "Levels", "Levels", fs::copy_options::recursive);
+  for (int n = 1; n <= 25; ++n) {
+    SCOPED_TRACE("level " + std::to_string(n));
+    host.clockMs = 1000 + n;
+    g.LevelNumber = n;
+    vt::StartLevel(g);
+    EXPECT_EQ(vt::ArenaCell(g, 20, 0), 255) << "the level file was read";
+    EXPECT_EQ(AliveEnemies(), vt::Round(n / 2.0) + 3);
+    ExpectSoundPlacement();
+  }
+  EXPECT_TRUE(host.errors.empty());
 }
 
 // A damaged level file is reported and the level is played on the arena as it stands (as for
