@@ -21,9 +21,9 @@ constexpr uint32_t kKey = 0x00FF00FF;
 
 // Item 0: three 2 x 2 patterns, solid red, green and blue; pattern 0 has its bottom-right
 // pixel keyed out. Item 1: one 6 x 6 white pattern.
-class SpriteTest : public ::testing::Test {
+class EngineSprites : public ::testing::Test {
  protected:
-  SpriteTest() : target(16, 12) {
+  EngineSprites() : target(16, 12) {
     vt::PictureItem small;
     small.Picture.Resize(6, 2);
     for (int x = 0; x < 6; ++x) {
@@ -62,7 +62,7 @@ class SpriteTest : public ::testing::Test {
   Surface target;
 };
 
-TEST_F(SpriteTest, ImageSpriteCentresItsPatternInTheTruncatedBox) {
+TEST_F(EngineSprites, ImageSpriteCentresItsPatternInTheTruncatedBox) {
   struct Case {
     double x, y;
     int w, h;
@@ -92,7 +92,7 @@ TEST_F(SpriteTest, ImageSpriteCentresItsPatternInTheTruncatedBox) {
   }
 }
 
-TEST_F(SpriteTest, PatternIsTheWholePartOfTheAnimationPosition) {
+TEST_F(EngineSprites, PatternIsTheWholePartOfTheAnimationPosition) {
   struct Case {
     double anim;
     int pattern;
@@ -126,7 +126,7 @@ TEST_F(SpriteTest, PatternIsTheWholePartOfTheAnimationPosition) {
   EXPECT_EQ(CountNot(kBlack), 0);
 }
 
-TEST_F(SpriteTest, ImageSpriteExStretchesToTheBoxAndBlends) {
+TEST_F(EngineSprites, ImageSpriteExStretchesToTheBoxAndBlends) {
   vt::Sprite s;
   s.Kind = SpriteKind::TImageSpriteEx;
   s.SetPicture(&list, 0);
@@ -154,7 +154,7 @@ TEST_F(SpriteTest, ImageSpriteExStretchesToTheBoxAndBlends) {
   EXPECT_EQ(CountNot(kWhite), 0);
 }
 
-TEST_F(SpriteTest, BackgroundSpriteDrawsChipsAtTheirCells) {
+TEST_F(EngineSprites, BackgroundSpriteDrawsChipsAtTheirCells) {
   vt::Sprite s;
   s.Kind = SpriteKind::TBackgroundSprite;
   s.SetPicture(&list, 0);
@@ -190,7 +190,7 @@ TEST_F(SpriteTest, BackgroundSpriteDrawsChipsAtTheirCells) {
   EXPECT_EQ(s.Chip(2, 0), -1);
 }
 
-TEST_F(SpriteTest, EngineDrawsLastCreatedFirstSoEarlierLieOnTop) {
+TEST_F(EngineSprites, EngineDrawsLastCreatedFirstSoEarlierLieOnTop) {
   Make(SpriteKind::TImageSprite, 0, 0, 2, 2).AnimPos = 2;  // blue, created first: on top
   Make(SpriteKind::TImageSprite, 1, 1, 2, 2).AnimPos = 1;  // green
   Make(SpriteKind::TImageSpriteEx, 0, 0, 4, 4, 1);         // white, created last: bottom
@@ -202,7 +202,7 @@ TEST_F(SpriteTest, EngineDrawsLastCreatedFirstSoEarlierLieOnTop) {
   EXPECT_EQ(target.Get(4, 4), kBlack);
 }
 
-TEST_F(SpriteTest, EngineSkipsSpritesWhoseBoxMissesTheScreen) {
+TEST_F(EngineSprites, EngineSkipsSpritesWhoseBoxMissesTheScreen) {
   // 6 x 6 pattern centred in 2 x 2 boxes: it reaches 2 pixels beyond each box.
   Make(SpriteKind::TImageSprite, -2, 4, 2, 2, 1);  // box left of the screen
   Make(SpriteKind::TImageSprite, 4, 12, 2, 2, 1);  // box just below it

@@ -24,17 +24,17 @@ void Put32(std::vector<uint8_t>& out, uint32_t v) {
 Surface LoadBitmapFile(const std::string& gameName) {
   std::vector<uint8_t> data;
   if (!ReadWholeFile(gameName, data)) {
-    throw GameError("Picture \"" + gameName + "\" cannot be opened.");
+    throw GameError("Не удалось прочитать файл " + gameName + ".");
   }
   SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
   SDL_Surface* loaded = rw != nullptr ? SDL_LoadBMP_RW(rw, 1) : nullptr;
   if (loaded == nullptr) {
-    throw GameError("Picture \"" + gameName + "\" is not a readable bitmap: " + SDL_GetError());
+    throw GameError("Файл " + gameName + " не является рисунком BMP.");
   }
   SDL_Surface* converted = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB565, 0);
   SDL_FreeSurface(loaded);
   if (converted == nullptr) {
-    throw GameError("Picture \"" + gameName + "\" cannot be converted: " + SDL_GetError());
+    throw GameError("Не удалось преобразовать рисунок из файла " + gameName + ".");
   }
   Surface picture(converted->w, converted->h);
   SDL_LockSurface(converted);

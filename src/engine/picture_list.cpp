@@ -31,7 +31,7 @@ class Reader {
  public:
   Reader(const std::vector<uint8_t>& data, const std::string& what) : data_(data), what_(what) {}
   void Need(size_t n) const {
-    if (data_.size() - pos_ < n) Fail("the file is shorter than its contents say");
+    if (data_.size() - pos_ < n) Fail("он короче, чем сказано в нём самом");
   }
   uint8_t U8() {
     Need(1);
@@ -54,7 +54,7 @@ class Reader {
     return p;
   }
   [[noreturn]] void Fail(const std::string& why) const {
-    throw GameError("Image list \"" + what_ + "\" cannot be read: " + why + ".");
+    throw GameError("Файл " + what_ + " не является списком картинок: " + why + ".");
   }
 
  private:
@@ -137,8 +137,8 @@ std::vector<PictureItem> DecodePictureList(const std::vector<uint8_t>& data,
                                            const std::string& what) {
   Reader in(data, what);
   in.Need(kHeaderSize);
-  if (std::memcmp(in.Take(4), kMagic, 4) != 0) in.Fail("it is not an image list");
-  if (in.U16() != kVersion) in.Fail("unknown format version");
+  if (std::memcmp(in.Take(4), kMagic, 4) != 0) in.Fail("неверная подпись в начале");
+  if (in.U16() != kVersion) in.Fail("неизвестная версия формата");
   int count = in.U16();
   in.Need(static_cast<size_t>(count) * kItemHeaderSize);
   std::vector<PictureItem> items(static_cast<size_t>(count));
@@ -148,9 +148,9 @@ std::vector<PictureItem> DecodePictureList(const std::vector<uint8_t>& data,
     int pw = in.U16(), ph = in.U16();
     uint8_t keyed = in.U8();
     uint32_t key = in.U32();
-    if (w < 1 || w > kMaxSide || h < 1 || h > kMaxSide) in.Fail("picture size out of range");
-    if (pw > kMaxSide || ph > kMaxSide) in.Fail("pattern size out of range");
-    if (keyed > 1 || key > 0x00FFFFFF) in.Fail("bad transparency setting");
+    if (w < 1 || w > kMaxSide || h < 1 || h > kMaxSide) in.Fail("недопустимый размер картинки");
+    if (pw > kMaxSide || ph > kMaxSide) in.Fail("недопустимый размер кадра");
+    if (keyed > 1 || key > 0x00FFFFFF) in.Fail("неверное описание прозрачности");
     const uint8_t* px = in.Take(static_cast<size_t>(w) * h * 3);
     item.Picture.Resize(w, h);
     item.PatternWidth = pw;
@@ -168,7 +168,7 @@ std::vector<PictureItem> DecodePictureList(const std::vector<uint8_t>& data,
 void PictureList::LoadFromFile(const std::string& gameName) {
   std::vector<uint8_t> data;
   if (!ReadWholeFile(gameName, data)) {
-    throw GameError("Image list \"" + gameName + "\" cannot be opened.");
+    throw GameError("Не удалось прочитать файл " + gameName + ".");
   }
   items_ = DecodePictureList(data, gameName);
 }
@@ -178,7 +178,7 @@ void PictureList::SaveToFile(const std::string& path) const {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
   out.close();
-  if (!out) throw GameError("Image list \"" + path + "\" cannot be written.");
+  if (!out) throw GameError("Не удалось записать файл " + path + ".");
 }
 
 void PictureList::Draw(Surface& target, int x, int y, int n, int p) const {
