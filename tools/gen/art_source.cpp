@@ -112,15 +112,18 @@ SourceFile SourceFile::Parse(const std::string& text, const std::string& name) {
     }
     if (line.rfind("grid", 0) == 0 && (line.size() == 4 || line[4] == ' ' || line[4] == '\t')) {
       endGrid();
-      std::string gridName = Trim(line.substr(4));
-      if (gridName.empty() || gridName.find_first_of(" \t") != std::string::npos) {
-        Fail(name, lineNo, "a grid needs one name without spaces");
+      std::istringstream words(line.substr(4));
+      std::string gridName, option, extra;
+      words >> gridName >> option >> extra;
+      if (gridName.empty() || !extra.empty() || (!option.empty() && option != "mirror")) {
+        Fail(name, lineNo, "expected 'grid NAME' or 'grid NAME mirror'");
       }
       if (f.HasGrid(gridName)) Fail(name, lineNo, "grid '" + gridName + "' is defined twice");
       Grid g;
       g.file = name;
       g.line = lineNo;
       g.name = gridName;
+      g.mirrored = option == "mirror";
       f.grids_.push_back(g);
       mode = Mode::kGrid;
       continue;
@@ -168,6 +171,10 @@ SourceFile SourceFile::Parse(const std::string& text, const std::string& name) {
     }
   }
   endGrid();
+  for (Grid& g : f.grids_) {
+    if (!g.mirrored) continue;
+    for (std::string& row : g.rows) row += std::string(row.rbegin(), row.rend());
+  }
   if (sawPalette) {
     for (const Grid& g : f.grids_) CheckGridColors(g, f.palette_);
   }

@@ -8,6 +8,7 @@
 //   grid side                   rows follow, all of one width; a blank line ends the grid
 //     ..KKK..
 //     .KrrrK.
+//   grid front mirror           only the left half is written; the right half is its mirror
 //
 // '.' is no pixel and cannot be a palette entry; '#' starts a comment line. A file without a
 // palette holds templates: its grids are checked against the palette they are drawn with.
@@ -36,6 +37,7 @@ struct Grid {
   std::string name;
   std::vector<std::string> rows;
   std::vector<int> rowLines;  // file line of each row
+  bool mirrored = false;      // rows were completed by their mirror image
 
   int Width() const { return rows.empty() ? 0 : static_cast<int>(rows[0].size()); }
   int Height() const { return static_cast<int>(rows.size()); }

@@ -1,11 +1,5 @@
 #include "gen/art_parts.h"
 namespace gen::art {
-std::vector<ArtItem> BuildWorldList(const std::string&) {
-  return {};
-}
-std::vector<ArtItem> BuildPlayerList(const std::string&) {
-  return {};
-}
 std::vector<ArtItem> BuildEnemyList(const std::string&) {
   return {};
 }
