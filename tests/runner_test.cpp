@@ -322,7 +322,7 @@ TEST_F(RunnerOnData, TourScriptRunsCleanly) {
   ASSERT_EQ(Run(2024, tour), "");
   const jcheck::Value end = ParseDump(ReadFile(data() / "tour" / "end.json"));
   EXPECT_TRUE(end.at("Errors").arr.empty());
-  EXPECT_TRUE(fs::exists(data() / "tour" / "09-play.bmp"));
+  EXPECT_TRUE(fs::exists(data() / "tour" / "08-play.bmp"));
 }
 
 }  // namespace
