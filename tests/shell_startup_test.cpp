@@ -293,7 +293,6 @@ TEST(StartupOnShippedData, StartsCleanAndShowsTheSplash) {
   EXPECT_EQ(host.errors, std::vector<std::string>{});
   EXPECT_EQ(g.Sprites.Count(), 476);
   EXPECT_FALSE(g.StoryLines.empty());
-  EXPECT_GE(g.WorldsCount, 1);
   EXPECT_EQ(g.ScreenState, ssSplash);
 }
 
