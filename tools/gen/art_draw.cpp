@@ -84,4 +84,15 @@ double Noise(int x, int y, int seed) {
   return (h & 0xFFFFFF) / static_cast<double>(0x1000000);
 }
 
+double SmoothNoise(double x, double y, double cell, int seed) {
+  double fx = x / cell, fy = y / cell;
+  int ix = static_cast<int>(std::floor(fx)), iy = static_cast<int>(std::floor(fy));
+  double tx = fx - ix, ty = fy - iy;
+  tx = tx * tx * (3 - 2 * tx);
+  ty = ty * ty * (3 - 2 * ty);
+  double a = Noise(ix, iy, seed), b = Noise(ix + 1, iy, seed);
+  double c = Noise(ix, iy + 1, seed), d = Noise(ix + 1, iy + 1, seed);
+  return (a + (b - a) * tx) + ((c + (d - c) * tx) - (a + (b - a) * tx)) * ty;
+}
+
 }  // namespace gen::art

@@ -41,5 +41,7 @@ void DrawPinwheel(Image& img, double cx, double cy, double r, double angle,
 
 // A deterministic hash noise in 0..1 for texture placement.
 double Noise(int x, int y, int seed);
+// The same noise sampled on a grid of `cell` pixels and blended smoothly between points.
+double SmoothNoise(double x, double y, double cell, int seed);
 
 }  // namespace gen::art

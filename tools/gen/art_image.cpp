@@ -105,6 +105,26 @@ Image Enlarge(const Image& src, int k) {
   return out;
 }
 
+Image ComposeFrame(const SourceFile& src, const Frame& frame, int w, int h) {
+  Image img(w, h);
+  for (const Layer& l : frame.layers) {
+    DrawGrid(img, src.GetGrid(l.grid), src.Colors(), l.x, l.y, l.flip);
+  }
+  if (src.OutlineChar() != 0) AddOutline(img, src.Colors().At(src.OutlineChar(), src.Name()));
+  return img;
+}
+
+Image FrameStrip(const SourceFile& src, int w, int h, int minFrames, int maxFrames) {
+  const int n = static_cast<int>(src.Frames().size());
+  if (n < minFrames || n > maxFrames) {
+    throw std::runtime_error(src.Name() + ": " + std::to_string(n) + " frames, expected " +
+                             std::to_string(minFrames) + " to " + std::to_string(maxFrames));
+  }
+  std::vector<Image> frames;
+  for (const Frame& f : src.Frames()) frames.push_back(ComposeFrame(src, f, w, h));
+  return Strip(frames);
+}
+
 vt::PictureItem MakeItem(const Image& sheet, int patternW, int patternH, const std::string& what) {
   if (sheet.w <= 0 || sheet.h <= 0) throw std::runtime_error(what + ": empty picture");
   vt::PictureItem item;

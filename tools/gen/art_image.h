@@ -71,6 +71,12 @@ Image Crop(const Image& src, int x, int y, int width, int height);
 // Each pixel blown up to a k x k block.
 Image Enlarge(const Image& src, int k);
 
+// One frame of a source: its layers drawn in order on a w x h picture, then the outline
+// the source names (if any) around everything.
+Image ComposeFrame(const SourceFile& src, const Frame& frame, int w, int h);
+// Every frame of a source side by side; throws unless it holds minFrames..maxFrames frames.
+Image FrameStrip(const SourceFile& src, int w, int h, int minFrames, int maxFrames);
+
 // An image-list item from a sheet; throws naming `what` when a pixel would turn into the
 // transparent colour in the game's 16-bit buffer.
 vt::PictureItem MakeItem(const Image& sheet, int patternW, int patternH, const std::string& what);

@@ -43,6 +43,40 @@ std::string Quote(char c) {
   return std::string("'") + c + "'";
 }
 
+bool ParseInt(const std::string& s, int& out) {
+  if (s.empty() || s.size() > 4) return false;
+  size_t i = s[0] == '-' ? 1 : 0;
+  if (i == s.size()) return false;
+  int v = 0;
+  for (; i < s.size(); ++i) {
+    if (s[i] < '0' || s[i] > '9') return false;
+    v = v * 10 + (s[i] - '0');
+  }
+  out = s[0] == '-' ? -v : v;
+  return true;
+}
+
+// "name", "name@x,y" or either with a trailing '!' (mirrored).
+Layer ParseLayer(std::string word, const std::string& file, int line) {
+  Layer l;
+  if (!word.empty() && word.back() == '!') {
+    l.flip = true;
+    word.pop_back();
+  }
+  size_t at = word.find('@');
+  l.grid = word.substr(0, at);
+  if (l.grid.empty()) Fail(file, line, "a frame layer needs a grid name");
+  if (at != std::string::npos) {
+    std::string pos = word.substr(at + 1);
+    size_t comma = pos.find(',');
+    if (comma == std::string::npos || !ParseInt(pos.substr(0, comma), l.x) ||
+        !ParseInt(pos.substr(comma + 1), l.y)) {
+      Fail(file, line, "\"" + word + "\": a layer is written name@x,y");
+    }
+  }
+  return l;
+}
+
 }  // namespace
 
 uint32_t Palette::At(char c, const std::string& user) const {
@@ -128,6 +162,28 @@ SourceFile SourceFile::Parse(const std::string& text, const std::string& name) {
       mode = Mode::kGrid;
       continue;
     }
+    if (line.rfind("outline", 0) == 0 && (line.size() == 7 || line[7] == ' ')) {
+      endGrid();
+      mode = Mode::kTop;
+      std::string key = Trim(line.substr(7));
+      if (key.size() != 1) Fail(name, lineNo, "expected 'outline C' with one colour character");
+      if (f.outline_ != 0) Fail(name, lineNo, "a second outline");
+      f.outline_ = key[0];
+      f.outlineLine_ = lineNo;
+      continue;
+    }
+    if (line.rfind("frame", 0) == 0 && (line.size() == 5 || line[5] == ' ')) {
+      endGrid();
+      mode = Mode::kTop;
+      Frame fr;
+      fr.line = lineNo;
+      std::istringstream words(line.substr(5));
+      std::string word;
+      while (words >> word) fr.layers.push_back(ParseLayer(word, name, lineNo));
+      if (fr.layers.empty()) Fail(name, lineNo, "a frame needs at least one grid");
+      f.frames_.push_back(fr);
+      continue;
+    }
     switch (mode) {
       case Mode::kTop:
         Fail(name, lineNo, "expected 'palette' or 'grid NAME', found \"" + line + "\"");
@@ -177,6 +233,14 @@ SourceFile SourceFile::Parse(const std::string& text, const std::string& name) {
   }
   if (sawPalette) {
     for (const Grid& g : f.grids_) CheckGridColors(g, f.palette_);
+  }
+  for (const Frame& fr : f.frames_) {
+    for (const Layer& l : fr.layers) {
+      if (!f.HasGrid(l.grid)) Fail(name, fr.line, "frame names grid '" + l.grid + "', not defined");
+    }
+  }
+  if (f.outline_ != 0 && !f.palette_.Has(f.outline_)) {
+    Fail(name, f.outlineLine_, "outline colour " + Quote(f.outline_) + " is not in the palette");
   }
   return f;
 }

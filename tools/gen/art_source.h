@@ -9,6 +9,9 @@
 //     ..KKK..
 //     .KrrrK.
 //   grid front mirror           only the left half is written; the right half is its mirror
+//   outline K                   pictures built from frames get a K outline around them
+//   frame body@4,10 eyes@8,3    one animation frame: grids drawn in order at x,y
+//                               (name@x,y! draws the grid mirrored)
 //
 // '.' is no pixel and cannot be a palette entry; '#' starts a comment line. A file without a
 // palette holds templates: its grids are checked against the palette they are drawn with.
@@ -45,6 +48,18 @@ struct Grid {
   std::string Where() const { return file + ":" + std::to_string(line) + ": grid '" + name + "'"; }
 };
 
+struct Layer {
+  std::string grid;
+  int x = 0;
+  int y = 0;
+  bool flip = false;
+};
+
+struct Frame {
+  int line = 0;
+  std::vector<Layer> layers;
+};
+
 class SourceFile {
  public:
   // Reads and checks a file; throws std::runtime_error "file:line: what is wrong".
@@ -56,11 +71,17 @@ class SourceFile {
   bool HasGrid(const std::string& name) const;
   const Grid& GetGrid(const std::string& name) const;  // throws when absent
   const std::vector<Grid>& Grids() const { return grids_; }
+  const std::vector<Frame>& Frames() const { return frames_; }
+  // The outline colour named by "outline", or 0 when the file names none.
+  char OutlineChar() const { return outline_; }
 
  private:
   std::string name_;
   Palette palette_;
   std::vector<Grid> grids_;
+  std::vector<Frame> frames_;
+  char outline_ = 0;
+  int outlineLine_ = 0;
 };
 
 // Checks that every pixel of `grid` has a colour in `palette`; throws otherwise.

@@ -138,9 +138,70 @@ Image Decor(const std::string& art) {
   return Strip(frames);
 }
 
+// Writes letters (grids named by the letter) at `scale`, in `color`, from (x, y); returns the
+// width used.
+int Lettering(Image& img, const SourceFile& font, const std::vector<std::string>& letters, int x,
+              int y, int scale, uint32_t color, bool measureOnly = false) {
+  int start = x;
+  for (const std::string& l : letters) {
+    const Grid& g = font.GetGrid(l);
+    if (!measureOnly) {
+      for (int j = 0; j < g.Height() * scale; ++j) {
+        for (int i = 0; i < g.Width() * scale; ++i) {
+          if (g.At(i / scale, j / scale) != '.') img.Set(x + i, y + j, color);
+        }
+      }
+    }
+    x += (g.Width() + 1) * scale;
+  }
+  return x - start - scale;
+}
+
+// The studio's badge: a dam of log ends across blue water, in a wooden rim.
 Image Splash(const std::string& art) {
   SourceFile src = LoadSource(art, "ui/splash.art");
-  return GridImage(src.GetGrid("emblem"), src.Colors());
+  auto c = [&](char ch) { return src.Colors().At(ch, src.Name()); };
+  Image img(130, 240);
+  const double cx = 65.0, cy = 96.0, R = 58.0, waterY = 110.0;
+  FillEllipse(img, cx, cy, R, R, [&](int x, int y, double dx, double dy) {
+    double d = std::sqrt(dx * dx + dy * dy);
+    if (d > (R - 7.0) / R) return c(dx + dy < -0.45 ? 'h' : dx + dy > 0.45 ? 'R' : 'r');
+    if (y < waterY) return c(y < cy - 20 ? 's' : 'S');
+    bool foam = (y - static_cast<int>(waterY)) % 7 == 2 && ((x + y / 7 * 5) % 11) < 4;
+    return c(foam ? 'f' : (y > waterY + 18 ? 'W' : 'w'));
+  });
+  // The dam: three courses of log ends, five, four and three.
+  const int courses[3] = {5, 4, 3};
+  const double logR = 7.0;
+  for (int row = 0; row < 3; ++row) {
+    double y = waterY + 4.0 - row * 12.5;
+    int n = courses[row];
+    for (int i = 0; i < n; ++i) {
+      double x = cx + (i - (n - 1) / 2.0) * 15.0;
+      FillEllipse(img, x, y, logR, logR, [&](int, int, double dx, double dy) {
+        double d = std::sqrt(dx * dx + dy * dy);
+        if (d > 0.82) return c('d');
+        if (d > 0.62) return c('c');
+        // Growth rings, lit towards the top-left.
+        int ring = static_cast<int>(d * 6.0);
+        if (ring % 2 == 1) return c('b');
+        return c(dx + dy < -0.2 ? 'a' : 'b');
+      });
+    }
+  }
+  AddOutline(img, c('K'));
+  const std::vector<std::string> studio = {"С", "Т", "У", "Д", "И", "Я"};
+  const std::vector<std::string> name = {"П", "Л", "О", "Т", "И", "Н", "А"};
+  int w1 = Lettering(img, src, studio, 0, 0, 1, 0, true);
+  Lettering(img, src, studio, (130 - w1) / 2, 168, 1, c('T'));
+  // The name in bold: each letter struck twice, a pixel apart, over its shadow.
+  int w2 = Lettering(img, src, name, 0, 0, 2, 0, true) + 1;
+  const int nx = (130 - w2) / 2, ny = 182;
+  Lettering(img, src, name, nx + 1, ny + 2, 2, c('T'));
+  Lettering(img, src, name, nx + 2, ny + 2, 2, c('T'));
+  Lettering(img, src, name, nx, ny, 2, c('t'));
+  Lettering(img, src, name, nx + 1, ny, 2, c('t'));
+  return img;
 }
 
 }  // namespace
