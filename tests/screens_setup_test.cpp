@@ -191,6 +191,7 @@ TEST_F(SetupTest, StartLabelFlickersBoldAndFontReturnsToWhite) {
   }
 }
 
+// A campaign always opens on level 1, even after a won one left level 26 behind.
 TEST_F(SetupTest, StartButtonBranchesByMode) {
   struct Case {
     uint8_t mode;
@@ -198,7 +199,7 @@ TEST_F(SetupTest, StartButtonBranchesByMode) {
     uint8_t state;
     int32_t level;
   } cases[] = {
-      {gmCampaign, true, true, true, ssStory, 7},  {gmCampaign, false, true, true, ssSetup, 7},
+      {gmCampaign, true, true, true, ssStory, 1},  {gmCampaign, false, true, true, ssSetup, 7},
       {gmCampaign, true, false, true, ssSetup, 7}, {gmCampaign, true, true, false, ssSetup, 7},
       {gmRandom, true, true, true, ssPlay, 1},     {gmArcade, true, true, true, ssPlay, 25},
   };

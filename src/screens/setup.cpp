@@ -113,7 +113,7 @@ void SetupStep(Game& g) {
 
   if (present > 0 && g.MouseHeld && PointerOnButton(g, g.StartButton)) {
     if (g.GameMode == gmCampaign) {
-      g.ScreenState = ssStory;
+      BeginCampaign(g);  // the opening story, even after a campaign won earlier
     } else if (g.GameMode == gmRandom) {
       NewGame(g);
     } else {
