@@ -65,20 +65,13 @@ void BrickTile(Image& img, const Colors& c, int seed, int courseH = 7, int brick
   Border(img, c('K'));
 }
 
-// A jagged crack from (x, y), `len` steps, wandering down and to one side.
+// A jagged crack from (x, y), `len` pixels, running down and drifting to one side.
 void Crack(Image& img, uint32_t color, int x, int y, int len, int dir, int seed) {
   for (int i = 0; i < len; ++i) {
     img.Set(x, y, color);
-    double r = Noise(i, x + y, seed);
-    if (r < 0.45)
-      ++y;
-    else if (r < 0.8)
-      x += dir;
-    else {
-      ++y;
-      x += dir;
-    }
-    if (Noise(i, 99, seed) < 0.15) dir = -dir;
+    ++y;
+    if (Noise(i, x + y, seed) < 0.55) x += dir;
+    if (Noise(i, 99, seed) < 0.2) dir = -dir;
   }
 }
 
@@ -113,7 +106,6 @@ Image VillageFloor(const SourceFile& src) {
   const int tufts[][3] = {{3, 4, 0},  {18, 2, 1},  {9, 13, 0},  {23, 11, 0},
                           {4, 22, 1}, {15, 20, 0}, {25, 24, 1}, {12, 26, 0}};
   for (const auto& t : tufts) Stamp(img, src, t[2] ? "tuft_lit" : "tuft_dark", t[0], t[1]);
-  Stamp(img, src, "flower", 20, 17);
   Stamp(img, src, "daisy", 7, 9);
   return img;
 }
@@ -276,11 +268,8 @@ Image SlaughterFloor(const SourceFile& src) {
     }
   }
   // A few old stains that scrubbing never lifted.
-  FillEllipse(img, 21.0, 6.0, 3.2, 2.0, [&](int x, int y, double, double) {
-    return img.Get(x, y) == c('d') || Noise(x, y, 41) < 0.35 ? kClear : c('e');
-  });
-  FillEllipse(img, 6.0, 23.0, 2.2, 1.6, [&](int x, int y, double, double) {
-    return img.Get(x, y) == c('d') || Noise(x, y, 42) < 0.4 ? kClear : c('e');
+  FillEllipse(img, 21.0, 6.0, 2.6, 1.6, [&](int x, int y, double, double) {
+    return img.Get(x, y) == c('d') || Noise(x, y, 41) < 0.5 ? kClear : c('e');
   });
   return img;
 }
@@ -301,9 +290,9 @@ Image SlaughterWall(const SourceFile& src) {
   const int top = 23;
   for (int y = 0; y < top; ++y) {
     for (int x = 0; x < kT; ++x) {
-      // Rust creeps in as blotches from a coarse noise.
-      double n = Noise(x / 3, y / 3, 51) * 0.7 + Noise(x, y, 52) * 0.3;
-      img.Set(x, y, c(n > 0.72 ? 'N' : 'M'));
+      // Rust creeps in as blotches from a coarse noise, darker where it runs.
+      double n = SmoothNoise(x, y, 5.0, 51) * 0.75 + Noise(x, y, 52) * 0.25;
+      img.Set(x, y, c(n > 0.66 ? 'N' : n > 0.6 ? 'O' : 'M'));
     }
   }
   for (int x = 1; x < kT - 1; ++x) {
@@ -314,22 +303,24 @@ Image SlaughterWall(const SourceFile& src) {
     img.Set(1, y, c('H'));
     img.Set(kT - 2, y, c('S'));
   }
-  // A seam across the plate and a rivet in every corner.
+  // A seam across the plate and rivets along it, each leaking a streak of rust.
   for (int x = 2; x < kT - 2; ++x) {
     img.Set(x, 11, c('S'));
     img.Set(x, 12, c('H'));
   }
-  const int rivets[][2] = {{4, 4}, {24, 4}, {4, 17}, {24, 17}, {14, 4}, {14, 17}};
+  const int rivets[][2] = {{4, 4}, {24, 4}, {4, 16}, {24, 16}, {14, 4}, {14, 16}};
   for (const auto& r : rivets) {
     img.Set(r[0], r[1], c('R'));
     img.Set(r[0] + 1, r[1], c('H'));
     img.Set(r[0], r[1] + 1, c('H'));
     img.Set(r[0] + 1, r[1] + 1, c('S'));
+    int len = 2 + static_cast<int>(Noise(r[0], r[1], 53) * 4);
+    for (int k = 0; k < len; ++k) img.Set(r[0] + 1, r[1] + 2 + k, c(k + 1 < len ? 'O' : 'N'));
   }
   for (int y = top; y < kT; ++y) {
     for (int x = 0; x < kT; ++x) {
       char ch = y == top ? 'S' : 'T';
-      if ((x == 5 || x == 24) && y == top + 3) ch = 'N';
+      if ((x == 5 || x == 24) && y == top + 3) ch = 'O';
       img.Set(x, y, c(ch));
     }
   }
@@ -450,12 +441,17 @@ Image AntiWall(const SourceFile& src) {
     img.Set(1, y, c('S'));
     img.Set(kT - 2, y, c('H'));
   }
-  // An inverted bolt in the middle: a dark hole ringed with light.
-  FillEllipse(img, 15.0, 18.5, 4.0, 4.0, [&](int, int, double dx, double dy) {
-    double d = dx * dx + dy * dy;
-    if (d > 0.55) return (dx + dy > 0) ? c('S') : c('H');
-    return c('K');
-  });
+  // A slit in the face, glowing: light comes out of this block instead of falling on it.
+  for (int y = 13; y <= 24; ++y) {
+    for (int x = 13; x <= 16; ++x) {
+      bool edge = x == 13 || x == 16 || y == 13 || y == 24;
+      img.Set(x, y, c(edge ? 'K' : (y == 14 || y == 23) ? 'G' : 'g'));
+    }
+  }
+  for (int y = 15; y <= 22; ++y) {
+    img.Set(12, y, c('G'));
+    img.Set(17, y, c('G'));
+  }
   Border(img, c('K'));
   for (int x = 0; x < kT; ++x) img.Set(x, side, c('K'));
   return img;
