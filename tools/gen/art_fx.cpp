@@ -93,8 +93,8 @@ Image FlameFrame(const SourceFile& src, int p) {
   Colors c{src};
   Image img(kT, kT);
   // Size and heat over the flame's life: a flash that fills the tile, then dying down.
-  const double kRadius[] = {16.5, 16.0, 15.8, 15.2, 13.5, 11.0, 8.0, 5.0};
-  const double kHeat[] = {0.45, 0.25, 0.12, 0.02, -0.08, -0.18, -0.3, -0.4};
+  const double kRadius[] = {19.0, 18.5, 18.0, 17.0, 15.0, 12.0, 8.5, 5.0};
+  const double kHeat[] = {0.5, 0.32, 0.2, 0.1, 0.0, -0.1, -0.25, -0.35};
   const double R = kRadius[p], bias = kHeat[p];
   if (p >= 5) {
     // Smoke rising off the dying fire, behind it.
@@ -114,7 +114,9 @@ Image FlameFrame(const SourceFile& src, int p) {
       double d = std::cbrt(dx * dx * dx + dy * dy * dy) / R;
       d -= 0.22 * (SmoothNoise(x, y + p * 4.0, 5.0, 11 + p) - 0.5);
       if (d >= 1.0) continue;
-      double h = (1.0 - d) + bias + 0.3 * (SmoothNoise(x, y + p * 3.0, 4.0, 31 + p) - 0.5);
+      // Hot at the heart whatever the noise does, flickering towards the rim.
+      double h =
+          1.15 * (1.0 - d) + bias + 0.3 * d * (SmoothNoise(x, y + p * 3.0, 4.0, 31 + p) - 0.5);
       char ch = h > 0.95   ? 'W'
                 : h > 0.72 ? 'y'
                 : h > 0.55 ? 'Y'

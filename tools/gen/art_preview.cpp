@@ -52,8 +52,8 @@ const char* const kLayout[] = {
     "W..c.B.d..BBW",  //
     "WBW.W.W.W.WBW",  //
     "W.e..f..g..BW",  //
-    "W.W.W.WBW.W.W",  //
-    "WB.h.i.j.k..W",  //
+    "W.W.WiWBW.W.W",  //
+    "WBh.iiij.k..W",  //
     "WWWWWWWWWWWWW",  //
 };
 

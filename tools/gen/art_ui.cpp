@@ -64,6 +64,17 @@ Image Logo(const std::string& art) {
     DrawPinwheel(wheel, 125.0, 23.0, 20.0, 0.3, pc, 0.95, 0.8);
     AddOutline(wheel, pal.At('K', user));
     Blit(img, wheel, 0, 0);
+    // Twinkles round the pinwheel.
+    const int twinkles[][3] = {{92, 12, 2}, {160, 30, 1}, {101, 40, 1}, {152, 6, 1}};
+    for (const auto& t : twinkles) {
+      img.Set(t[0], t[1], pal.At('W', user));
+      for (int k = 1; k <= t[2]; ++k) {
+        img.Set(t[0] - k, t[1], pal.At('1', user));
+        img.Set(t[0] + k, t[1], pal.At('1', user));
+        img.Set(t[0], t[1] - k, pal.At('1', user));
+        img.Set(t[0], t[1] + k, pal.At('1', user));
+      }
+    }
   }
   int x = (250 - total - kDepth) / 2;
   for (int i = 0; i < 8; ++i) {
