@@ -1,5 +1,6 @@
 // WorldList: one 90 x 30 tile sheet per world (floor, brick, wall). The structure of the
 // tiles is drawn here; every colour comes from the world's palette in assets/art/worlds.
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -82,7 +83,7 @@ void Chip(Image& img, const Colors& c, int x, int y, int dx, int dy) {
   img.Set(x, y + dy, c('k'));
 }
 
-// The tile of a raised block: top face rows 0..top-1 and a side face below it.
+// Two colours scattered by noise: `other` on about `amount` of the pixels.
 void Dither(Image& img, int x0, int y0, int w, int h, uint32_t base, uint32_t other, double amount,
             int seed) {
   for (int y = y0; y < y0 + h; ++y) {
