@@ -1,4 +1,209 @@
 #include "editor/editor.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "data/levels.h"
+#include "engine/cp1251.h"
+#include "engine/files.h"
+#include "engine/rounding.h"
+#include "screens/common.h"
+#include "screens/texts.h"
+
 namespace vt {
-void EditorStep(Game&) {}  // the editor comes with its own piece of work
+namespace {
+
+constexpr int kBackspace = 8;
+constexpr int kEnter = 13;
+constexpr int kEscape = 27;
+constexpr int kSpace = 32;
+constexpr int kKeyL = 76;
+constexpr int kKeyN = 78;
+constexpr int kKeyS = 83;
+
+constexpr uint8_t kNoPrompt = 0;
+constexpr uint8_t kSavePrompt = 1;
+constexpr uint8_t kLoadPrompt = 2;
+
+constexpr size_t kNameLimit = 15;
+constexpr uint8_t kTypeDelay = 5;
+constexpr uint8_t kCommandDelay = 10;
+
+constexpr int kGridColumns = 20;
+constexpr int kGridRows = 15;
+constexpr double kArenaRestY = 20;
+
+const std::string& SaveTitle() {
+  static const std::string kText = Utf8ToCp1251("Сохранить файл:");
+  return kText;
+}
+const std::string& LoadTitle() {
+  static const std::string kText = Utf8ToCp1251("Загрузить файл:");
+  return kText;
+}
+const std::string& HelpLine() {
+  static const std::string kText =
+      Utf8ToCp1251("Очистить=пробел;Заново=N;Сохранить=S;Загрузить=L;В меню=Escape");
+  return kText;
+}
+
+void ArenaSlidesIn(Game& g) {
+  Sprite& arena = *g.ArenaSprite;
+  if (arena.Y > kArenaRestY) arena.Y = arena.Y - Round((arena.Y - kArenaRestY) / 20) - 1;
+}
+
+void PlaceMarker(Game& g) {
+  const double ax = g.ArenaSprite->X, ay = g.ArenaSprite->Y;
+  const double px = g.PointerSprite->X, py = g.PointerSprite->Y;
+  Sprite& marker = *g.TilePreview;
+  if (ax <= px && px <= ax + 600 && ay <= py && py <= ay + 450) {
+    marker.X = Round((px - 32) / 30) * 30 + ax;
+    marker.Y = Round((py - 32) / 30) * 30 + ay;
+  } else {
+    marker.X = -100;
+    marker.Y = -100;
+  }
+}
+
+// The cell is taken from the marker against the arena's resting place, so while the arena
+// still slides in, a held button paints a cell some rows below the one under the pointer.
+void Paint(Game& g) {
+  const double ax = g.ArenaSprite->X, ay = g.ArenaSprite->Y;
+  const double px = g.PointerSprite->X, py = g.PointerSprite->Y;
+  if (!(ax <= px && px <= 620 && ay <= py && py <= 470)) return;
+  const int column = Round((g.TilePreview->X - ArenaLeft) / TileSize);
+  const int row = Round((g.TilePreview->Y - kArenaRestY) / TileSize);
+  // Column 20 and row 15 fall outside the chip map, which ignores them.
+  Sprite& arena = *g.ArenaSprite;
+  if (g.MouseHeld && !g.MouseNotLeft) arena.SetChip(column, row, tcBrick);
+  if (g.MouseHeld && g.MouseNotLeft) arena.SetChip(column, row, tcWall);
+  if (g.Keyboard.IsDown(kSpace)) arena.SetChip(column, row, tcEmpty);
+}
+
+// Every key of a range that is down is typed in the same frame, so a name can pass the
+// limit by a few characters when several keys are held at once; the limit is only checked
+// before each range.
+void TypeName(Game& g) {
+  if (g.TypingDelay == 0 && g.EditorFileName.size() < kNameLimit) {
+    for (int k = '0'; k <= ';'; ++k) {
+      // No key reports code 58, and ':' has no place in a file name: skip it for good.
+      if (k != ':' && g.Keyboard.IsDown(k)) {
+        g.EditorFileName.push_back(static_cast<char>(k));
+        g.TypingDelay = kTypeDelay;
+      }
+    }
+  }
+  if (g.TypingDelay == 0 && g.EditorFileName.size() < kNameLimit) {
+    for (int k = 'A'; k <= 'Z'; ++k) {
+      if (g.Keyboard.IsDown(k)) {
+        g.EditorFileName.push_back(static_cast<char>(k + 32));
+        g.TypingDelay = kTypeDelay;
+      }
+    }
+  }
+  if (g.Keyboard.IsDown(kBackspace) && !g.EditorFileName.empty()) g.EditorFileName.pop_back();
+}
+
+void OpenPrompt(Game& g, int key, uint8_t prompt) {
+  if (g.Keyboard.IsDown(key) && g.TypingDelay == 0 && g.EditorPrompt == kNoPrompt) {
+    g.TypingDelay = kCommandDelay;
+    g.EditorPrompt = prompt;
+    g.EditorFileName.clear();
+  }
+}
+
+void ClearMap(Game& g) {
+  for (int c = 0; c < kArenaColumns; ++c) {
+    for (int r = 0; r < kArenaRows; ++r) g.ArenaSprite->SetChip(c, r, tcEmpty);
+  }
+}
+
+void DrawTexts(Game& g) {
+  if (g.EditorPrompt == kSavePrompt) g.Canvas.TextOut(290, 200, SaveTitle());
+  if (g.EditorPrompt == kLoadPrompt) g.Canvas.TextOut(290, 200, LoadTitle());
+  if (g.EditorPrompt != kNoPrompt) {
+    const int len = TextLength(g.EditorFileName);
+    g.Canvas.TextOut(320 - Round((len + 4) * 3.75), 220, g.EditorFileName + ".bmw");
+  }
+  g.Canvas.TextOut(20, Round(g.ArenaSprite->Y + 435), HelpLine());
+}
+
+}  // namespace
+
+std::string EditorLevelFile(const Game& g) {
+  return LevelFileName(g.EditorFileName);
+}
+
+void EditorSave(Game& g) {
+  const std::string name = EditorLevelFile(g);
+  std::vector<uint8_t> image(kArenaBytes);
+  for (int c = 0; c < kArenaColumns; ++c) {
+    for (int r = 0; r < kArenaRows; ++r) {
+      // Cells outside the 20 x 15 chip map read as -1 and are stored as 255.
+      image[static_cast<size_t>(c * kArenaRows + r)] =
+          static_cast<uint8_t>(g.ArenaSprite->Chip(c, r));
+    }
+  }
+  // A missing Levels folder is made rather than losing the drawing to a failed save.
+  std::error_code ec;
+  const std::filesystem::path folder = ResolvePath("Levels");
+  if (!std::filesystem::exists(folder, ec)) std::filesystem::create_directory(folder, ec);
+  try {
+    WriteFileReplacing(name, image);
+  } catch (const GameError& e) {
+    throw GameError(std::string("Уровень не сохранён. ") + e.what());
+  }
+  std::copy(image.begin(), image.end(), g.ArenaMap.begin());
+}
+
+bool EditorLoad(Game& g) {
+  const std::string name = EditorLevelFile(g);
+  std::vector<uint8_t> data;
+  if (!ReadWholeFile(name, data)) return false;
+  if (data.size() < static_cast<size_t>(kArenaBytes)) {
+    throw GameError("Уровень не загружен: в файле " + name + " " + std::to_string(data.size()) +
+                    " байт вместо " + std::to_string(kArenaBytes) + ".");
+  }
+  std::copy_n(data.begin(), kArenaBytes, g.ArenaMap.begin());
+  RefreshArenaChips(g);
+  return true;
+}
+
+void EditorStep(Game& g) {
+  FrameCounterStep(g);
+  DecorFall(g);
+  DecorAnimateFixed(g);
+  MenuButtonsLeave(g);
+  LogoLeaves(g);
+  DrawMenuTexts(g);
+  ArenaSlidesIn(g);
+  PlaceMarker(g);
+  Paint(g);
+  if (g.EditorPrompt != kNoPrompt) TypeName(g);
+  OpenPrompt(g, kKeyS, kSavePrompt);
+  OpenPrompt(g, kKeyL, kLoadPrompt);
+  if (g.Keyboard.IsDown(kEnter) && g.EditorPrompt == kSavePrompt) {
+    // A failed save throws here: the prompt stays open with its name for another try.
+    EditorSave(g);
+    g.EditorPrompt = kNoPrompt;
+  }
+  if (g.Keyboard.IsDown(kEnter) && g.EditorPrompt == kLoadPrompt) {
+    // A short file throws here and leaves the prompt open; a missing one just closes it.
+    EditorLoad(g);
+    g.EditorPrompt = kNoPrompt;
+  }
+  if (g.Keyboard.IsDown(kKeyN) && g.EditorPrompt == kNoPrompt) ClearMap(g);
+  // The prompt stays open with its name for the next visit.
+  if (g.Keyboard.IsDown(kEscape)) g.ScreenState = ssMainMenu;
+  g.TilePreview->Alpha = Round(std::sin(g.FrameCounter / 25.0) * 106) + 150;
+  if (g.TypingDelay > 0) g.TypingDelay--;
+  DrawTexts(g);
+}
+
 }  // namespace vt

@@ -1,9 +1,25 @@
 #pragma once
+// The level editor (state 1): paint bricks and walls on the arena's own chips, save them as
+// a level file under a typed name, or load one to change it.
+#include <string>
+
 #include "app/game.h"
 
 namespace vt {
 
-// The level editor (state 1). Not built yet: until then state 1 runs no step.
+// One editor frame.
 void EditorStep(Game& g);
+
+// The level file the editor writes and reads for the typed name: "Levels\" + name + ".bmw".
+// The name only ever holds digits, ';' and lower-case Latin letters, so it stays in Levels.
+std::string EditorLevelFile(const Game& g);
+
+// Writes the edit map (the arena's chips, 255 outside its 20 x 15 grid) as a 336-byte level
+// file; ArenaMap takes the written image once the file is safely written. Throws GameError.
+void EditorSave(Game& g);
+
+// Reads the named level file into ArenaMap and the chips. False when the file cannot be
+// opened (nothing changes). Throws GameError, changing nothing, when it is too short.
+bool EditorLoad(Game& g);
 
 }  // namespace vt
