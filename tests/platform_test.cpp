@@ -1,7 +1,13 @@
 // Window geometry and frame pacing of the platform layer (pure parts, no window needed).
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
+#include "engine/color.h"
+#include "engine/surface.h"
 #include "platform/frame_pacing.h"
+#include "platform/pixel_convert.h"
 #include "platform/present_rect.h"
 
 namespace {
@@ -90,6 +96,58 @@ TEST(FocusTracker, EventsRuleAndSilenceCountsAsFocusAfterASecond) {
   EXPECT_TRUE(told.Focused(5000));
   told.Lost();
   EXPECT_FALSE(told.Focused(6000));
+}
+
+TEST(Rgb565ToXrgb8888, AgreesWithTheGamesOwnWideningForEveryPixel) {
+  for (uint32_t p = 0; p <= 0xFFFF; ++p) {
+    uint32_t ref = vt::FromRgb565(static_cast<vt::Pixel16>(p));  // $00BBGGRR
+    uint32_t want = (vt::RedOf(ref) << 16) | (vt::GreenOf(ref) << 8) | vt::BlueOf(ref);
+    ASSERT_EQ(vt::Rgb565ToXrgb8888(static_cast<vt::Pixel16>(p)), want) << p;
+  }
+}
+
+// A 4 x 2 picture with a distinct colour per pixel, shown in a 12 x 6 destination.
+class ScaleFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (int y = 0; y < 2; ++y) {
+      for (int x = 0; x < 4; ++x) src.Set(x, y, static_cast<vt::Pixel16>(0x0801 * (1 + x + 4 * y)));
+    }
+  }
+  uint32_t Src(int x, int y) const { return vt::Rgb565ToXrgb8888(src.Get(x, y)); }
+  uint32_t At(int x, int y) const { return dst[static_cast<size_t>(y) * kW + x]; }
+  void Scale(vt::PresentRect r, uint32_t alpha = 0) {
+    vt::ScaleToXrgb8888(src, reinterpret_cast<uint8_t*>(dst.data()), kW * 4, r, alpha);
+  }
+
+  static constexpr int kW = 12, kH = 6;
+  static constexpr uint32_t kUntouched = 0xDEADBEEF;
+  vt::Surface src{4, 2};
+  std::vector<uint32_t> dst = std::vector<uint32_t>(kW * kH, kUntouched);
+};
+
+TEST_F(ScaleFixture, WholeStepsRepeatEachPixelAndStayInsideTheRect) {
+  Scale({2, 1, 8, 4});  // 2x at (2, 1)
+  for (int y = 0; y < kH; ++y) {
+    for (int x = 0; x < kW; ++x) {
+      bool inside = x >= 2 && x < 10 && y >= 1 && y < 5;
+      uint32_t want = inside ? Src((x - 2) / 2, (y - 1) / 2) : kUntouched;
+      ASSERT_EQ(At(x, y), want) << x << "," << y;
+    }
+  }
+}
+
+TEST_F(ScaleFixture, OneToOneAndShrinkingSampleTheNearestPixelAndSetAlpha) {
+  Scale({0, 0, 4, 2}, 0xFF000000u);
+  EXPECT_EQ(At(0, 0), Src(0, 0) | 0xFF000000u);
+  EXPECT_EQ(At(3, 1), Src(3, 1) | 0xFF000000u);
+  EXPECT_EQ(At(4, 0), kUntouched);
+
+  Scale({6, 3, 2, 1});  // half size: every other pixel of the top row
+  EXPECT_EQ(At(6, 3), Src(0, 0));
+  EXPECT_EQ(At(7, 3), Src(2, 0));
+  EXPECT_EQ(At(8, 3), kUntouched);
+  EXPECT_EQ(At(6, 4), kUntouched);
 }
 
 }  // namespace

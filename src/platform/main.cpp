@@ -1,7 +1,8 @@
-// Program start: the window, the renderer, the game, and the message loop.
+// Program start: the window, the game, and the message loop.
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <string>
@@ -14,50 +15,34 @@
 
 namespace {
 
-// Owns the SDL objects so that every exit path releases them in order.
+// Owns SDL and the window so that every exit path releases them in order.
 struct SdlSession {
   SDL_Window* window = nullptr;
-  SDL_Renderer* renderer = nullptr;
-  SDL_Texture* texture = nullptr;
   ~SdlSession() {
-    if (texture) SDL_DestroyTexture(texture);
-    if (renderer) SDL_DestroyRenderer(renderer);
     if (window) SDL_DestroyWindow(window);
     SDL_Quit();
   }
 };
 
-SDL_Renderer* CreateRenderer(SDL_Window* window) {
-  // Presentation waits for the vertical blank where the driver offers it.
-  SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
-  if (!r) r = SDL_CreateRenderer(window, -1, 0);
-  return r;
-}
-
-int Fail(SDL_Window* window, const std::string& what) {
-  vt::ShowError(window, what + ": " + SDL_GetError());
-  return 1;
-}
-
 int RunProgram() {
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
     std::fprintf(stderr, "Вертушан: SDL_Init: %s\n", SDL_GetError());
     return 1;
   }
   SdlSession sdl;
-  // Hidden while the game loads, like a form that is shown after its create handler.
-  sdl.window = SDL_CreateWindow(vt::kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                vt::kScreenWidth, vt::kScreenHeight,
-                                SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_HIDDEN);
-  if (!sdl.window) return Fail(nullptr, "Не удалось открыть окно");
+  // On X11 the window surface goes to the server directly (shared memory); SDL's default
+  // there puts an OpenGL texture behind it, which costs a software GL stack where there is
+  // no graphics card (see presenter.h). Other drivers keep SDL's choice.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver && std::strcmp(driver, "x11") == 0) {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  }
+  sdl.window = vt::CreateMainWindow();
+  if (!sdl.window) {
+    vt::ShowError(nullptr, std::string("Не удалось открыть окно: ") + SDL_GetError());
+    return 1;
+  }
   SDL_ShowCursor(SDL_DISABLE);  // the game draws its own pointer
-
-  sdl.renderer = CreateRenderer(sdl.window);
-  if (!sdl.renderer) return Fail(nullptr, "Не удалось начать вывод изображения");
-  sdl.texture = SDL_CreateTexture(sdl.renderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING,
-                                  vt::kScreenWidth, vt::kScreenHeight);
-  if (!sdl.texture) return Fail(nullptr, "Не удалось создать экранный буфер");
 
   vt::SdlHost host(sdl.window);
   vt::NullAudio audio;
@@ -79,7 +64,7 @@ int RunProgram() {
   }
 
   SDL_ShowWindow(sdl.window);
-  vt::WindowLoop loop(sdl.window, sdl.renderer, sdl.texture, host, *game);
+  vt::WindowLoop loop(sdl.window, host, *game);
   loop.Run();
   game.reset();  // before the fonts and SDL go away
   return 0;

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <cstdio>
 
+#include "app/game.h"
+
 namespace vt {
 
 uint64_t SdlHost::ClockMs() {
@@ -11,22 +13,49 @@ uint64_t SdlHost::ClockMs() {
       duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
 }
 
+namespace {
+
+// Full screen at the desktop's own mode. The window is first made borderless and as large
+// as its display, so that it covers the screen even where nothing honours the full-screen
+// request (an X server without a window manager).
+bool EnterFullScreen(SDL_Window* window) {
+  int display = SDL_GetWindowDisplayIndex(window);
+  SDL_Rect bounds;
+  SDL_SetWindowBordered(window, SDL_FALSE);
+  if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &bounds) == 0) {
+    SDL_SetWindowPosition(window, bounds.x, bounds.y);
+    SDL_SetWindowSize(window, bounds.w, bounds.h);
+  }
+  return SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
+}
+
+void EnterWindow(SDL_Window* window) {
+  SDL_SetWindowFullscreen(window, 0);
+  SDL_SetWindowBordered(window, SDL_TRUE);
+  SDL_SetWindowSize(window, kScreenWidth, kScreenHeight);
+  SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+}
+
+}  // namespace
+
+SDL_Window* CreateMainWindow() {
+  SDL_Rect bounds{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth, kScreenHeight};
+  if (SDL_GetDisplayBounds(0, &bounds) != 0) {
+    bounds = {SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth, kScreenHeight};
+  }
+  // Hidden until the game has loaded, like a form shown after its create handler.
+  return SDL_CreateWindow(
+      kWindowTitle, bounds.x, bounds.y, bounds.w, bounds.h,
+      SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
+}
+
 void SdlHost::ToggleFullScreen() {
   if (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) {
-    if (SDL_SetWindowFullscreen(window_, 0) != 0) {
-      std::fprintf(stderr, "Вертушан: no window mode: %s\n", SDL_GetError());
-      return;
-    }
-    SDL_SetWindowBordered(window_, SDL_TRUE);
-    SDL_SetWindowSize(window_, 640, 480);
-    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-  } else {
-    SDL_SetWindowBordered(window_, SDL_FALSE);
-    if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
-      // Stay in the window rather than leave the player with nothing.
-      SDL_SetWindowBordered(window_, SDL_TRUE);
-      std::fprintf(stderr, "Вертушан: no full screen: %s\n", SDL_GetError());
-    }
+    EnterWindow(window_);
+  } else if (!EnterFullScreen(window_)) {
+    // Stay in a window rather than leave the player with nothing.
+    std::fprintf(stderr, "Вертушан: no full screen: %s\n", SDL_GetError());
+    EnterWindow(window_);
   }
 }
 

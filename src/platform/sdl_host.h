@@ -40,6 +40,9 @@ class NullAudio : public AudioDevice {
   void PlayMusic() override {}
 };
 
+// The main window: full screen on the first display at the desktop's mode, hidden.
+SDL_Window* CreateMainWindow();
+
 // Shows an error in a message box over `window` (may be null) and on stderr; stderr only
 // when no message box can be shown.
 void ShowError(SDL_Window* window, const std::string& message);

@@ -51,30 +51,19 @@ void WindowLoop::RunFrame(uint64_t nowMs) {
   const Uint8* keys = SDL_GetKeyboardState(&count);
   FillKeyboardState(keys, count, g_.Keyboard);
   RunEvent(g_, [&] { DXTimerTimer(g_, nowMs); });
-  SDL_UpdateTexture(texture_, nullptr, g_.BackBuffer.Pixels().data(),
-                    g_.BackBuffer.Width() * static_cast<int>(sizeof(Pixel16)));
-  hasPicture_ = true;
   Present();
   g_.HasPresented = true;
 }
 
 void WindowLoop::Present() {
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  if (hasPicture_) {
-    int outW = 0, outH = 0;
-    SDL_GetRendererOutputSize(renderer_, &outW, &outH);
-    PresentRect r = FitBuffer(outW, outH, g_.BackBuffer.Width(), g_.BackBuffer.Height());
-    SDL_Rect dst{r.x, r.y, r.w, r.h};
-    SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
-  }
-  SDL_RenderPresent(renderer_);
+  // Between frames the back buffer holds the last picture, so it can always be shown again.
+  presenter_.Show(g_.BackBuffer);
 }
 
 void WindowLoop::MouseTo(int windowX, int windowY) {
   int winW = 0, winH = 0, outW = 0, outH = 0;
   SDL_GetWindowSize(window_, &winW, &winH);
-  SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+  presenter_.OutputSize(outW, outH);
   BufferPoint p = WindowToBuffer(windowX, windowY, winW, winH, outW, outH, g_.BackBuffer.Width(),
                                  g_.BackBuffer.Height());
   mouseX_ = p.x;
@@ -103,17 +92,12 @@ void WindowLoop::Handle(const SDL_Event& ev, uint64_t nowMs) {
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           // Frozen while inactive, but the last picture is shown again when uncovered.
+          presenter_.Invalidate();
           Present();
           break;
         default:
           break;
       }
-      break;
-    case SDL_RENDER_DEVICE_RESET:
-    case SDL_RENDER_TARGETS_RESET:
-      // The texture's content may be gone; it is uploaded again with the next frame.
-      hasPicture_ = false;
-      Present();
       break;
     case SDL_KEYDOWN: {
       // Presses and repeats alike; the hotkeys act on each.
@@ -139,7 +123,7 @@ void WindowLoop::Handle(const SDL_Event& ev, uint64_t nowMs) {
       // The pointer is where the button went, even if no motion was reported before it.
       int winW = 0, winH = 0, outW = 0, outH = 0;
       SDL_GetWindowSize(window_, &winW, &winH);
-      SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+      presenter_.OutputSize(outW, outH);
       BufferPoint p = WindowToBuffer(ev.button.x, ev.button.y, winW, winH, outW, outH,
                                      g_.BackBuffer.Width(), g_.BackBuffer.Height());
       if (p.x != mouseX_ || p.y != mouseY_) MouseTo(ev.button.x, ev.button.y);

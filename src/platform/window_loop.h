@@ -4,15 +4,15 @@
 
 #include "app/game.h"
 #include "platform/frame_pacing.h"
+#include "platform/presenter.h"
 #include "platform/sdl_host.h"
 
 namespace vt {
 
 class WindowLoop {
  public:
-  WindowLoop(SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* texture, SdlHost& host,
-             Game& game)
-      : window_(window), renderer_(renderer), texture_(texture), host_(host), g_(game) {}
+  WindowLoop(SDL_Window* window, SdlHost& host, Game& game)
+      : window_(window), presenter_(window), host_(host), g_(game) {}
 
   // Runs until the window is closed (SDL_QUIT or CloseMainWindow).
   void Run();
@@ -26,14 +26,12 @@ class WindowLoop {
   int WaitMs(uint64_t nowMs) const;
 
   SDL_Window* window_;
-  SDL_Renderer* renderer_;
-  SDL_Texture* texture_;
+  Presenter presenter_;
   SdlHost& host_;
   Game& g_;
   FramePacer pacer_;
   FocusTracker focus_;
   bool activated_ = false;
-  bool hasPicture_ = false;
   int mouseX_ = -1, mouseY_ = -1;
 };
 

@@ -32,8 +32,12 @@ if [ "${1:-}" = "--inside" ]; then
     fail "$*"
   }
 
-  win=$(timeout 15 xdotool search --sync --onlyvisible --name 'Вертушан' 2>/dev/null | head -n 1)
-  [ -n "$win" ] || died "no window titled Вертушан within 15 s"
+  # xdotool's --name cannot match a Cyrillic title: find the window by its class (the
+  # program's name), then compare the title.
+  win=$(timeout 15 xdotool search --sync --onlyvisible --class vertushan 2>/dev/null | head -n 1)
+  [ -n "$win" ] || died "no game window within 15 s"
+  title=$(xdotool getwindowname "$win")
+  [ "$title" = "Вертушан" ] || died "the window is titled '$title', not 'Вертушан'"
   # The game starts after it is activated: on focus, or after a second without focus news.
   sleep 2
   kill -0 "$pid" 2>/dev/null || died "the game ended before any input"
@@ -44,7 +48,8 @@ if [ "${1:-}" = "--inside" ]; then
   fi
   # The window fills the screen; any point of it is on the picture or its black border,
   # and every press counts as a click on the splash.
-  xdotool mousemove --sync 512 384 click 1
+  # (No --sync: this xdotool waits for a move that never comes when the pointer is there.)
+  xdotool mousemove 300 200 sleep 0.3 click 1
   sleep 1
   xdotool key F10
   sleep 1

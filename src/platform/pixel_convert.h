@@ -1,0 +1,86 @@
+#pragma once
+// The back buffer's RGB565 pixels scaled into a 32-bit XRGB8888 window surface.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "engine/color.h"
+#include "engine/surface.h"
+#include "platform/present_rect.h"
+
+namespace vt {
+
+// Channels widened by repeating their high bits, as FromRgb565 does: white stays white.
+inline uint32_t Rgb565ToXrgb8888(Pixel16 p) {
+  uint32_t r = (p >> 11) & 0x1F, g = (p >> 5) & 0x3F, b = p & 0x1F;
+  r = (r << 3) | (r >> 2);
+  g = (g << 2) | (g >> 4);
+  b = (b << 3) | (b >> 2);
+  return (r << 16) | (g << 8) | b;
+}
+
+inline bool IsWholeScale(int srcW, int srcH, PresentRect r) {
+  int k = srcW > 0 ? r.w / srcW : 0;
+  return k >= 1 && r.w == k * srcW && r.h == k * srcH;
+}
+
+// Nearest-neighbour scaling of `src` into rectangle `r` of a 32-bit destination whose
+// rows are `pitch` bytes apart; `alpha` is ORed into every pixel (the surface's alpha mask,
+// or 0).
+inline void ScaleToXrgb8888(const Surface& src, uint8_t* dst, int pitch, PresentRect r,
+                            uint32_t alpha) {
+  if (r.w <= 0 || r.h <= 0 || src.Width() <= 0 || src.Height() <= 0) return;
+  const int k = r.w / src.Width();
+  if (IsWholeScale(src.Width(), src.Height(), r)) {
+    // The usual case: widen each row once, then copy it k - 1 times.
+    for (int sy = 0; sy < src.Height(); ++sy) {
+      const Pixel16* in = src.Row(sy);
+      uint8_t* firstRow =
+          dst + static_cast<ptrdiff_t>(r.y + sy * k) * pitch + static_cast<ptrdiff_t>(r.x) * 4;
+      auto* first = reinterpret_cast<uint32_t*>(firstRow);
+      if (k == 1) {
+        for (int x = 0; x < r.w; ++x) first[x] = Rgb565ToXrgb8888(in[x]) | alpha;
+      } else if (k == 2) {
+        for (int x = 0; x < src.Width(); ++x) {
+          uint32_t v = Rgb565ToXrgb8888(in[x]) | alpha;
+          first[2 * x] = v;
+          first[2 * x + 1] = v;
+        }
+      } else {
+        for (int x = 0; x < src.Width(); ++x) {
+          uint32_t v = Rgb565ToXrgb8888(in[x]) | alpha;
+          for (int i = 0; i < k; ++i) first[x * k + i] = v;
+        }
+      }
+      for (int i = 1; i < k; ++i) {
+        std::memcpy(firstRow + static_cast<ptrdiff_t>(i) * pitch, first,
+                    static_cast<size_t>(r.w) * sizeof(uint32_t));
+      }
+    }
+    return;
+  }
+  std::vector<int> column(static_cast<size_t>(r.w));
+  for (int x = 0; x < r.w; ++x) {
+    column[static_cast<size_t>(x)] =
+        static_cast<int>(static_cast<long long>(x) * src.Width() / r.w);
+  }
+  const uint32_t* previous = nullptr;
+  int previousRow = -1;
+  for (int y = 0; y < r.h; ++y) {
+    int sy = static_cast<int>(static_cast<long long>(y) * src.Height() / r.h);
+    auto* out = reinterpret_cast<uint32_t*>(dst + static_cast<ptrdiff_t>(r.y + y) * pitch) + r.x;
+    if (sy == previousRow) {
+      std::memcpy(out, previous, static_cast<size_t>(r.w) * sizeof(uint32_t));
+    } else {
+      const Pixel16* in = src.Row(sy);
+      for (int x = 0; x < r.w; ++x) {
+        out[x] = Rgb565ToXrgb8888(in[column[static_cast<size_t>(x)]]) | alpha;
+      }
+      previousRow = sy;
+    }
+    previous = out;
+  }
+}
+
+}  // namespace vt
