@@ -2,8 +2,11 @@
 
 #include <algorithm>
 
+#include "arena/bricks.h"
 #include "arena/map.h"
+#include "arena/play.h"
 #include "engine/files.h"
+#include "engine/rounding.h"
 
 namespace vt {
 namespace {
@@ -18,6 +21,20 @@ int EnemyRecordChoice(const Game& g) {
   if (n <= 15) return 4;
   if (n <= 20) return 5;
   return 7;
+}
+
+// Point ahead by Direction (0 up, 1 right, 2 down, 3 left) at distance 15 + step.
+constexpr int kDx[4] = {0, 1, 0, -1};
+constexpr int kDy[4] = {-1, 0, 1, 0};
+
+int Step(const EnemySlotRecord& en) {
+  return Round(en.Character.Speed / 25.0);
+}
+
+uint8_t AheadOf(const Game& g, const EnemySlotRecord& en) {
+  const int d = en.Direction & 3;
+  const double reach = 15 + Step(en);
+  return TileOrBombAtPixel(g, en.X + kDx[d] * reach, en.Y + kDy[d] * reach);
 }
 
 }  // namespace
@@ -45,6 +62,76 @@ void SpawnEnemy(Game& g, int e, int column, int row) {
   if (en.Sprite) en.Sprite->SetPicture(&g.EnemyList, en.Character.ImageIndex);
   en.Direction = static_cast<uint8_t>(g.Random.Random(4));
   en.Health = en.Character.Health;
+}
+
+void EnemyFacePlayers(Game& g, int e) {
+  EnemySlotRecord& en = g.EnemySlot.at(static_cast<size_t>(e));
+  // Every slot counts, present or not, and nothing hides a player: no distance limit, no
+  // line of sight. Later bands and later players win.
+  for (const PlayerSlotRecord& pl : g.PlayerSlot) {
+    const double cx = en.X + 15, cy = en.Y + 15;
+    if (cx >= pl.X - 5 && cx <= pl.X + 35) en.Direction = pl.Y >= en.Y ? 2 : 0;
+    if (cy >= pl.Y - 5 && cy <= pl.Y + 35) en.Direction = pl.X >= en.X ? 1 : 3;
+  }
+}
+
+void EnemyChooseDirection(Game& g, int e) {
+  EnemyFacePlayers(g, e);
+  EnemySlotRecord& en = g.EnemySlot.at(static_cast<size_t>(e));
+  // The reversed direction is not tested again.
+  if (AheadOf(g, en) != tcEmpty) en.Direction = static_cast<uint8_t>((en.Direction + 2) & 3);
+}
+
+void UpdateEnemy(Game& g, int e) {
+  EnemySlotRecord& en = g.EnemySlot.at(static_cast<size_t>(e));
+  Sprite& figure = *en.Sprite;
+  if (en.Alive == 0) {
+    figure.Y = 500;
+    return;
+  }
+  figure.X = en.X + ArenaLeft;
+  figure.Y = en.Y + g.ArenaTop();
+  figure.Width = 30;
+  figure.Height = 30;
+
+  en.AnimCounter = en.AnimCounter >= 28 ? 0 : static_cast<uint8_t>(en.AnimCounter + 1);
+  figure.AnimPos = PatternCount(figure) * en.AnimCounter / 30.0;
+
+  // Touch hurts present players only, alive or already out.
+  for (PlayerSlotRecord& pl : g.PlayerSlot) {
+    if (pl.Present == 0 || pl.ShieldTimer > 0) continue;
+    const double cx = pl.X + 15, cy = pl.Y + 15;
+    if (cx >= en.X && cx <= en.X + 30 && cy >= en.Y && cy <= en.Y + 30) {
+      pl.ShieldTimer += 60;
+      pl.Health = Wrap32(int64_t{pl.Health} - en.Character.Power);
+    }
+  }
+
+  EnemyChooseDirection(g, e);
+  if (AheadOf(g, en) == tcEmpty) {
+    const int s = Step(en);
+    const int d = en.Direction & 3;
+    en.X += kDx[d] * s;
+    en.Y += kDy[d] * s;
+  } else {
+    EnemyChooseDirection(g, e);
+  }
+
+  if (en.ShieldTimer > 0) en.ShieldTimer--;
+  figure.Alpha = en.ShieldTimer > 0 ? g.Random.Random(155) + 100 : 255;
+
+  if (en.Health <= 0) {
+    en.Alive = 0;
+    StartEnemyCrumble(g, figure);
+    if (g.GameMode == gmArcade) {
+      // Replaced at once: the figure moves to the new place next frame.
+      const int r = g.Random.Random(15);
+      const int c = g.Random.Random(20);
+      SpawnEnemy(g, e, c, r);
+    }
+    g.audio.PlayEffect(4 + g.Random.Random(3));
+    DropPrize(g, figure.X, figure.Y);
+  }
 }
 
 }  // namespace vt

@@ -1,4 +1,116 @@
 #include "arena/play.h"
+
+#include <string>
+
+#include "arena/bombs.h"
+#include "arena/bricks.h"
+#include "arena/enemies.h"
+#include "arena/map.h"
+#include "arena/players.h"
+#include "engine/cp1251.h"
+#include "engine/rounding.h"
+#include "screens/common.h"
+
 namespace vt {
-void PlayFrame(Game&) {}  // the play frame comes with its own piece of work
+namespace {
+
+constexpr int kEscapeKey = 27;
+
+const std::string& WorldName(int index) {
+  static const std::string kNames[5] = {
+      Utf8ToCp1251("Деревня"),        Utf8ToCp1251("Тюрьма"),  Utf8ToCp1251("Бойня"),
+      Utf8ToCp1251("Странное место"), Utf8ToCp1251("Антимир"),
+  };
+  static const std::string kNone;
+  return index >= 0 && index < 5 ? kNames[index] : kNone;
+}
+
+void DrawLevelTitle(Game& g) {
+  static const std::string kLevel = Utf8ToCp1251("Уровень ");
+  const int y = Round(g.ArenaTop());
+  if (g.GameMode == gmCampaign) {
+    const std::string title =
+        kLevel + std::to_string(g.LevelNumber) + "." + WorldName(g.WorldIndex);
+    // Code page 1251: one byte per character.
+    g.Canvas.TextOut(320 - Round(static_cast<double>(title.size()) * 3.9), y, title);
+  } else if (g.GameMode == gmRandom) {
+    g.Canvas.TextOut(280, y, kLevel + std::to_string(g.LevelNumber));
+  }
+}
+
+bool AllPlayersOut(const Game& g) {
+  for (const PlayerSlotRecord& pl : g.PlayerSlot) {
+    if (pl.Present != 0 && pl.Health > 0) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int PatternCount(const Sprite& s) {
+  return s.List != nullptr && s.List->HasItem(s.Item) ? s.List->Item(s.Item).PatternCount() : 0;
+}
+
+void PlayFrame(Game& g) {
+  g.PlayedSinceActivation = 1;
+  FrameCounterStep(g);
+  DecorFall(g);
+  SetupButtonsLeave(g);
+
+  // From 500 the arena takes 60 frames and rests just above 0.
+  Sprite& arena = *g.ArenaSprite;
+  if (arena.Y > 0) arena.Y = arena.Y - (arena.Y + 1) / 10;
+
+  StoryLinesLeave(g);
+
+  for (int p = 0; p < kPlayerSlots; ++p) UpdatePlayer(g, p);
+  PlayerFlicker(g);
+  UpdateBombs(g);
+  UpdateFlames(g);
+  for (int e = 0; e < kEnemySlots; ++e) UpdateEnemy(g, e);
+  UpdateCrumbles(g);
+  UpdatePrize(g);
+  if (g.GameMode != gmArcade) UpdateGate(g);
+
+  // The figures stay where they fell; the result screen parks bombs and flames itself.
+  if (AllPlayersOut(g)) g.ScreenState = ssLevelResult;
+
+  if (g.Keyboard.IsDown(kEscapeKey)) {
+    // The game is abandoned: the result screen finds no living player.
+    for (EnemySlotRecord& en : g.EnemySlot) en.Sprite->Y = 500;
+    for (PlayerSlotRecord& pl : g.PlayerSlot) {
+      pl.Health = 0;
+      pl.Sprite->Alpha = 255;
+    }
+    g.ScreenState = ssLevelResult;
+  }
+
+  AnimateGate(g);
+  DrawLevelTitle(g);
+
+  for (const PlayerSlotRecord& pl : g.PlayerSlot) {
+    g.Canvas.TextOut(Round(pl.Sprite->X), Round(pl.Sprite->Y), std::to_string(pl.Health));
+  }
+  // Only the first 51 bomb slots are labelled, with the code of the bomb's own tile: "1" once
+  // the arcade mode has set a brick under it.
+  for (int i = 0; i < 51; ++i) {
+    const BombSlotRecord& b = g.BombSlot[static_cast<size_t>(i)];
+    if (b.Active == 0) continue;
+    const int code = TileAtPixel(g, Round(b.Sprite->X - 30), Round(b.Sprite->Y));
+    g.Canvas.TextOut(Round(b.Sprite->X), Round(b.Sprite->Y), std::to_string(code));
+  }
+
+  // Sprites are drawn before the step, so these positions show from the next frame on. An
+  // absent player is held at Y 500, where its probes answer wall.
+  for (PlayerSlotRecord& pl : g.PlayerSlot) {
+    if (pl.Present != 0) pl.Sprite->X = pl.X + ArenaLeft;
+  }
+  for (PlayerSlotRecord& pl : g.PlayerSlot) {
+    if (pl.Present != 0) pl.Sprite->Y = pl.Y + g.ArenaTop();
+  }
+  for (PlayerSlotRecord& pl : g.PlayerSlot) {
+    if (pl.Present == 0) pl.Y = 500;
+  }
+}
+
 }  // namespace vt

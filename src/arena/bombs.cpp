@@ -1,0 +1,139 @@
+#include "arena/bombs.h"
+
+#include "arena/bricks.h"
+#include "arena/map.h"
+#include "arena/play.h"
+#include "engine/rounding.h"
+
+namespace vt {
+namespace {
+
+constexpr double kParkY = 500;
+
+bool CentreInSquare(const Sprite& figure, const Sprite& square) {
+  const double cx = figure.X + 15, cy = figure.Y + 15;
+  return cx >= square.X && cx <= square.X + 30 && cy >= square.Y && cy <= square.Y + 30;
+}
+
+}  // namespace
+
+int FlameReach(const Game& g) {
+  return Round(g.LevelNumber / 2.0) + 1;
+}
+
+bool LayBomb(Game& g, int p, int column, int row) {
+  // The search stops at the pool's end: with every slot ticking no bomb is laid (late random
+  // levels give the four players more than 101 bombs between them).
+  for (BombSlotRecord& b : g.BombSlot) {
+    if (b.Active != 0) continue;
+    b.Active = 1;
+    b.Fuse = kBombFuse;
+    b.Owner = static_cast<uint8_t>(p);
+    // Screen X, but arena Y: the arena has finished sliding in by the time bombs matter.
+    b.Sprite->X = 30.0 * column + ArenaLeft;
+    b.Sprite->Y = 30.0 * row;
+    return true;
+  }
+  return false;
+}
+
+void UpdateBombs(Game& g) {
+  for (BombSlotRecord& b : g.BombSlot) {
+    if (b.Active == 0) {
+      b.Sprite->Y = kParkY;
+      continue;
+    }
+    // From the last pattern back to pattern 0 as the fuse burns.
+    b.Sprite->AnimPos = PatternCount(*b.Sprite) * b.Fuse / static_cast<double>(kBombFuse);
+    if (b.Fuse > 0) {
+      b.Fuse--;
+      continue;
+    }
+    b.Active = 0;
+    PlayerSlotRecord& owner = g.PlayerSlot.at(b.Owner % kPlayerSlots);
+    owner.BombsLeft++;
+    Explode(g, Round(b.Sprite->X - 30), Round(b.Sprite->Y), b.Owner);
+    g.audio.PlayEffect(1 + g.Random.Random(3));
+  }
+}
+
+void Explode(Game& g, int x, int y, int owner) {
+  const int c = Round(x / 30.0), r = Round(y / 30.0);
+  PlaceFlame(g, c, r, owner);
+  // Only a brick set under the bomb by the arcade mode can stand here.
+  if (TileAt(g, c, r) == tcBrick) DestroyBrick(g, c, r);
+
+  const int reach = FlameReach(g);
+  // Arms in the order right, down, left, up. They pass over bombs (no chain reactions) and
+  // stop at the first wall or brick, destroying the brick.
+  constexpr int kDx[4] = {1, 0, -1, 0};
+  constexpr int kDy[4] = {0, 1, 0, -1};
+  bool stopped[4] = {false, false, false, false};
+  for (int i = 1; i <= reach; ++i) {
+    for (int a = 0; a < 4; ++a) {
+      if (stopped[a]) continue;
+      const double px = x + 30.0 * i * kDx[a], py = y + 30.0 * i * kDy[a];
+      const uint8_t t = TileAtPixel(g, px, py);
+      const int tc = Round(x / 30.0 + i * kDx[a]), tr = Round(y / 30.0 + i * kDy[a]);
+      if (t == tcEmpty) {
+        // Column 20 may hold 0: the arm goes on there, placing nothing, and stops a step later.
+        PlaceFlame(g, tc, tr, owner);
+      } else {
+        stopped[a] = true;
+        if (t == tcBrick) DestroyBrick(g, tc, tr);
+      }
+    }
+  }
+}
+
+void PlaceFlame(Game& g, int column, int row, int owner) {
+  if (TileAt(g, column, row) != tcEmpty) return;
+  // The highest free slot; with all burning, slot 0's flame is replaced.
+  int slot = 0;
+  for (int i = kFlameSlots - 1; i >= 0; --i) {
+    if (g.FlameSlot[static_cast<size_t>(i)].Life <= 0) {
+      slot = i;
+      break;
+    }
+  }
+  FlameSlotRecord& f = g.FlameSlot[static_cast<size_t>(slot)];
+  f.Life = kFlameLife;
+  f.Owner = static_cast<uint8_t>(owner);
+  f.Power = static_cast<uint8_t>(
+      g.PlayerSlot.at(static_cast<size_t>(owner % kPlayerSlots)).Character.Power & 0xFF);
+  f.Sprite->X = 30.0 * column + 20;
+  f.Sprite->Y = 30.0 * row;
+}
+
+void UpdateFlames(Game& g) {
+  for (FlameSlotRecord& f : g.FlameSlot) {
+    if (f.Life <= 0) {
+      f.Sprite->Y = kParkY;
+      continue;
+    }
+    f.Life--;
+    const int n = PatternCount(*f.Sprite);
+    f.Sprite->AnimPos = n - n * f.Life / static_cast<double>(kFlameLife);
+
+    for (PlayerSlotRecord& pl : g.PlayerSlot) {
+      if (pl.ShieldTimer > 0 || !CentreInSquare(*pl.Sprite, *f.Sprite)) continue;
+      // An out player keeps its Health but still gains the shield time.
+      if (pl.Health > 0) pl.Health -= f.Power;
+      pl.ShieldTimer += 60;
+    }
+
+    PlayerSlotRecord& owner = g.PlayerSlot.at(f.Owner % kPlayerSlots);
+    for (EnemySlotRecord& en : g.EnemySlot) {
+      if (en.ShieldTimer > 0 || en.Alive == 0 || !CentreInSquare(*en.Sprite, *f.Sprite)) continue;
+      if (en.Health > 0) en.Health -= f.Power;
+      en.ShieldTimer += 60;
+      if (en.Health <= 0) {
+        // The reward also reaches an out owner and can bring it back into play.
+        owner.Health = Wrap32(int64_t{owner.Health} + 5);
+        owner.Score = Wrap32(owner.Score + int64_t{en.Character.Power} * en.Character.Speed);
+      }
+    }
+  }
+}
+
+}  // namespace vt

@@ -1,0 +1,154 @@
+#include "arena/bricks.h"
+
+#include "arena/map.h"
+#include "arena/play.h"
+#include "data/levels.h"
+#include "engine/rounding.h"
+
+namespace vt {
+namespace {
+
+constexpr double kParkY = 500;
+
+// The first fading slot that is free, or null when all 51 are fading.
+CrumbleSlotRecord* FreeCrumble(Game& g) {
+  for (CrumbleSlotRecord& c : g.CrumbleSlot) {
+    if (c.Remaining == 0) return &c;
+  }
+  return nullptr;
+}
+
+// Arcade mode: a destroyed brick comes back on a random empty cell. Bounded redraw, then the
+// first empty cell; an arena without one gets no new brick.
+void AddArcadeBrick(Game& g) {
+  for (int draws = 0; draws < kMaxCellDraws; ++draws) {
+    const int c = g.Random.Random(20);
+    const int r = g.Random.Random(15);
+    if (ArenaCell(g, c, r) == tcEmpty) {
+      ArenaCell(g, c, r) = tcBrick;
+      return;
+    }
+  }
+  int c = 0, r = 0;
+  if (FindFirstTile(g, tcEmpty, c, r)) ArenaCell(g, c, r) = tcBrick;
+}
+
+}  // namespace
+
+void DestroyBrick(Game& g, int column, int row) {
+  // Arms can reach column 20, which is stored like the rest; nothing lies beyond the store.
+  if (column < 0 || column >= kArenaColumns || row < 0 || row >= kArenaRows) return;
+  ArenaCell(g, column, row) = tcEmpty;
+  // With every slot fading the brick still goes, only without its fading piece.
+  if (CrumbleSlotRecord* c = FreeCrumble(g)) {
+    c->Remaining = 20;
+    c->Duration = 20;
+    Sprite& s = *c->Sprite;
+    s.SetPicture(g.ArenaSprite->List, g.ArenaSprite->Item);
+    s.AnimPos = 1;
+    s.X = 30.0 * column + ArenaLeft;
+    s.Y = 30.0 * row + g.ArenaTop() + 1;
+  }
+  RefreshArenaChips(g);
+  // The new brick may land under a player, an enemy, a bomb or the open gate.
+  if (g.GameMode == gmArcade) AddArcadeBrick(g);
+  RefreshArenaChips(g);
+}
+
+void StartEnemyCrumble(Game& g, const Sprite& figure) {
+  // With every slot fading the enemy simply vanishes.
+  CrumbleSlotRecord* c = FreeCrumble(g);
+  if (!c) return;
+  c->Remaining = 40;
+  c->Duration = 40;
+  Sprite& s = *c->Sprite;
+  s.SetPicture(figure.List, figure.Item);
+  s.AnimPos = figure.AnimPos;
+  s.X = figure.X;
+  s.Y = figure.Y;
+}
+
+void UpdateCrumbles(Game& g) {
+  for (CrumbleSlotRecord& c : g.CrumbleSlot) {
+    if (c.Remaining == 0) {
+      c.Sprite->Y = kParkY;
+    } else {
+      c.Remaining--;
+    }
+  }
+  // The piece flickers; its brightest possible frame dims as it fades.
+  for (CrumbleSlotRecord& c : g.CrumbleSlot) {
+    if (c.Remaining > 0) {
+      c.Sprite->Alpha = Round(g.Random.RandomReal() * 255 / c.Duration * c.Remaining);
+    }
+  }
+}
+
+void DropPrize(Game& g, double x, double y) {
+  if (g.Random.Random(100) <= 50) return;  // 49 chances in 100
+  // A prize still lying on the field moves here with a new kind.
+  g.PrizePresent = 1;
+  g.PrizeKind = static_cast<uint8_t>(g.Random.Random(3));
+  g.PrizeSprite->SetPicture(&g.Priziklist, g.PrizeKind);
+  g.PrizeSprite->X = x;
+  g.PrizeSprite->Y = y;
+}
+
+void UpdatePrize(Game& g) {
+  if (g.PrizePresent) {
+    g.PrizeAnimCounter =
+        g.PrizeAnimCounter >= 20 ? 0 : static_cast<uint8_t>(g.PrizeAnimCounter + 1);
+  } else {
+    g.PrizeSprite->Y = kParkY;
+  }
+  g.PrizeSprite->AnimPos = PatternCount(*g.PrizeSprite) / 24.0 * g.PrizeAnimCounter;
+}
+
+void TakePrize(Game& g, int p) {
+  PlayerSlotRecord& pl = g.PlayerSlot.at(static_cast<size_t>(p));
+  switch (g.PrizeKind) {
+    case pkHealth:
+      pl.Health = Wrap32(pl.Health + int64_t{Round(pl.Character.Health / 2.0)});
+      break;
+    case pkShield:
+      pl.ShieldTimer += 100;
+      break;
+    case pkLottery:
+      // May put the taker out and kill enemies (they die in this frame's enemy update).
+      pl.Health = g.Random.Random(200);
+      for (EnemySlotRecord& en : g.EnemySlot) {
+        if (en.Alive) en.Health = g.Random.Random(100);
+      }
+      if (g.Random.Random(100) <= 50) {
+        for (PlayerSlotRecord& q : g.PlayerSlot) q.ShieldTimer += 150;
+      } else {
+        // Only the first four enemy slots, alive or not.
+        for (int e = 0; e < 4; ++e) g.EnemySlot[static_cast<size_t>(e)].ShieldTimer += 150;
+      }
+      break;
+    default:
+      break;
+  }
+  g.PrizePresent = 0;
+}
+
+void UpdateGate(Game& g) {
+  Sprite& gate = *g.GateSprite;
+  bool anyAlive = false;
+  for (const EnemySlotRecord& en : g.EnemySlot) anyAlive = anyAlive || en.Alive != 0;
+  const int c = Round((gate.X - 20) / 30), r = Round(gate.Y / 30);
+  if (!anyAlive && c >= 0 && c <= 19 && r >= 0 && r <= 14 && ArenaCell(g, c, r) != tcEmpty) {
+    DestroyBrick(g, c, r);
+  }
+  RefreshArenaChips(g);
+  // Hidden while its brick stands or a ticking bomb covers it (bombs cover 20 px to the right
+  // of their tile, so those on the gate's tile, left, below and up-left of it hide it).
+  gate.Alpha = TileOrBombAtPixel(g, gate.X - 20, gate.Y) != tcEmpty ? 0 : 255;
+}
+
+void AnimateGate(Game& g) {
+  g.GateAnimCounter = g.GateAnimCounter >= 30 ? 0 : g.GateAnimCounter + 1;
+  g.GateSprite->AnimPos = Round((PatternCount(*g.GateSprite) - 1) * g.GateAnimCounter / 30.0);
+}
+
+}  // namespace vt

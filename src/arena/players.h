@@ -1,0 +1,12 @@
+#pragma once
+// The four players: keys, walking, laying bombs, taking the prize, reaching the gate.
+#include "app/game.h"
+
+namespace vt {
+
+// One frame of player p (0..3), run for every slot whether present or not.
+void UpdatePlayer(Game& g, int p);
+// After the four updates: a shielded figure flickers with a random Alpha.
+void PlayerFlicker(Game& g);
+
+}  // namespace vt

@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "flow/lifecycle.h"
+#include "play_fixture.h"
+
+namespace vt::testing {
+namespace {
+
+class PlayFrameTest : public PlayTest {
+ protected:
+  // Gate on (4, 4) under a brick; one enemy alive and about to die.
+  void GateLevel() {
+    Cell(4, 4, tcBrick);
+    RefreshArenaChips(g);
+    g.GateSprite->X = 4 * 30 + 20;
+    g.GateSprite->Y = 4 * 30;
+    PutEnemy(0, 300, 300);
+    E(0).Health = 0;
+  }
+};
+
+TEST_F(PlayFrameTest, GateBrickBurstsWhenTheLastEnemyDiesOutsideArcade) {
+  struct Case {
+    uint8_t mode;
+    bool bursts;
+  } cases[] = {{gmCampaign, true}, {gmRandom, true}, {gmArcade, false}};
+  for (const Case& k : cases) {
+    g.ArenaMap.fill(tcEmpty);
+    for (CrumbleSlotRecord& c : g.CrumbleSlot) c.Remaining = 0;
+    for (EnemySlotRecord& en : g.EnemySlot) en.Alive = 0;
+    g.GameMode = k.mode;
+    GateLevel();
+    Frames(1);
+    EXPECT_EQ(TileAt(g, 4, 4), k.bursts ? tcEmpty : tcBrick) << int{k.mode};
+    EXPECT_EQ(g.ArenaSprite->Chip(4, 4), k.bursts ? tcEmpty : tcBrick) << int{k.mode};
+    if (k.bursts) {
+      EXPECT_EQ(g.GateSprite->Alpha, 255);
+      Frames(30);  // and it stays open
+      EXPECT_EQ(TileAt(g, 4, 4), tcEmpty);
+    }
+  }
+}
+
+TEST_F(PlayFrameTest, GateIsHiddenByItsBrickAndByBombsLeftOfOrBelowIt) {
+  GateLevel();
+  E(0).Health = 10;  // stays alive: the brick stands
+  E(0).Character.Speed = 0;
+  Frames(1);
+  EXPECT_EQ(g.GateSprite->Alpha, 0);
+  struct Case {
+    int bombC, bombR;
+    int alpha;
+  } cases[] = {{4, 4, 0}, {3, 4, 0}, {4, 5, 0}, {3, 3, 0}, {5, 4, 255}, {4, 3, 255}};
+  for (const Case& k : cases) {
+    Cell(4, 4, tcEmpty);
+    for (BombSlotRecord& b : g.BombSlot) b.Active = 0, b.Fuse = 0;
+    ASSERT_TRUE(LayBomb(g, 0, k.bombC, k.bombR));
+    UpdateGate(g);
+    EXPECT_EQ(g.GateSprite->Alpha, k.alpha) << k.bombC << "," << k.bombR;
+  }
+}
+
+TEST_F(PlayFrameTest, EscapeEndsTheGameAsALostLevelEvenDuringTheSlideIn) {
+  g.ArenaSprite->Y = 500;
+  P(1).Present = 1;
+  PutEnemy(0, 150, 150);
+  Hold(kEscape);
+  Frames(1);
+  EXPECT_EQ(g.ScreenState, ssLevelResult);
+  for (int p = 0; p < 4; p++) {
+    EXPECT_EQ(P(p).Health, 0);
+    EXPECT_EQ(P(p).Sprite->Alpha, 255);
+  }
+  for (const EnemySlotRecord& en : g.EnemySlot) EXPECT_EQ(en.Sprite->Y, 500);
+  Hold(kEscape, false);
+  MouseDownBranch(g);
+  EXPECT_EQ(g.ScreenState, ssMainMenu);
+}
+
+TEST_F(PlayFrameTest, LevelEndsOnceNoPresentPlayerStands) {
+  struct Case {
+    const char* what;
+    int health0, health1;
+    bool present1;
+    bool ends;
+  } cases[] = {
+      {"the only player is out", 0, 100, false, true},  // an absent player with Health counts not
+      {"one of two is out", 0, 100, true, false},
+      {"both out", 0, -4, true, true},
+      {"alive", 1, 0, false, false},
+  };
+  for (const Case& k : cases) {
+    g.ScreenState = ssPlay;
+    P(0).Health = k.health0;
+    P(1).Health = k.health1;
+    P(1).Present = k.present1;
+    Frames(1);
+    EXPECT_EQ(g.ScreenState, k.ends ? ssLevelResult : ssPlay) << k.what;
+  }
+}
+
+TEST_F(PlayFrameTest, LastPlayerBurnedToZeroEndsTheLevelInTheSameFrame) {
+  PutPlayer(0, 150, 150);
+  P(0).Health = 30;
+  PlaceFlame(g, 5, 5, 0);
+  Frames(1);
+  EXPECT_EQ(P(0).Health, 0);
+  EXPECT_EQ(g.ScreenState, ssLevelResult);
+}
+
+TEST_F(PlayFrameTest, LevelTitleByMode) {
+  struct Case {
+    uint8_t mode;
+    int level, world;
+    const char* utf8;
+    int x;
+  } cases[] = {
+      {gmCampaign, 12, 2, "Уровень 12.Бойня", 258},
+      {gmCampaign, 1, 0, "Уровень 1.Деревня", 254},           // 17 characters: 320 - round(66.3)
+      {gmCampaign, 17, 3, "Уровень 17.Странное место", 222},  // 320 - round(97.5),
+      {gmRandom, 40, 4, "Уровень 40", 280},
+      {gmArcade, 25, 4, nullptr, 0},
+  };
+  for (const Case& k : cases) {
+    g.GameMode = k.mode;
+    g.LevelNumber = k.level;
+    g.WorldIndex = k.world;
+    g.ArenaSprite->Y = 3.5;  // title Y is round(ArenaTop): 4
+    Frames(1);
+    int titles = 0;
+    for (const DrawnText& t : g.Canvas.Log()) {
+      if (t.Text.rfind(U("Уровень"), 0) == 0) {
+        titles++;
+        EXPECT_EQ(t.Text, U(k.utf8));
+        EXPECT_EQ(t.X, k.x) << k.utf8;
+        EXPECT_EQ(t.Y, 3) << k.utf8;  // the slide moved it to 3.05 first
+      }
+    }
+    EXPECT_EQ(titles, k.utf8 ? 1 : 0) << int{k.mode};
+  }
+}
+
+TEST_F(PlayFrameTest, HealthNumbersAndBombLabelsSitOnTheirFigures) {
+  PutPlayer(0, 90, 120);
+  P(0).Health = 77;
+  Cell(6, 6, tcEmpty);
+  ASSERT_TRUE(LayBomb(g, 0, 6, 6));
+  g.BombSlot[60].Active = 1;  // past the first 51 slots: no label
+  g.BombSlot[60].Fuse = 50;
+  g.BombSlot[60].Sprite->X = 300;
+  g.BombSlot[60].Sprite->Y = 300;
+  Frames(1);
+  EXPECT_TRUE(DrawnAt("77", 110, 120));
+  EXPECT_TRUE(DrawnAt("0", 200, 180));
+  EXPECT_FALSE(DrawnAt("0", 300, 300));
+  // In arcade mode a brick may appear under a bomb; its label tells.
+  Cell(6, 6, tcBrick);
+  Frames(1);
+  EXPECT_TRUE(DrawnAt("1", 200, 180));
+}
+
+TEST_F(PlayFrameTest, FiguresFollowTheirPlayersAndAbsentOnesAreHeldBelow) {
+  g.ArenaSprite->Y = 500;
+  PutPlayer(0, 90, 120);
+  P(2).Y = 60;
+  P(2).Sprite->Y = 760;
+  Frames(1);
+  EXPECT_DOUBLE_EQ(g.ArenaSprite->Y, 500 - 50.1);
+  EXPECT_DOUBLE_EQ(P(0).Sprite->X, 110);
+  EXPECT_DOUBLE_EQ(P(0).Sprite->Y, 120 + 449.9);
+  EXPECT_EQ(P(2).Y, 500);
+  EXPECT_EQ(P(2).Sprite->Y, 760);
+  Frames(59);
+  EXPECT_GT(g.ArenaSprite->Y, -1);
+  EXPECT_LT(g.ArenaSprite->Y, 0);
+  Frames(1);
+  EXPECT_LT(g.ArenaSprite->Y, 0);
+}
+
+TEST_F(PlayFrameTest, MendedFaults) {
+  // A full crumble pool: the brick still goes, without a fading piece.
+  for (CrumbleSlotRecord& c : g.CrumbleSlot) c.Remaining = 5;
+  Cell(3, 3, tcBrick);
+  DestroyBrick(g, 3, 3);
+  EXPECT_EQ(TileAt(g, 3, 3), tcEmpty);
+  for (const CrumbleSlotRecord& c : g.CrumbleSlot) EXPECT_EQ(c.Remaining, 5);
+
+  // Arcade mode with no empty playfield cell: the brick in column 20 goes, no new one comes.
+  for (CrumbleSlotRecord& c : g.CrumbleSlot) c.Remaining = 0;
+  g.GameMode = gmArcade;
+  g.ArenaMap.fill(tcWall);
+  Cell(20, 4, tcBrick);
+  DestroyBrick(g, 20, 4);
+  EXPECT_EQ(ArenaCell(g, 20, 4), tcEmpty);
+  int bricks = 0;
+  for (uint8_t cell : g.ArenaMap) bricks += cell == tcBrick;
+  EXPECT_EQ(bricks, 0);
+
+  // One empty cell, found by the scan when the draws miss it: the brick comes back there.
+  g.ArenaMap.fill(tcWall);
+  Cell(17, 13, tcBrick);
+  DestroyBrick(g, 17, 13);
+  EXPECT_EQ(TileAt(g, 17, 13), tcBrick);
+}
+
+}  // namespace
+}  // namespace vt::testing
