@@ -179,6 +179,48 @@ TEST_F(PlayFrameTest, FiguresFollowTheirPlayersAndAbsentOnesAreHeldBelow) {
   EXPECT_LT(g.ArenaSprite->Y, 0);
 }
 
+TEST_F(PlayFrameTest, DestroyedBricksComeBackElsewhereOnlyInArcade) {
+  struct Case {
+    uint8_t mode;
+    int bricksAfter;
+  } cases[] = {{gmCampaign, 2}, {gmRandom, 2}, {gmArcade, 3}};
+  for (const Case& k : cases) {
+    g.GameMode = k.mode;
+    g.ArenaMap.fill(tcEmpty);
+    Cell(3, 3, tcBrick);
+    Cell(5, 5, tcBrick);
+    Cell(7, 7, tcBrick);
+    DestroyBrick(g, 3, 3);
+    int bricks = 0;
+    for (int c = 0; c < 20; c++) {
+      for (int r = 0; r < 15; r++) bricks += TileAt(g, c, r) == tcBrick;
+    }
+    EXPECT_EQ(bricks, k.bricksAfter) << int{k.mode};
+  }
+}
+
+TEST_F(PlayFrameTest, AboutEveryOtherDeathDropsAPrizeOfARandomKind) {
+  int drops = 0;
+  for (uint64_t i = 1; i <= 200; i++) {
+    const uint64_t seed = i * 0x9E3779B97F4A7C15ULL;
+    g.PrizePresent = 0;
+    g.Random.Seed(seed);
+    Rng expect;
+    expect.Seed(seed);
+    DropPrize(g, 140, 170);
+    const bool dropped = expect.Random(100) > 50;
+    ASSERT_EQ(g.PrizePresent, dropped ? 1 : 0) << seed;
+    if (!dropped) continue;
+    drops++;
+    EXPECT_EQ(g.PrizeKind, expect.Random(3));
+    EXPECT_EQ(g.PrizeSprite->Item, g.PrizeKind);
+    EXPECT_EQ(g.PrizeSprite->X, 140);
+    EXPECT_EQ(g.PrizeSprite->Y, 170);
+  }
+  EXPECT_GT(drops, 70);
+  EXPECT_LT(drops, 130);
+}
+
 TEST_F(PlayFrameTest, MendedFaults) {
   // A full crumble pool: the brick still goes, without a fading piece.
   for (CrumbleSlotRecord& c : g.CrumbleSlot) c.Remaining = 5;

@@ -139,7 +139,8 @@ TEST_F(PlayersTest, PrizeKinds) {
 }
 
 TEST_F(PlayersTest, LotteryDrawsHealthForTakerAndLivingEnemiesThenShields) {
-  for (uint64_t seed = 1; seed <= 40; seed++) {
+  for (uint64_t i = 1; i <= 40; i++) {
+    const uint64_t seed = i * 0x9E3779B97F4A7C15ULL;
     for (int e = 0; e < 6; e++) E(e).Alive = e % 2;  // 1, 3, 5 alive
     for (EnemySlotRecord& en : g.EnemySlot) {
       en.Health = 7;
