@@ -253,7 +253,7 @@ TEST_F(ActivateTest, WorldPictureReplacesTheFirstTileSheetOnce) {
   g.PlayedSinceActivation = 1;
   FormActivate(g);
   EXPECT_EQ(g.PlayedSinceActivation, 1);
-  EXPECT_TRUE(audio.opened.empty());
+  EXPECT_EQ(audio.opened, std::vector<std::string>{"MIDI\\0.mid"});
 }
 
 TEST_F(ActivateTest, WithoutWorldPicturesTheListKeepsItsOwn) {

@@ -32,6 +32,9 @@ class AudioDevice {
   virtual void OpenMusic(const std::string& gameName) = 0;
   // Plays from the current position (from the start when at the end); returns at once.
   virtual void PlayMusic() = 0;
+  // F9: silences the music or brings it back; the piece keeps running meanwhile.
+  virtual void SetMusicMuted(bool) {}
+  virtual bool MusicMuted() const { return false; }
 };
 
 // Stand-ins that do nothing but remember what they were asked.
@@ -50,13 +53,17 @@ class RecordingHost : public Host {
 
 class RecordingAudio : public AudioDevice {
  public:
-  void LoadEffect(int, const std::string&) override {}
+  void LoadEffect(int, const std::string& gameName) override { loaded.push_back(gameName); }
   void InitSound() override { initialised = true; }
   void PlayEffect(int item) override { effects.push_back(item); }
   void OpenMusic(const std::string& gameName) override { opened.push_back(gameName); }
   void PlayMusic() override { plays++; }
+  void SetMusicMuted(bool muted) override { musicMuted = muted; }
+  bool MusicMuted() const override { return musicMuted; }
 
   bool initialised = false;
+  bool musicMuted = false;
+  std::vector<std::string> loaded;
   std::vector<int> effects;
   std::vector<std::string> opened;
   int plays = 0;

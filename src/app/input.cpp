@@ -2,6 +2,7 @@
 #include <string>
 
 #include "app/shell.h"
+#include "audio/audio.h"
 #include "engine/bmp.h"
 #include "engine/files.h"
 #include "flow/lifecycle.h"
@@ -9,8 +10,9 @@
 namespace vt {
 
 void FormKeyDown(Game& g, int key) {
-  // AUDIO: F9 (120) is tested first; what it does comes with the music player.
-  if (key == 121) {
+  if (key == 120) {
+    ToggleMusic(g);  // F9: music off and on again
+  } else if (key == 121) {
     TakeScreenshot(g);
   } else if (key == 123) {
     g.host.CloseMainWindow();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/shell.h"
+#include "audio/audio.h"
 #include "data/assets.h"
 #include "data/characters.h"
 #include "data/keys.h"
@@ -235,8 +236,7 @@ void FormActivate(Game& g) {
 
   ApplyGraphicsOverrides(g);
 
-  // AUDIO: load the seven effects into WaveList items 0..6, initialise the sound device,
-  // then MusicFile := "MIDI\0.mid", open it and play it from the start.
+  LoadSoundsAndStartMusic(g);
 }
 
 }  // namespace vt

@@ -15,6 +15,7 @@ int main(int argc, char** argv) {
     gen::GenerateArt(argv[1], argv[2]);
     gen::GenerateData(argv[1], argv[2]);
     gen::GenerateLevels(argv[1], argv[2]);
+    gen::GenerateAudio(argv[1], argv[2]);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "vertushan-gen: %s\n", e.what());
     return 1;

@@ -1,0 +1,20 @@
+#pragma once
+// The game's side of sound: loading the effects at activation, the start-up piece, F9.
+#include "app/game.h"
+
+namespace vt {
+
+// WaveList items in the order they are loaded; the item number is the index.
+inline constexpr const char* kEffectFiles[] = {
+    "sound\\clik.wav",     "sound\\explode1.wav", "sound\\explode2.wav", "sound\\explode3.wav",
+    "sound\\monster1.wav", "sound\\monster2.wav", "sound\\monster3.wav"};
+
+// Activation: loads items 0..6, initialises the sound device, then opens and plays
+// "MIDI\0.mid". Effects that cannot be loaded are reported together, once, and the rest of the
+// sound still works. A start-up piece that cannot be opened throws GameError.
+void LoadSoundsAndStartMusic(Game& g);
+
+// F9: music off, or back on. The piece keeps its place while it is silent.
+void ToggleMusic(Game& g);
+
+}  // namespace vt
