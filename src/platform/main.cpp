@@ -43,6 +43,7 @@ int RunProgram() {
     return 1;
   }
   SDL_ShowCursor(SDL_DISABLE);  // the game draws its own pointer
+  SDL_StopTextInput();          // keys are polled; no input method should take any of them
 
   vt::SdlHost host(sdl.window);
   vt::NullAudio audio;

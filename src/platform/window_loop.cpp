@@ -52,7 +52,6 @@ void WindowLoop::RunFrame(uint64_t nowMs) {
   FillKeyboardState(keys, count, g_.Keyboard);
   RunEvent(g_, [&] { DXTimerTimer(g_, nowMs); });
   Present();
-  g_.HasPresented = true;
 }
 
 void WindowLoop::Present() {
