@@ -34,7 +34,14 @@ if [ "${1:-}" = "--inside" ]; then
 
   # xdotool's --name cannot match a Cyrillic title: find the window by its class (the
   # program's name), then compare the title.
-  win=$(timeout 15 xdotool search --sync --onlyvisible --class vertushan 2>/dev/null | head -n 1)
+  win=""
+  i=0
+  while [ -z "$win" ] && [ $i -lt 75 ]; do
+    kill -0 "$pid" 2>/dev/null || died "the game ended before its window appeared"
+    win=$(xdotool search --onlyvisible --class vertushan 2>/dev/null | head -n 1)
+    [ -n "$win" ] || sleep 0.2
+    i=$((i + 1))
+  done
   [ -n "$win" ] || died "no game window within 15 s"
   title=$(xdotool getwindowname "$win")
   [ "$title" = "Вертушан" ] || died "the window is titled '$title', not 'Вертушан'"
@@ -44,7 +51,7 @@ if [ "${1:-}" = "--inside" ]; then
 
   focus=$(xdotool getwindowfocus 2>/dev/null || echo none)
   if [ "$focus" != "$win" ]; then
-    xdotool windowfocus --sync "$win" 2>/dev/null || true
+    timeout 5 xdotool windowfocus --sync "$win" 2>/dev/null || true
   fi
   # The window fills the screen; any point of it is on the picture or its black border,
   # and every press counts as a click on the splash.
