@@ -11,11 +11,20 @@ uint32_t Rng::Next32() {
   return (xorshifted >> rot) | (xorshifted << ((32u - rot) & 31u));
 }
 
+void Rng::Seed(uint64_t seed) {
+  state_ = 0;
+  Next32();
+  state_ += seed;
+  Next32();
+}
+
 int32_t Rng::Random(int32_t n) {
   if (n <= 0) return 0;
   return static_cast<int32_t>((static_cast<uint64_t>(Next32()) * static_cast<uint64_t>(n)) >> 32);
 }
 
-double Rng::RandomReal() { return static_cast<double>(Next32()) / 4294967296.0; }
+double Rng::RandomReal() {
+  return static_cast<double>(Next32()) / 4294967296.0;
+}
 
 }  // namespace vt

@@ -8,7 +8,9 @@ namespace vt {
 
 class Rng {
  public:
-  void Seed(uint64_t seed) { state_ = seed; }
+  // Mixes the seed in as the generator's own start-up does, so small seeds (a script's
+  // 1, 2, 3) do not begin with a run of small numbers.
+  void Seed(uint64_t seed);
   uint64_t State() const { return state_; }
   // Uniform integer 0 .. n-1; 0 for n <= 0.
   int32_t Random(int32_t n);
