@@ -269,7 +269,7 @@ TEST_F(RunnerOnData, ClosingTheWindowEndsTheRunButTheStateCanBeDumped) {
 }
 
 TEST_F(RunnerOnData, ErrorsOfEventsAreRecordedAndTheRunGoesOn) {
-  // Without the click effect the activation handler fails: sound never starts.
+  // Without the click effect the activation reports it and still starts the sound and music.
   std::error_code ec;
   for (const auto& e : fs::recursive_directory_iterator(data())) {
     if (e.path().filename().string().find("lik.wav") != std::string::npos) fs::remove(e.path(), ec);
@@ -283,7 +283,7 @@ TEST_F(RunnerOnData, ErrorsOfEventsAreRecordedAndTheRunGoesOn) {
   const jcheck::Value e2 = ParseDump(ReadFile(out("e2.json")));
   ASSERT_EQ(e1.at("Errors").arr.size(), 1u);
   EXPECT_NE(e1.at("Errors").arr[0].str.find("clik.wav"), std::string::npos);
-  EXPECT_TRUE(e1.at("Effects").arr.empty()) << "no effect plays before sound is up";
+  EXPECT_EQ(e1.at("MusicFile").str, "MIDI\\0.mid") << "the start-up piece still plays";
   EXPECT_EQ(e1.at("ScreenState").num, 0) << "the game went on";
   EXPECT_TRUE(e2.at("Errors").arr.empty()) << "errors are reported once";
 }

@@ -164,7 +164,7 @@ void AddLayer(const Layer& l, int rate, Noise& noise, std::vector<double>& mix) 
   const size_t first = static_cast<size_t>(l.start * rate);
   const size_t count = static_cast<size_t>(l.length * rate);
   if (mix.size() < first + count) mix.resize(first + count, 0.0);
-  double phase = 0, filtered = 0;
+  double phase = 0, filtered = 0, filtered2 = 0;
   for (size_t i = 0; i < count; ++i) {
     const double t = static_cast<double>(i) / rate;
     double along = t / l.length;
@@ -176,10 +176,12 @@ void AddLayer(const Layer& l, int rate, Noise& noise, std::vector<double>& mix) 
     }
     double v;
     if (l.wave == "noise") {
-      // One-pole low-pass; the gain keeps dark noise about as loud as bright noise.
+      // Two one-pole low-passes in a row: dark enough for a rumble; the gain keeps dark noise
+      // about as loud as bright noise.
       const double a = 1 - std::exp(-2 * kPi * freq / rate);
       filtered += a * (noise.Next() - filtered);
-      v = filtered / std::sqrt(std::max(a, 0.02));
+      filtered2 += a * (filtered - filtered2);
+      v = filtered2 / std::pow(std::max(a, 0.02), 0.75);
     } else {
       phase += freq / rate;
       v = Oscillator(l.wave, phase);
