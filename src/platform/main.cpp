@@ -10,6 +10,7 @@
 #include "app/game.h"
 #include "app/shell.h"
 #include "engine/canvas.h"
+#include "platform/mixer_audio.h"
 #include "platform/sdl_host.h"
 #include "platform/window_loop.h"
 
@@ -46,7 +47,7 @@ int RunProgram() {
   SDL_StopTextInput();          // keys are polled; no input method should take any of them
 
   vt::SdlHost host(sdl.window);
-  vt::NullAudio audio;
+  vt::MixerAudio audio;  // silent, and says so once, where there is no sound device
   std::unique_ptr<vt::TextRenderer> text = vt::CreateTtfTextRenderer();
   if (!text) {
     vt::ShowError(nullptr,
@@ -67,7 +68,7 @@ int RunProgram() {
   SDL_ShowWindow(sdl.window);
   vt::WindowLoop loop(sdl.window, host, *game);
   loop.Run();
-  game.reset();  // before the fonts and SDL go away
+  game.reset();  // before the fonts, the sound device and SDL go away
   return 0;
 }
 

@@ -30,16 +30,6 @@ class SdlHost : public Host {
   bool closeRequested_ = false;
 };
 
-// Sound comes later; until then every request is accepted and nothing plays.
-class NullAudio : public AudioDevice {
- public:
-  void LoadEffect(int, const std::string&) override {}
-  void InitSound() override {}
-  void PlayEffect(int) override {}
-  void OpenMusic(const std::string&) override {}
-  void PlayMusic() override {}
-};
-
 // The main window: full screen on the first display at the desktop's mode, hidden.
 SDL_Window* CreateMainWindow();
 
