@@ -284,6 +284,7 @@ TEST_F(RunnerOnData, ErrorsOfEventsAreRecordedAndTheRunGoesOn) {
   ASSERT_EQ(e1.at("Errors").arr.size(), 1u);
   EXPECT_NE(e1.at("Errors").arr[0].str.find("clik.wav"), std::string::npos);
   EXPECT_EQ(e1.at("MusicFile").str, "MIDI\\0.mid") << "the start-up piece still plays";
+  EXPECT_TRUE(e1.at("Effects").arr.empty()) << "a click whose file is missing is not heard";
   EXPECT_EQ(e1.at("ScreenState").num, 0) << "the game went on";
   EXPECT_TRUE(e2.at("Errors").arr.empty()) << "errors are reported once";
 }

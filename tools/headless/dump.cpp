@@ -269,6 +269,8 @@ std::string DumpJson(const Game& g, const DumpExtras& x) {
   w.Key("WindowClosed");
   w.Bool(x.windowClosed);
   IntMember(w, "FullScreenToggles", x.fullScreenToggles);
+  w.Key("MusicMuted");
+  w.Bool(x.musicMuted);
   w.EndObject();
   return w.Text();
 }

@@ -19,6 +19,7 @@ struct DumpExtras {
   bool focused = false;
   bool windowClosed = false;
   int fullScreenToggles = 0;
+  bool musicMuted = false;
 };
 
 std::string DumpJson(const Game& g, const DumpExtras& extras);

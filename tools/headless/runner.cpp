@@ -95,16 +95,21 @@ void EnsureParentDir(const std::string& file) {
 
 }  // namespace
 
-void HeadlessAudio::LoadEffect(int, const std::string& gameName) {
+void HeadlessAudio::LoadEffect(int item, const std::string& gameName) {
   std::vector<uint8_t> data;
   if (!ReadWholeFile(gameName, data) || !StartsWith(data, 0, "RIFF") ||
       !StartsWith(data, 8, "WAVE")) {
     throw GameError("Не удалось загрузить звук " + Cp1251ToUtf8(gameName));
   }
+  if (item >= 0 && item < static_cast<int>(loaded_.size()))
+    loaded_[static_cast<size_t>(item)] = true;
 }
 
 void HeadlessAudio::PlayEffect(int item) {
-  if (initialised) effects.push_back(item);
+  if (initialised && item >= 0 && item < static_cast<int>(loaded_.size()) &&
+      loaded_[static_cast<size_t>(item)]) {
+    effects.push_back(item);
+  }
 }
 
 void HeadlessAudio::OpenMusic(const std::string& gameName) {
@@ -112,7 +117,6 @@ void HeadlessAudio::OpenMusic(const std::string& gameName) {
   if (!ReadWholeFile(gameName, data) || !StartsWith(data, 0, "MThd")) {
     throw GameError("Не удалось открыть музыку " + Cp1251ToUtf8(gameName));
   }
-  musicOpen_ = true;
   music.push_back("open " + gameName);
 }
 
@@ -260,6 +264,7 @@ std::string Runner::Dump() {
   x.focused = focused_;
   x.windowClosed = host_.closeRequested;
   x.fullScreenToggles = host_.fullScreenToggles;
+  x.musicMuted = audio_.musicMuted;
   return DumpJson(*game_, x);
 }
 

@@ -37,17 +37,21 @@ class HeadlessAudio : public AudioDevice {
  public:
   void LoadEffect(int item, const std::string& gameName) override;
   void InitSound() override { initialised = true; }
-  // Before the sound system is initialised a play is silent, so it is not recorded.
+  // A play is heard, and recorded, only once the sound system is up and for an item whose
+  // file loaded.
   void PlayEffect(int item) override;
   void OpenMusic(const std::string& gameName) override;
   void PlayMusic() override;
+  void SetMusicMuted(bool muted) override { musicMuted = muted; }
+  bool MusicMuted() const override { return musicMuted; }
 
   bool initialised = false;
+  bool musicMuted = false;
   std::vector<int> effects;        // since the last dump
   std::vector<std::string> music;  // since the last dump
 
  private:
-  bool musicOpen_ = false;
+  std::array<bool, 256> loaded_{};
 };
 
 // One parsed script line.
