@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "engine/files.h"
+#include "engine/le_bytes.h"
 
 namespace vt {
 
@@ -17,17 +18,6 @@ constexpr size_t kNameAt = 12;
 constexpr size_t kDescriptionAt[3] = {268, 524, 780};
 constexpr size_t kImageIndexAt = 1036;
 constexpr size_t kStringField = 256;  // one length byte and up to 255 characters
-
-int32_t GetInt32(const uint8_t* p) {
-  uint32_t v = static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-               (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-  return static_cast<int32_t>(v);
-}
-
-void PutInt32(uint8_t* p, int32_t value) {
-  uint32_t v = static_cast<uint32_t>(value);
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
 
 // The length byte is taken as it stands: at most 255 characters, which always fit the field.
 std::string GetShortString(const uint8_t* p) {
@@ -63,9 +53,9 @@ TPlayerStack DecodeCharacterRecords(const std::vector<uint8_t>& data) {
 
 std::vector<uint8_t> EncodeCharacterRecord(const TPlayerStackItem& item) {
   std::vector<uint8_t> r(kRecordSize, 0);
-  PutInt32(&r[kHealthAt], item.Health);
-  PutInt32(&r[kSpeedAt], item.Speed);
-  PutInt32(&r[kPowerAt], item.Power);
+  PutInt32At(&r[kHealthAt], item.Health);
+  PutInt32At(&r[kSpeedAt], item.Speed);
+  PutInt32At(&r[kPowerAt], item.Power);
   PutShortString(&r[kNameAt], item.Name);
   for (size_t k = 0; k < 3; ++k) PutShortString(&r[kDescriptionAt[k]], item.Description[k]);
   r[kImageIndexAt] = item.ImageIndex;

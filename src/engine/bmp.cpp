@@ -5,21 +5,11 @@
 #include <vector>
 
 #include "engine/files.h"
+#include "engine/le_bytes.h"
 
 namespace vt {
 
-namespace {
-
-void Put16(std::vector<uint8_t>& out, uint32_t v) {
-  out.push_back(static_cast<uint8_t>(v));
-  out.push_back(static_cast<uint8_t>(v >> 8));
-}
-void Put32(std::vector<uint8_t>& out, uint32_t v) {
-  Put16(out, v & 0xFFFF);
-  Put16(out, v >> 16);
-}
-
-}  // namespace
+namespace {}  // namespace
 
 Surface LoadBitmapFile(const std::string& gameName) {
   std::vector<uint8_t> data;

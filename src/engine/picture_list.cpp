@@ -6,6 +6,7 @@
 
 #include "engine/bmp.h"
 #include "engine/files.h"
+#include "engine/le_bytes.h"
 #include "engine/pixel_rows.h"
 
 namespace vt {
@@ -17,15 +18,6 @@ constexpr uint16_t kVersion = 1;
 constexpr int kMaxSide = 4096;
 constexpr size_t kHeaderSize = 8;
 constexpr size_t kItemHeaderSize = 13;
-
-void Put16(std::vector<uint8_t>& out, uint32_t v) {
-  out.push_back(static_cast<uint8_t>(v));
-  out.push_back(static_cast<uint8_t>(v >> 8));
-}
-void Put32(std::vector<uint8_t>& out, uint32_t v) {
-  Put16(out, v & 0xFFFF);
-  Put16(out, v >> 16);
-}
 
 class Reader {
  public:

@@ -238,7 +238,8 @@ void PutVar(std::vector<uint8_t>& b, uint32_t v) {
   } while (v);
   while (n-- > 0) b.push_back(static_cast<uint8_t>(bytes[n] | (n ? 0x80 : 0)));
 }
-void Put32(std::vector<uint8_t>& b, uint32_t v) {
+// MIDI files are big-endian, unlike the game's own files.
+void PutBigEndian32(std::vector<uint8_t>& b, uint32_t v) {
   for (int s = 24; s >= 0; s -= 8) b.push_back(static_cast<uint8_t>(v >> s));
 }
 void PutMeta(std::vector<uint8_t>& b, uint8_t type, const std::vector<uint8_t>& data) {
@@ -249,7 +250,7 @@ void PutMeta(std::vector<uint8_t>& b, uint8_t type, const std::vector<uint8_t>& 
 }
 void PutChunk(std::vector<uint8_t>& file, const char* tag, const std::vector<uint8_t>& body) {
   file.insert(file.end(), tag, tag + 4);
-  Put32(file, static_cast<uint32_t>(body.size()));
+  PutBigEndian32(file, static_cast<uint32_t>(body.size()));
   file.insert(file.end(), body.begin(), body.end());
 }
 
@@ -307,7 +308,8 @@ std::vector<uint8_t> ComposeMidi(const std::string& scorePath) {
 
   std::vector<uint8_t> file;
   std::vector<uint8_t> header;
-  Put32(header, (1u << 16) | static_cast<uint32_t>(s.tracks.size() + 1));  // type 1, tracks
+  PutBigEndian32(header,
+                 (1u << 16) | static_cast<uint32_t>(s.tracks.size() + 1));  // type 1, tracks
   header.resize(6);
   header[4] = kDivision >> 8;
   header[5] = kDivision & 0xFF;

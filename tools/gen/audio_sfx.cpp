@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/le_bytes.h"
 #include "gen/audio.h"
 
 namespace gen {
@@ -212,16 +213,10 @@ std::vector<int16_t> Render(const SoundSource& s) {
   return out;
 }
 
-void Put16(std::vector<uint8_t>& b, uint32_t v) {
-  b.push_back(static_cast<uint8_t>(v));
-  b.push_back(static_cast<uint8_t>(v >> 8));
-}
-void Put32(std::vector<uint8_t>& b, uint32_t v) {
-  Put16(b, v & 0xFFFF);
-  Put16(b, v >> 16);
-}
+using vt::Put16;
+using vt::Put32;
 void PutTag(std::vector<uint8_t>& b, const char* tag) {
-  b.insert(b.end(), tag, tag + 4);
+  for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(tag[i]));
 }
 
 }  // namespace
@@ -241,6 +236,7 @@ std::vector<uint8_t> SynthesizeWav(const std::string& sourcePath) {
   }
   const uint32_t dataBytes = static_cast<uint32_t>(samples.size() * 2);
   std::vector<uint8_t> b;
+  b.reserve(44 + dataBytes);
   PutTag(b, "RIFF");
   Put32(b, 36 + dataBytes);
   PutTag(b, "WAVE");

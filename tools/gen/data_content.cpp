@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "data/characters.h"
 #include "engine/cp1251.h"
 #include "gen/generators.h"
 
@@ -91,29 +92,6 @@ struct Character {
   bool hasHealth = false, hasSpeed = false, hasPower = false;
 };
 
-void PutInt32(std::string& r, size_t at, int32_t value) {
-  uint32_t v = static_cast<uint32_t>(value);
-  for (size_t i = 0; i < 4; ++i) r[at + i] = static_cast<char>(static_cast<uint8_t>(v >> (8 * i)));
-}
-
-void PutShortString(std::string& r, size_t at, const std::string& s) {
-  r[at] = static_cast<char>(static_cast<uint8_t>(s.size()));
-  r.replace(at + 1, s.size(), s);
-}
-
-// Layout of one 1040-byte record: Health, Speed, Power as int32 at 0, 4, 8; Name and the
-// three description lines as length-prefixed strings at 12, 268, 524, 780; picture at 1036.
-std::string EncodeRecord(const Character& c, uint8_t imageIndex) {
-  std::string r(kRecordSize, '\0');
-  PutInt32(r, 0, c.health);
-  PutInt32(r, 4, c.speed);
-  PutInt32(r, 8, c.power);
-  PutShortString(r, 12, c.name);
-  for (size_t k = 0; k < 3; ++k) PutShortString(r, 268 + 256 * k, c.lines[k]);
-  r[1036] = static_cast<char>(imageIndex);
-  return r;
-}
-
 // Source format: one block per character, in record order (record i uses picture i):
 //   [Name]
 //   health = 100
@@ -183,7 +161,17 @@ std::vector<Character> ParseCharacters(const fs::path& file, bool heroes) {
 void WriteCharacters(const std::vector<Character>& list, const fs::path& out) {
   if (list.size() > 256) throw std::runtime_error("more than 256 records for " + out.string());
   std::string bytes;
-  for (size_t i = 0; i < list.size(); ++i) bytes += EncodeRecord(list[i], static_cast<uint8_t>(i));
+  for (size_t i = 0; i < list.size(); ++i) {
+    vt::TPlayerStackItem item;  // the game's own encoder, so the layout lives in one place
+    item.Health = list[i].health;
+    item.Speed = list[i].speed;
+    item.Power = list[i].power;
+    item.Name = list[i].name;
+    item.Description = list[i].lines;
+    item.ImageIndex = static_cast<uint8_t>(i);
+    std::vector<uint8_t> record = vt::EncodeCharacterRecord(item);
+    bytes.append(record.begin(), record.end());
+  }
   WriteFile(out, bytes);
 }
 
