@@ -266,6 +266,8 @@ void WriteKeys(const fs::path& source, const fs::path& out) {
     uint32_t v = static_cast<uint32_t>(bindings[i]);
     for (int b = 0; b < 4; ++b) bytes += static_cast<char>(static_cast<uint8_t>(v >> (8 * b)));
   }
+  // keys.dat belongs to the players once it exists: a rebuild must not undo their bindings.
+  if (fs::exists(out)) return;
   WriteFile(out, bytes);
 }
 
