@@ -151,3 +151,23 @@ TEST_F(ScaleFixture, OneToOneAndShrinkingSampleTheNearestPixelAndSetAlpha) {
 }
 
 }  // namespace
+
+// A tap that presses and releases between two frames must still be seen by one frame.
+TEST(TapKeeper, HoldsBackAReleaseUntilAFrameSawThePress) {
+  vt::TapKeeper taps;
+  EXPECT_TRUE(taps.Released());  // nothing pressed: releases pass
+  EXPECT_FALSE(taps.Pressed());
+  EXPECT_FALSE(taps.Released());  // same frame as the press: held back
+  EXPECT_TRUE(taps.FrameRan());   // delivered after the frame
+  EXPECT_FALSE(taps.FrameRan());
+
+  EXPECT_FALSE(taps.Pressed());
+  EXPECT_FALSE(taps.FrameRan());
+  EXPECT_TRUE(taps.Released());  // a normal click: a frame saw the press
+
+  EXPECT_FALSE(taps.Pressed());
+  EXPECT_FALSE(taps.Released());
+  EXPECT_TRUE(taps.Pressed());  // a second press first delivers the held-back release
+  EXPECT_FALSE(taps.Released());
+  EXPECT_TRUE(taps.FrameRan());
+}

@@ -67,4 +67,34 @@ class FocusTracker {
   uint64_t shownMs_ = 0;
 };
 
+// A mouse release that comes before any frame has seen its press (a quick touchpad tap)
+// is held back until a frame has run: the menus react to the held button, not to clicks.
+class TapKeeper {
+ public:
+  // A press. Returns true when a held-back release must be delivered before it.
+  bool Pressed() {
+    bool flush = pending_;
+    pending_ = false;
+    pressSeen_ = false;
+    return flush;
+  }
+  // A release. Returns true when it may be delivered now; otherwise it is held back.
+  bool Released() {
+    if (pressSeen_) return true;
+    pending_ = true;
+    return false;
+  }
+  // A frame has run. Returns true when a held-back release must be delivered now.
+  bool FrameRan() {
+    pressSeen_ = true;
+    bool flush = pending_;
+    pending_ = false;
+    return flush;
+  }
+
+ private:
+  bool pressSeen_ = true;
+  bool pending_ = false;
+};
+
 }  // namespace vt

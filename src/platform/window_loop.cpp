@@ -52,6 +52,7 @@ void WindowLoop::RunFrame(uint64_t nowMs) {
   FillKeyboardState(keys, count, g_.Keyboard);
   RunEvent(g_, [&] { DXTimerTimer(g_, nowMs); });
   Present();
+  if (taps_.FrameRan()) RunEvent(g_, [&] { DXDrawMouseUp(g_, heldBackRelease_); });
 }
 
 void WindowLoop::Present() {
@@ -127,9 +128,13 @@ void WindowLoop::Handle(const SDL_Event& ev, uint64_t nowMs) {
                                      g_.BackBuffer.Width(), g_.BackBuffer.Height());
       if (p.x != mouseX_ || p.y != mouseY_) MouseTo(ev.button.x, ev.button.y);
       if (ev.type == SDL_MOUSEBUTTONDOWN) {
+        if (taps_.Pressed()) RunEvent(g_, [&] { DXDrawMouseUp(g_, heldBackRelease_); });
         RunEvent(g_, [&] { DXDrawMouseDown(g_, button); });
-      } else {
+      } else if (!focus_.Focused(nowMs) || taps_.Released()) {
+        // No frame runs without the focus, so nothing is held back then.
         RunEvent(g_, [&] { DXDrawMouseUp(g_, button); });
+      } else {
+        heldBackRelease_ = button;  // a tap within one frame: released after the next frame
       }
       break;
     }

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "app/game.h"
+#include "app/shell.h"
 #include "platform/frame_pacing.h"
 #include "platform/presenter.h"
 #include "platform/sdl_host.h"
@@ -33,6 +34,8 @@ class WindowLoop {
   FocusTracker focus_;
   bool activated_ = false;
   int mouseX_ = -1, mouseY_ = -1;
+  TapKeeper taps_;
+  MouseButton heldBackRelease_ = MouseButton::Left;
 };
 
 }  // namespace vt
