@@ -94,10 +94,16 @@ void MixerAudio::PlayEffect(int item) {
 void MixerAudio::OpenMusic(const std::string& gameName) {
   if (!FileExists(gameName)) throw GameError("Не удалось открыть музыку " + gameName);
   if (!open_) return;
-  Mix_HaltMusic();
+  Mix_HaltMusic();  // closed: the next play starts from the beginning
+  const std::string path = ResolvePath(gameName);
+  // Loading a piece reloads the whole soundfont (a noticeable pause), and a new game opens
+  // the same piece twice; the piece already loaded only needs to go back to its start.
+  if (music_ && path == musicPath_) return;
   if (music_) Mix_FreeMusic(music_);
-  music_ = Mix_LoadMUS(ResolvePath(gameName).c_str());
+  musicPath_.clear();
+  music_ = Mix_LoadMUS(path.c_str());
   if (!music_) throw GameError("Не удалось открыть музыку " + gameName + ": " + Mix_GetError());
+  musicPath_ = path;
 }
 
 void MixerAudio::PlayMusic() {

@@ -38,6 +38,7 @@ class MixerAudio : public AudioDevice {
   bool muted_ = false;
   std::array<Mix_Chunk*, kItems> chunks_{};
   Mix_Music* music_ = nullptr;
+  std::string musicPath_;  // the file music_ was loaded from
 };
 
 }  // namespace vt
