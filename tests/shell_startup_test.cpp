@@ -186,6 +186,8 @@ struct FatalCase {
   void (*spoil)();
   const char* named;  // the file the message must name
 };
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const FatalCase& c, std::ostream* os) { *os << c.what; }
 
 class StartupFatalTest : public StartupTest, public ::testing::WithParamInterface<FatalCase> {};
 
