@@ -10,14 +10,8 @@ namespace gen::art {
 
 namespace {
 
-constexpr int kT = 30;
 constexpr int kBombPatterns = 8;
 constexpr int kFlamePatterns = 8;
-
-struct Colors {
-  const SourceFile& src;
-  uint32_t operator()(char c) const { return src.Colors().At(c, src.Name()); }
-};
 
 // The fuse's pixels in burning order, read from the numbered path grid.
 std::vector<Pt> FusePath(const Grid& g, int ox, int oy) {

@@ -12,14 +12,8 @@ namespace gen::art {
 
 namespace {
 
-constexpr int kT = 30;
 constexpr int kGateFrames = 6;
 constexpr double kPi = 3.14159265358979323846;
-
-struct Colors {
-  const SourceFile& src;
-  uint32_t operator()(char c) const { return src.Colors().At(c, src.Name()); }
-};
 
 // --- Prizes ----------------------------------------------------------------------------------
 

@@ -1,6 +1,7 @@
 #pragma once
 // The builders of the six image lists. Each reads its sources below the art folder and
 // returns the list's items in order.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,14 @@
 #include "gen/art_source.h"
 
 namespace gen::art {
+
+constexpr int kT = 30;  // the side of a tile, figure or item pattern
+
+// A source file's palette as a colour lookup: c('K') is the colour named K there.
+struct Colors {
+  const SourceFile& src;
+  uint32_t operator()(char c) const { return src.Colors().At(c, src.Name()); }
+};
 
 struct ArtItem {
   std::string what;  // for messages: "ImageList 7 (bomb)"

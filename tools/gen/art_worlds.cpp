@@ -11,13 +11,7 @@ namespace gen::art {
 
 namespace {
 
-constexpr int kT = 30;
-
 // Palette access for one world file.
-struct Colors {
-  const SourceFile& src;
-  uint32_t operator()(char c) const { return src.Colors().At(c, src.Name()); }
-};
 
 void Border(Image& img, uint32_t c) {
   for (int i = 0; i < kT; ++i) {
