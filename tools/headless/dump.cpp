@@ -82,6 +82,19 @@ void WriteSprites(JsonWriter& w, const T& sprites, size_t first = 0) {
   w.EndArray();
 }
 
+// A pool as an array of records, each written by `fields` in its own object.
+template <class Pool, class Fields>
+void WritePool(JsonWriter& w, const char* name, const Pool& pool, Fields fields) {
+  w.Key(name);
+  w.BeginArray();
+  for (const auto& record : pool) {
+    w.BeginObject();
+    fields(record);
+    w.EndObject();
+  }
+  w.EndArray();
+}
+
 void IntMember(JsonWriter& w, const char* name, int64_t v) {
   w.Key(name);
   w.Int(v);
@@ -114,10 +127,7 @@ std::string DumpJson(const Game& g, const DumpExtras& x) {
   w.Key("ArenaMap");
   WriteNumbers(w, g.ArenaMap);
 
-  w.Key("PlayerSlot");
-  w.BeginArray();
-  for (const PlayerSlotRecord& p : g.PlayerSlot) {
-    w.BeginObject();
+  WritePool(w, "PlayerSlot", g.PlayerSlot, [&](const PlayerSlotRecord& p) {
     w.Key("Sprite");
     WriteSprite(w, p.Sprite);
     w.Key("PanelSprite");
@@ -135,14 +145,8 @@ std::string DumpJson(const Game& g, const DumpExtras& x) {
     IntMember(w, "Y", p.Y);
     IntMember(w, "CharacterIndex", p.CharacterIndex);
     IntMember(w, "BombsLeft", p.BombsLeft);
-    w.EndObject();
-  }
-  w.EndArray();
-
-  w.Key("EnemySlot");
-  w.BeginArray();
-  for (const EnemySlotRecord& e : g.EnemySlot) {
-    w.BeginObject();
+  });
+  WritePool(w, "EnemySlot", g.EnemySlot, [&](const EnemySlotRecord& e) {
     IntMember(w, "Direction", e.Direction);
     IntMember(w, "AnimCounter", e.AnimCounter);
     w.Key("Character");
@@ -156,47 +160,27 @@ std::string DumpJson(const Game& g, const DumpExtras& x) {
     w.Double(e.Y);
     IntMember(w, "ShieldTimer", e.ShieldTimer);
     IntMember(w, "Health", e.Health);
-    w.EndObject();
-  }
-  w.EndArray();
-
-  w.Key("BombSlot");
-  w.BeginArray();
-  for (const BombSlotRecord& b : g.BombSlot) {
-    w.BeginObject();
+  });
+  WritePool(w, "BombSlot", g.BombSlot, [&](const BombSlotRecord& b) {
     w.Key("Sprite");
     WriteSprite(w, b.Sprite);
     IntMember(w, "Active", b.Active);
     IntMember(w, "Fuse", b.Fuse);
     IntMember(w, "Owner", b.Owner);
-    w.EndObject();
-  }
-  w.EndArray();
-
-  w.Key("FlameSlot");
-  w.BeginArray();
-  for (const FlameSlotRecord& f : g.FlameSlot) {
-    w.BeginObject();
+  });
+  WritePool(w, "FlameSlot", g.FlameSlot, [&](const FlameSlotRecord& f) {
     w.Key("Sprite");
     WriteSprite(w, f.Sprite);
     IntMember(w, "Life", f.Life);
     IntMember(w, "Owner", f.Owner);
     IntMember(w, "Power", f.Power);
-    w.EndObject();
-  }
-  w.EndArray();
-
-  w.Key("CrumbleSlot");
-  w.BeginArray();
-  for (const CrumbleSlotRecord& c : g.CrumbleSlot) {
-    w.BeginObject();
+  });
+  WritePool(w, "CrumbleSlot", g.CrumbleSlot, [&](const CrumbleSlotRecord& c) {
     w.Key("Sprite");
     WriteSprite(w, c.Sprite);
     IntMember(w, "Remaining", c.Remaining);
     IntMember(w, "Duration", c.Duration);
-    w.EndObject();
-  }
-  w.EndArray();
+  });
 
   IntMember(w, "PrizePresent", g.PrizePresent);
   IntMember(w, "PrizeKind", g.PrizeKind);
