@@ -39,7 +39,7 @@ MixerAudio::MixerAudio(const std::string& soundFont) {
   Mix_SetSoundFonts(soundFont.c_str());
   Mix_SetTimidityCfg("/nonexistent/timidity.cfg");
   Mix_Init(MIX_INIT_MID);
-  if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+  if (Mix_OpenAudio(22050, AUDIO_S16SYS, 2, 1024) != 0) {
     std::fprintf(stderr, "vertushan: no sound: %s\n", Mix_GetError());
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return;
@@ -47,10 +47,53 @@ MixerAudio::MixerAudio(const std::string& soundFont) {
   open_ = true;
   Mix_AllocateChannels(kChannels);
   Mix_VolumeMusic(kMusicVolume);
+  loader_ = std::thread([this] { LoadMusicLoop(); });
+}
+
+void MixerAudio::LoadMusicLoop() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  while (true) {
+    wake_.wait(lock, [this] {
+      return stopLoader_ || (!wantedPath_.empty() && wantedPath_ != musicPath_);
+    });
+    if (stopLoader_) return;
+    const std::string path = wantedPath_;
+    lock.unlock();
+    Mix_Music* loaded = Mix_LoadMUS(path.c_str());
+    lock.lock();
+    if (!loaded) {
+      // The file was there when it was opened; a piece that cannot be decoded stays silent.
+      std::fprintf(stderr, "vertushan: cannot play %s: %s\n", path.c_str(), Mix_GetError());
+      Mix_HaltMusic();
+      if (music_) Mix_FreeMusic(music_);
+      music_ = nullptr;
+      musicPath_ = path;  // not tried again until another piece is opened
+      playWanted_ = false;
+      continue;
+    }
+    if (path != wantedPath_) {  // another piece was opened meanwhile
+      Mix_FreeMusic(loaded);
+      continue;
+    }
+    Mix_HaltMusic();
+    if (music_) Mix_FreeMusic(music_);
+    music_ = loaded;
+    musicPath_ = path;
+    if (playWanted_) {
+      playWanted_ = false;
+      Mix_PlayMusic(music_, 1);
+    }
+  }
 }
 
 MixerAudio::~MixerAudio() {
   if (!open_) return;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopLoader_ = true;
+  }
+  wake_.notify_one();
+  if (loader_.joinable()) loader_.join();
   Mix_HaltChannel(-1);
   Mix_HaltMusic();
   if (music_) Mix_FreeMusic(music_);
@@ -94,23 +137,25 @@ void MixerAudio::PlayEffect(int item) {
 void MixerAudio::OpenMusic(const std::string& gameName) {
   if (!FileExists(gameName)) throw GameError("Не удалось открыть музыку " + gameName);
   if (!open_) return;
-  Mix_HaltMusic();  // closed: the next play starts from the beginning
   const std::string path = ResolvePath(gameName);
-  // Loading a piece reloads the whole soundfont (a noticeable pause), and a new game opens
-  // the same piece twice; the piece already loaded only needs to go back to its start.
-  if (music_ && path == musicPath_) return;
-  if (music_) Mix_FreeMusic(music_);
-  musicPath_.clear();
-  music_ = Mix_LoadMUS(path.c_str());
-  if (!music_) throw GameError("Не удалось открыть музыку " + gameName + ": " + Mix_GetError());
-  musicPath_ = path;
+  std::lock_guard<std::mutex> lock(mutex_);
+  Mix_HaltMusic();  // closed: the next play starts from the beginning
+  playWanted_ = false;
+  wantedPath_ = path;
+  // The piece already loaded (a new game opens it twice) only needs to go back to its start.
+  if (!(music_ && musicPath_ == path)) wake_.notify_one();
 }
 
 void MixerAudio::PlayMusic() {
-  if (!open_ || !music_) return;
+  if (!open_) return;
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (wantedPath_.empty()) return;
+  if (musicPath_ != wantedPath_) {
+    playWanted_ = true;  // still loading: it starts as soon as it is in
+    return;
+  }
   // Still sounding: it goes on where it is. Never started or ended: from the beginning, once.
-  if (Mix_PlayingMusic()) return;
-  Mix_PlayMusic(music_, 1);
+  if (music_ && !Mix_PlayingMusic()) Mix_PlayMusic(music_, 1);
 }
 
 void MixerAudio::SetMusicMuted(bool muted) {

@@ -3,7 +3,10 @@
 // the General MIDI soundfont. Without an audio device (or without SDL2_mixer at build time) the
 // game runs silent; that is said once on stderr and every request is accepted.
 #include <array>
+#include <condition_variable>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "app/host.h"
 
@@ -14,7 +17,8 @@ namespace vt {
 
 class MixerAudio : public AudioDevice {
  public:
-  // Opens the audio device (44100 Hz, 16-bit stereo). `soundFont` is the GM soundfont file.
+  // Opens the audio device (22050 Hz, 16-bit stereo: the MIDI synthesiser at 44100 Hz alone
+  // would cost more than the whole game). `soundFont` is the GM soundfont file.
   explicit MixerAudio(const std::string& soundFont = "/usr/share/sounds/sf2/FluidR3_GM.sf2");
   ~MixerAudio() override;
   MixerAudio(const MixerAudio&) = delete;
@@ -37,8 +41,19 @@ class MixerAudio : public AudioDevice {
   bool initialised_ = false;
   bool muted_ = false;
   std::array<Mix_Chunk*, kItems> chunks_{};
+  void LoadMusicLoop();
+
+  // Loading a MIDI piece loads the whole soundfont (a third of a second or more), so pieces
+  // are loaded by a thread of their own and the game never waits. Everything below is
+  // guarded by mutex_; the SDL_mixer music calls are made under it from either thread.
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool stopLoader_ = false;
+  std::string wantedPath_;   // the piece last opened
+  bool playWanted_ = false;  // asked to play before it finished loading
   Mix_Music* music_ = nullptr;
   std::string musicPath_;  // the file music_ was loaded from
+  std::thread loader_;
 };
 
 }  // namespace vt
