@@ -1,5 +1,5 @@
 #pragma once
-// A Game with a small sprite catalogue of its own, laid out as start-up lays it out, so the
+// A Game with small pictures and records of its own and the real sprite catalogue, so the
 // screens can run without the data files. Picture sizes follow the content guide.
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/game.h"
+#include "app/shell.h"
 #include "engine/cp1251.h"
 
 namespace vt::testing {
@@ -91,64 +92,24 @@ class ScreensTest : public ::testing::Test {
     CreateCatalogue();
   }
 
-  Sprite* Make(SpriteKind kind, const char* name, const PictureList& list, int item, int w, int h,
-               double x, double y) {
-    Sprite& s = g.Sprites.Create(kind, name);
-    s.SetPicture(&list, item);
-    s.Width = w;
-    s.Height = h;
-    s.X = x;
-    s.Y = y;
-    return &s;
-  }
-
+  // The real catalogue, with its random parts pinned so tests can name what they expect:
+  // slot p plays hero p, the gate shows item 0, the decor rests at (100, 100) in phase 0.
   void CreateCatalogue() {
-    using K = SpriteKind;
-    g.PointerSprite = Make(K::TImageSprite, "PointerSprite", g.ImageList, 0, 30, 30, 0, 0);
-    g.TilePreview = Make(K::TImageSpriteEx, "TilePreview", g.WorldList, 0, 30, 30, -100, -100);
-    for (auto& c : g.CrumbleSlot) {
-      c.Sprite = Make(K::TImageSpriteEx, "Sprite", g.PlayerImageList, 0, 30, 30, 0, 500);
-    }
+    CreateSpriteCatalogue(g);
     for (int p = 0; p < kPlayerSlots; p++) {
       PlayerSlotRecord& slot = g.PlayerSlot[static_cast<size_t>(p)];
       slot.CharacterIndex = p;
       slot.Character = g.PlayerStack[static_cast<size_t>(p)];
-      slot.BombsLeft = 1;
-      const double panelX = 150.0 * p + 40;
-      slot.Sprite =
-          Make(K::TImageSpriteEx, "Sprite", g.PlayerImageList, p, 30 + p, 30, panelX, 760);
-      slot.PanelSprite =
-          Make(K::TImageSpriteEx, "PanelSprite", g.ImageList, 1, 100, 20, panelX, 730);
+      slot.Sprite->SetPicture(&g.PlayerImageList, p);
+      slot.Sprite->Width = slot.Sprite->PatternWidth();
     }
-    for (auto& e : g.EnemySlot) {
-      e.Character = g.EnemyStack[0];
-      e.Sprite = Make(K::TImageSpriteEx, "Sprite", g.EnemyList, 0, 30, 30, 0, 500);
-    }
-    for (auto& f : g.FlameSlot)
-      f.Sprite = Make(K::TImageSprite, "Sprite", g.ImageList, 8, 30, 30, 20, 500);
-    for (auto& b : g.BombSlot)
-      b.Sprite = Make(K::TImageSprite, "Sprite", g.ImageList, 7, 30, 30, 20, 500);
-    g.GateSprite = Make(K::TImageSpriteEx, "GateSprite", g.FinishList, 0, 30, 30, 0, 500);
-    g.PrizeSprite = Make(K::TImageSpriteEx, "PrizeSprite", g.Priziklist, 0, 30, 30, 0, 500);
-    g.ModeButton = Make(K::TImageSprite, "ModeButton", g.ImageList, 1, 100, 20, 275, 650);
-    g.StartButton = Make(K::TImageSprite, "StartButton", g.ImageList, 1, 100, 20, 275, 680);
-    g.ArenaSprite = Make(K::TBackgroundSprite, "ArenaSprite", g.WorldList, 0, 600, 450, 20, 480);
-    g.ArenaSprite->SetMapSize(20, 15);
-    for (int i = 1; i <= 5; i++) {
-      g.MenuButtons[static_cast<size_t>(i)] =
-          Make(K::TImageSprite, "MenuButtons", g.ImageList, 1, 200, 50, -100 - 10 * i, 50 + 30 * i);
-    }
-    g.LogoSprite = Make(K::TImageSprite, "LogoSprite", g.ImageList, 3, 250, 100, 640, 115);
-    for (int p = 0; p < 4; p++) {
-      for (int a = 0; a < 5; a++) {
-        g.KeyButtons[static_cast<size_t>(p * 5 + a)] =
-            Make(K::TImageSprite, "KeyButtons", g.ImageList, 1, 100, 20, p % 2 == 0 ? 100 : 400,
-                 (p < 2 ? 580 : 780) + 30 * a);
-      }
-    }
-    for (int i = kDecorCount - 1; i >= 0; i--) {
-      g.FallingDecor[static_cast<size_t>(i)] =
-          Make(K::TImageSprite, "FallingDecor", g.ImageList, 5, 12, 12, 100, 100);
+    g.GateSprite->SetPicture(&g.FinishList, 0);
+    for (int i = 0; i < kDecorCount; i++) {
+      Sprite* decor = g.FallingDecor[static_cast<size_t>(i)];
+      decor->X = 100;
+      decor->Y = 100;
+      decor->AnimPos = 0;
+      g.DecorPhase[static_cast<size_t>(i)] = 0;
     }
     for (int k = 0; k < kScrollLines; k++) g.ScrollLineY[static_cast<size_t>(k)] = 640 + 50 * k;
     g.ScreenState = ssMainMenu;

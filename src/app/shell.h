@@ -11,6 +11,9 @@ enum class MouseButton { Left, Right, Middle };
 // Start-up. FormCreate throws GameError (clear message) when the game cannot run at all:
 // an image list or character file missing or holding too few records.
 void FormCreate(Game& g);
+// Creates every sprite of the run in catalogue order, with the player and enemy records'
+// first contents; needs the image lists and character records loaded. Part of FormCreate.
+void CreateSpriteCatalogue(Game& g);
 // Runs once, when the window first receives the input focus.
 void FormActivate(Game& g);
 

@@ -60,8 +60,19 @@ Sprite& Make(Game& g, SpriteKind kind, const char* name, const PictureList& list
   return s;
 }
 
+std::string JoinNames(const std::vector<std::string>& names) {
+  std::string out;
+  for (const std::string& n : names) {
+    if (!out.empty()) out += ", ";
+    out += n;
+  }
+  return out;
+}
+
+}  // namespace
+
 // The catalogue, in creation order: earlier sprites lie on top of later ones.
-void CreateSprites(Game& g) {
+void CreateSpriteCatalogue(Game& g) {
   const PictureItem& button = RequireItem(g.ImageList, 1, "imagelist.dxg");
   const PictureItem& decor = RequireItem(g.ImageList, 5, "imagelist.dxg");
 
@@ -155,17 +166,6 @@ void CreateSprites(Game& g) {
                    g.MenuButtons[4], g.MenuButtons[5], g.TilePreview};
 }
 
-std::string JoinNames(const std::vector<std::string>& names) {
-  std::string out;
-  for (const std::string& n : names) {
-    if (!out.empty()) out += ", ";
-    out += n;
-  }
-  return out;
-}
-
-}  // namespace
-
 void Randomize(Game& g) {
   g.Random.Seed(g.host.ClockMs());
 }
@@ -205,7 +205,7 @@ void FormCreate(Game& g) {
 
   LoadKeyBindings(g);
 
-  CreateSprites(g);
+  CreateSpriteCatalogue(g);
 
   for (int k = 0; k < kScrollLines; ++k) g.ScrollLineY[static_cast<size_t>(k)] = 640 + 50 * k;
 

@@ -24,10 +24,15 @@ void LoadKeyBindings(Game& g) {
   }
 }
 
-void SaveKeyBindings(const Game& g) {
+std::vector<uint8_t> EncodeKeyBindings(const std::array<int32_t, kKeyBindingCount>& bindings) {
   std::vector<uint8_t> data;
   data.reserve(kKeysFileSize);
-  for (int32_t binding : g.KeyBindings) Put32(data, static_cast<uint32_t>(binding));
+  for (int32_t binding : bindings) Put32(data, static_cast<uint32_t>(binding));
+  return data;
+}
+
+void SaveKeyBindings(const Game& g) {
+  const std::vector<uint8_t> data = EncodeKeyBindings(g.KeyBindings);
   // Written beside the old file and swapped in, so a failed save never leaves a truncated
   // keys.dat behind.
   WriteFileReplacing(kKeysFile, data);

@@ -21,17 +21,21 @@ void RefreshArenaChips(Game& g) {
   }
 }
 
-void LoadLevelFile(Game& g, uint8_t levelNumber) {
-  const std::string name = LevelFileName(std::to_string(levelNumber));
+bool ReadLevelFile(Game& g, const std::string& name) {
   std::vector<uint8_t> data;
-  // A level that cannot be opened is played on the arena as it is.
-  if (!ReadWholeFile(name, data)) return;
+  if (!ReadWholeFile(name, data)) return false;
   if (data.size() < static_cast<size_t>(kArenaBytes)) {
     throw GameError("Файл уровня " + name + " повреждён: в нём " + std::to_string(data.size()) +
                     " байт вместо " + std::to_string(kArenaBytes) + ".");
   }
-  std::copy_n(data.begin(), kArenaBytes, g.ArenaMap.begin());
+  std::copy_n(data.begin(), kArenaBytes, g.ArenaMap.begin());  // bytes past 336 are not read
   RefreshArenaChips(g);
+  return true;
+}
+
+void LoadLevelFile(Game& g, uint8_t levelNumber) {
+  // A level that cannot be opened is played on the arena as it is.
+  ReadLevelFile(g, LevelFileName(std::to_string(levelNumber)));
 }
 
 void GenerateArena(Game& g) {

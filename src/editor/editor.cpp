@@ -163,16 +163,7 @@ void EditorSave(Game& g) {
 }
 
 bool EditorLoad(Game& g) {
-  const std::string name = EditorLevelFile(g);
-  std::vector<uint8_t> data;
-  if (!ReadWholeFile(name, data)) return false;
-  if (data.size() < static_cast<size_t>(kArenaBytes)) {
-    throw GameError("Уровень не загружен: в файле " + name + " " + std::to_string(data.size()) +
-                    " байт вместо " + std::to_string(kArenaBytes) + ".");
-  }
-  std::copy_n(data.begin(), kArenaBytes, g.ArenaMap.begin());
-  RefreshArenaChips(g);
-  return true;
+  return ReadLevelFile(g, EditorLevelFile(g));
 }
 
 void EditorStep(Game& g) {

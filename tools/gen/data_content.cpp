@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "data/characters.h"
+#include "data/keys.h"
 #include "engine/cp1251.h"
 #include "gen/generators.h"
 
@@ -257,15 +258,14 @@ void WriteKeys(const fs::path& source, const fs::path& out) {
     usedBy[code] = where;
     bindings[index] = code;
   }
-  std::string bytes;
   for (size_t i = 0; i < bindings.size(); ++i) {
     if (bindings[i] == 0) {
       throw std::runtime_error(source.string() + ": no key for player " +
                                std::to_string(i / 5 + 1) + " " + actionNames[i % 5]);
     }
-    uint32_t v = static_cast<uint32_t>(bindings[i]);
-    for (int b = 0; b < 4; ++b) bytes += static_cast<char>(static_cast<uint8_t>(v >> (8 * b)));
   }
+  const std::vector<uint8_t> data = vt::EncodeKeyBindings(bindings);
+  const std::string bytes(data.begin(), data.end());
   // keys.dat belongs to the players once it exists: a rebuild must not undo their bindings.
   if (fs::exists(out)) return;
   WriteFile(out, bytes);
