@@ -22,6 +22,25 @@ void Border(Image& img, uint32_t c) {
   }
 }
 
+// The top face of a block lit from the top-left: light rim above and left, shade right and
+// below, inside the face that ends at row `top`.
+void LitRim(Image& img, const Colors& c, int top) {
+  for (int x = 1; x < kT - 1; ++x) {
+    img.Set(x, 1, c('H'));
+    img.Set(x, top - 1, c('S'));
+  }
+  for (int y = 1; y < top; ++y) {
+    img.Set(1, y, c('H'));
+    img.Set(kT - 2, y, c('S'));
+  }
+}
+
+// The dark outline round a block, and the edge between its top face and its side.
+void OutlineBlock(Image& img, const Colors& c, int top) {
+  Border(img, c('K'));
+  for (int x = 0; x < kT; ++x) img.Set(x, top, c('K'));
+}
+
 // Stamps a detail grid at (x, y).
 void Stamp(Image& img, const SourceFile& src, const std::string& grid, int x, int y) {
   DrawGrid(img, src.GetGrid(grid), src.Colors(), x, y);
@@ -131,15 +150,8 @@ Image VillageWall(const SourceFile& src) {
     }
   }
   // Lit upper and left rim, dark bark on the other sides.
-  for (int x = 1; x < kT - 1; ++x) {
-    img.Set(x, 1, c('H'));
-    img.Set(x, 2, c('H'));
-    img.Set(x, top - 1, c('S'));
-  }
-  for (int y = 1; y < top; ++y) {
-    img.Set(1, y, c('H'));
-    img.Set(kT - 2, y, c('S'));
-  }
+  for (int x = 1; x < kT - 1; ++x) img.Set(x, 2, c('H'));  // a thicker lit rim
+  LitRim(img, c, top);
   // Side: vertical planks of bark.
   for (int y = top; y < kT; ++y) {
     for (int x = 0; x < kT; ++x) {
@@ -150,8 +162,7 @@ Image VillageWall(const SourceFile& src) {
   }
   // A split in the grain.
   Crack(img, c('S'), 21, 5, 5, 1, 3);
-  Border(img, c('K'));
-  for (int x = 0; x < kT; ++x) img.Set(x, top, c('K'));
+  OutlineBlock(img, c, top);
   return img;
 }
 
@@ -198,14 +209,7 @@ Image PrisonWall(const SourceFile& src) {
   Image img(kT, kT);
   const int top = 23;
   Dither(img, 0, 0, kT, top, c('M'), c('S'), 0.1, 31);
-  for (int x = 1; x < kT - 1; ++x) {
-    img.Set(x, 1, c('H'));
-    img.Set(x, top - 1, c('S'));
-  }
-  for (int y = 1; y < top; ++y) {
-    img.Set(1, y, c('H'));
-    img.Set(kT - 2, y, c('S'));
-  }
+  LitRim(img, c, top);
   // The grate: a dark opening crossed by iron bars.
   const int gx0 = 6, gx1 = 23, gy0 = 5, gy1 = 18;
   for (int y = gy0; y <= gy1; ++y) {
@@ -239,8 +243,7 @@ Image PrisonWall(const SourceFile& src) {
       img.Set(x, y, c(ch));
     }
   }
-  Border(img, c('K'));
-  for (int x = 0; x < kT; ++x) img.Set(x, top, c('K'));
+  OutlineBlock(img, c, top);
   return img;
 }
 
@@ -290,14 +293,7 @@ Image SlaughterWall(const SourceFile& src) {
       img.Set(x, y, c(n > 0.66 ? 'N' : n > 0.6 ? 'O' : 'M'));
     }
   }
-  for (int x = 1; x < kT - 1; ++x) {
-    img.Set(x, 1, c('H'));
-    img.Set(x, top - 1, c('S'));
-  }
-  for (int y = 1; y < top; ++y) {
-    img.Set(1, y, c('H'));
-    img.Set(kT - 2, y, c('S'));
-  }
+  LitRim(img, c, top);
   // A seam across the plate and rivets along it, each leaking a streak of rust.
   for (int x = 2; x < kT - 2; ++x) {
     img.Set(x, 11, c('S'));
@@ -319,8 +315,7 @@ Image SlaughterWall(const SourceFile& src) {
       img.Set(x, y, c(ch));
     }
   }
-  Border(img, c('K'));
-  for (int x = 0; x < kT; ++x) img.Set(x, top, c('K'));
+  OutlineBlock(img, c, top);
   return img;
 }
 
