@@ -184,3 +184,10 @@ TEST_F(TtfCanvas, BoldIsTheHeavierFaceAndAnOpaqueBrushFillsTheCell) {
 }
 
 }  // namespace
+
+// A key label for code 0 holds a NUL; the text after it must still be drawn.
+TEST_F(TtfCanvas, ControlCharactersDoNotCutTheTextShort) {
+  const std::string cut = vt::Utf8ToCp1251("Вверх:0(");
+  EXPECT_GT(renderer->TextWidth(vt::Cp1251ToUtf8(cut + std::string(1, '\0') + ")"), 10, false),
+            renderer->TextWidth(vt::Cp1251ToUtf8(cut + ")"), 10, false));
+}

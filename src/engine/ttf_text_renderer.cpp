@@ -95,6 +95,20 @@ class TtfTextRenderer : public TextRenderer {
     return bold ? it->second.second : it->second.first;
   }
 
+  // The font takes C strings, so a NUL (a key label may show code 0) would end the text early;
+  // control characters have no glyph anyway. Each shows as an empty box, as a missing glyph does.
+  static std::string Printable(const std::string& utf8) {
+    std::string out;
+    for (char ch : utf8) {
+      if (static_cast<unsigned char>(ch) < 0x20) {
+        out += "\u25AF";
+      } else {
+        out.push_back(ch);
+      }
+    }
+    return out;
+  }
+
   static Key MakeKey(const std::string& utf8, int sizePt, bool bold) {
     Key key = utf8;
     key.push_back('\0');
@@ -116,7 +130,7 @@ class TtfTextRenderer : public TextRenderer {
     TTF_Font* font = Font(sizePt, bold);
     if (font == nullptr) return nullptr;
     SDL_Surface* rendered =
-        TTF_RenderUTF8_Blended(font, utf8.c_str(), SDL_Color{255, 255, 255, 255});
+        TTF_RenderUTF8_Blended(font, Printable(utf8).c_str(), SDL_Color{255, 255, 255, 255});
     if (rendered == nullptr) return nullptr;
     SDL_Surface* argb = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(rendered);
