@@ -8,6 +8,7 @@
 
 #include "engine/bmp.h"
 #include "shell_fixtures.h"
+#include "test_support/recording_host.h"
 
 namespace shell_test {
 namespace {

@@ -10,6 +10,7 @@
 #include "app/shell.h"
 #include "audio/audio.h"
 #include "engine/files.h"
+#include "test_support/recording_host.h"
 
 namespace {
 using namespace vt;

@@ -14,6 +14,7 @@
 #include "engine/files.h"
 #include "engine/rounding.h"
 #include "flow/lifecycle.h"
+#include "test_support/recording_host.h"
 #include "test_support/temp_dir.h"
 
 namespace {

@@ -7,6 +7,7 @@
 
 #include "engine/files.h"
 #include "shell_fixtures.h"
+#include "test_support/recording_host.h"
 
 namespace shell_test {
 namespace {

@@ -12,6 +12,7 @@
 #include "app/game.h"
 #include "arena/map.h"
 #include "engine/files.h"
+#include "test_support/recording_host.h"
 #include "test_support/temp_dir.h"
 
 namespace {

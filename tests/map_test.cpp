@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/game.h"
+#include "test_support/recording_host.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "arena/map.h"
 #include "engine/rounding.h"
 #include "flow/lifecycle.h"
+#include "test_support/recording_host.h"
 #include "test_support/temp_dir.h"
 
 namespace {

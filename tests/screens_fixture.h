@@ -10,6 +10,7 @@
 #include "app/game.h"
 #include "app/shell.h"
 #include "engine/cp1251.h"
+#include "test_support/recording_host.h"
 
 namespace vt::testing {
 

@@ -10,6 +10,7 @@
 #include "screens/common.h"
 #include "screens/screens.h"
 #include "screens_fixture.h"
+#include "test_support/recording_host.h"
 
 namespace vt::testing {
 namespace {

@@ -5,6 +5,7 @@
 #include "app/shell.h"
 #include "engine/cp1251.h"
 #include "shell_fixtures.h"
+#include "test_support/recording_host.h"
 
 namespace shell_test {
 namespace {

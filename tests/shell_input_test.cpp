@@ -6,6 +6,7 @@
 #include "app/shell.h"
 #include "engine/bmp.h"
 #include "shell_fixtures.h"
+#include "test_support/recording_host.h"
 
 namespace shell_test {
 namespace {

@@ -9,6 +9,7 @@
 #include "engine/files.h"
 #include "engine/rounding.h"
 #include "shell_fixtures.h"
+#include "test_support/recording_host.h"
 
 namespace shell_test {
 namespace {
@@ -187,7 +188,9 @@ struct FatalCase {
   const char* named;  // the file the message must name
 };
 // Names the case in test listings instead of dumping its bytes.
-void PrintTo(const FatalCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const FatalCase& c, std::ostream* os) {
+  *os << c.what;
+}
 
 class StartupFatalTest : public StartupTest, public ::testing::WithParamInterface<FatalCase> {};
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/game.h"
+#include "test_support/recording_host.h"
 
 TEST(Smoke, FreshGameStartsOnSplash) {
   vt::RecordingHost host;

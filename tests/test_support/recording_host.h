@@ -1,0 +1,43 @@
+#pragma once
+// Stand-ins for the machine that do nothing but remember what they were asked.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/host.h"
+
+namespace vt {
+
+// Stand-ins that do nothing but remember what they were asked.
+class RecordingHost : public Host {
+ public:
+  uint64_t ClockMs() override { return clockMs; }
+  void CloseMainWindow() override { closeRequested = true; }
+  void ToggleFullScreen() override { fullScreenToggles++; }
+  void ReportError(const std::string& message) override { errors.push_back(message); }
+
+  uint64_t clockMs = 0;
+  bool closeRequested = false;
+  int fullScreenToggles = 0;
+  std::vector<std::string> errors;
+};
+
+class RecordingAudio : public AudioDevice {
+ public:
+  void LoadEffect(int, const std::string& gameName) override { loaded.push_back(gameName); }
+  void InitSound() override { initialised = true; }
+  void PlayEffect(int item) override { effects.push_back(item); }
+  void OpenMusic(const std::string& gameName) override { opened.push_back(gameName); }
+  void PlayMusic() override { plays++; }
+  void SetMusicMuted(bool muted) override { musicMuted = muted; }
+  bool MusicMuted() const override { return musicMuted; }
+
+  bool initialised = false;
+  bool musicMuted = false;
+  std::vector<std::string> loaded;
+  std::vector<int> effects;
+  std::vector<std::string> opened;
+  int plays = 0;
+};
+
+}  // namespace vt
