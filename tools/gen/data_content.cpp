@@ -14,6 +14,7 @@
 #include "data/characters.h"
 #include "data/keys.h"
 #include "engine/cp1251.h"
+#include "gen/gen_files.h"
 #include "gen/generators.h"
 
 namespace gen {
@@ -73,13 +74,6 @@ int32_t ParseInt(const std::string& text, const std::string& where) {
   auto [p, ec] = std::from_chars(text.data(), end, v);
   if (ec != std::errc() || p != end || text.empty()) Fail(where, "'" + text + "' is not a number");
   return v;
-}
-
-void WriteFile(const fs::path& file, const std::string& bytes) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) throw std::runtime_error("cannot write " + file.string());
 }
 
 // ---- Character records ------------------------------------------------------------------
@@ -173,7 +167,7 @@ void WriteCharacters(const std::vector<Character>& list, const fs::path& out) {
     std::vector<uint8_t> record = vt::EncodeCharacterRecord(item);
     bytes.append(record.begin(), record.end());
   }
-  WriteFile(out, bytes);
+  WriteGeneratedFile(out, bytes);
 }
 
 // ---- Stories ----------------------------------------------------------------------------
@@ -195,7 +189,7 @@ void WriteStory(const fs::path& source, const fs::path& out) {
     }
     bytes += text + "\r\n";
   }
-  WriteFile(out, bytes);
+  WriteGeneratedFile(out, bytes);
 }
 
 // ---- Default keys -----------------------------------------------------------------------
@@ -268,7 +262,7 @@ void WriteKeys(const fs::path& source, const fs::path& out) {
   const std::string bytes(data.begin(), data.end());
   // keys.dat belongs to the players once it exists: a rebuild must not undo their bindings.
   if (fs::exists(out)) return;
-  WriteFile(out, bytes);
+  WriteGeneratedFile(out, bytes);
 }
 
 }  // namespace

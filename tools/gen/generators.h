@@ -5,9 +5,9 @@
 
 namespace gen {
 
-void GenerateArt(const std::string& assets, const std::string& out);       // the six .dxg
-void GenerateData(const std::string& assets, const std::string& out);      // .dat, stories, keys
-void GenerateLevels(const std::string& assets, const std::string& out);    // campaign levels
-void GenerateAudio(const std::string& assets, const std::string& out);     // effects and music
+void GenerateArt(const std::string& assets, const std::string& out);     // the six .dxg
+void GenerateData(const std::string& assets, const std::string& out);    // .dat, stories, keys
+void GenerateLevels(const std::string& assets, const std::string& out);  // campaign levels
+void GenerateAudio(const std::string& assets, const std::string& out);   // effects and music
 
 }  // namespace gen

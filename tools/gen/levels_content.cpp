@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "gen/gen_files.h"
 #include "gen/generators.h"
 
 namespace gen {
@@ -132,13 +133,6 @@ std::vector<uint8_t> EncodeLevel(const Grid& grid) {
   return bytes;
 }
 
-void WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw std::runtime_error("cannot write " + path.string());
-}
-
 }  // namespace
 
 void GenerateLevels(const std::string& assets, const std::string& out) {
@@ -150,8 +144,8 @@ void GenerateLevels(const std::string& assets, const std::string& out) {
     CheckPlayable(grid, source);
     const std::vector<uint8_t> bytes = EncodeLevel(grid);
     const std::string name = std::to_string(n) + ".bmw";
-    WriteBytes(levels / name, bytes);
-    WriteBytes(fs::path(out) / name, bytes);
+    WriteGeneratedFile(levels / name, bytes);
+    WriteGeneratedFile(fs::path(out) / name, bytes);
   }
 }
 
