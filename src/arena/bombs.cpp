@@ -3,17 +3,13 @@
 #include "arena/bricks.h"
 #include "arena/map.h"
 #include "arena/play.h"
+#include "engine/hit_test.h"
 #include "engine/rounding.h"
 
 namespace vt {
 namespace {
 
 constexpr double kParkY = 500;
-
-bool CentreInSquare(const Sprite& figure, const Sprite& square) {
-  const double cx = figure.X + 15, cy = figure.Y + 15;
-  return cx >= square.X && cx <= square.X + 30 && cy >= square.Y && cy <= square.Y + 30;
-}
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include "arena/map.h"
 #include "arena/play.h"
 #include "engine/files.h"
+#include "engine/hit_test.h"
 #include "engine/rounding.h"
 
 namespace vt {
@@ -100,8 +101,7 @@ void UpdateEnemy(Game& g, int e) {
   // Touch hurts present players only, alive or already out.
   for (PlayerSlotRecord& pl : g.PlayerSlot) {
     if (pl.Present == 0 || pl.ShieldTimer > 0) continue;
-    const double cx = pl.X + 15, cy = pl.Y + 15;
-    if (cx >= en.X && cx <= en.X + 30 && cy >= en.Y && cy <= en.Y + 30) {
+    if (CentreInSquare(pl.X, pl.Y, en.X, en.Y)) {
       pl.ShieldTimer += 60;
       pl.Health = Wrap32(int64_t{pl.Health} - en.Character.Power);
     }

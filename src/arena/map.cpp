@@ -1,5 +1,6 @@
 #include "arena/map.h"
 
+#include "engine/hit_test.h"
 #include "engine/rounding.h"
 
 namespace vt {
@@ -18,7 +19,7 @@ bool BombCovers(const Game& g, double x, double y) {
     if (b.Fuse <= 0 || !b.Sprite) continue;
     const double left = b.Sprite->X, top = b.Sprite->Y;
     for (int i = 0; i < 3; ++i) {
-      if (px[i] >= left && px[i] <= left + 30 && py[i] >= top && py[i] <= top + 30) return true;
+      if (PointInRect(px[i], py[i], left, top, 30, 30)) return true;
     }
   }
   return false;

@@ -3,6 +3,7 @@
 #include "arena/bombs.h"
 #include "arena/bricks.h"
 #include "arena/map.h"
+#include "engine/hit_test.h"
 #include "engine/rounding.h"
 #include "flow/lifecycle.h"
 
@@ -15,11 +16,6 @@ constexpr int kPatternBase[4] = {5, 15, 10, 0};
 // Probe offsets by Direction; the distance is 10 + step.
 constexpr int kDx[4] = {0, 0, -1, 1};
 constexpr int kDy[4] = {-1, 1, 0, 0};
-
-bool CentreInSquare(const Sprite& figure, const Sprite& square) {
-  const double cx = figure.X + 15, cy = figure.Y + 15;
-  return cx >= square.X && cx <= square.X + 30 && cy >= square.Y && cy <= square.Y + 30;
-}
 
 }  // namespace
 

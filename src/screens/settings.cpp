@@ -1,6 +1,7 @@
 #include <cstddef>
 #include <string>
 
+#include "engine/hit_test.h"
 #include "engine/rounding.h"
 #include "screens/common.h"
 #include "screens/screens.h"
@@ -28,9 +29,7 @@ void KeyButtonsSlideUp(Game& g) {
 }
 
 bool UnderPointer(const Game& g, const Sprite* b) {
-  const double px = g.PointerSprite->X;
-  const double py = g.PointerSprite->Y;
-  return b->X <= px && px <= b->X + 100 && b->Y <= py && py <= b->Y + 20;
+  return PointInRect(g.PointerSprite->X, g.PointerSprite->Y, b->X, b->Y, 100, 20);
 }
 
 void DrawKeyLabels(Game& g) {

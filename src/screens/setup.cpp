@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/cp1251.h"
+#include "engine/hit_test.h"
 #include "engine/rounding.h"
 #include "flow/lifecycle.h"
 #include "screens/common.h"
@@ -34,19 +35,14 @@ const std::string& ModeDescription(int mode) {
   return kDescriptions.at(static_cast<size_t>(mode));
 }
 
-// Both edges included.
-bool Inside(double px, double py, double x, double y, double w, double h) {
-  return x <= px && px <= x + w && y <= py && py <= y + h;
-}
-
 bool PointerOnButton(const Game& g, const Sprite* s) {
-  return Inside(g.PointerSprite->X, g.PointerSprite->Y, s->X, s->Y, s->Width, s->Height);
+  return PointInRect(g.PointerSprite->X, g.PointerSprite->Y, s->X, s->Y, s->Width, s->Height);
 }
 
 // A figure is hit by the size of its picture's pattern, not by its sprite box.
 bool PointerOnFigure(const Game& g, const Sprite* s) {
-  return Inside(g.PointerSprite->X, g.PointerSprite->Y, s->X, s->Y, s->PatternWidth(),
-                s->PatternHeight());
+  return PointInRect(g.PointerSprite->X, g.PointerSprite->Y, s->X, s->Y, s->PatternWidth(),
+                     s->PatternHeight());
 }
 
 void ButtonsArrive(Game& g) {
