@@ -21,16 +21,9 @@ CrumbleSlotRecord* FreeCrumble(Game& g) {
 // Arcade mode: a destroyed brick comes back on a random empty cell. Bounded redraw, then the
 // first empty cell; an arena without one gets no new brick.
 void AddArcadeBrick(Game& g) {
-  for (int draws = 0; draws < kMaxCellDraws; ++draws) {
-    const int c = g.Random.Random(20);
-    const int r = g.Random.Random(15);
-    if (ArenaCell(g, c, r) == tcEmpty) {
-      ArenaCell(g, c, r) = tcBrick;
-      return;
-    }
-  }
-  int c = 0, r = 0;
-  if (FindFirstTile(g, tcEmpty, c, r)) ArenaCell(g, c, r) = tcBrick;
+  int c = g.Random.Random(20);
+  int r = g.Random.Random(15);
+  if (SeekTile(g, tcEmpty, c, r)) ArenaCell(g, c, r) = tcBrick;
 }
 
 }  // namespace

@@ -43,16 +43,8 @@ uint8_t AheadOf(const Game& g, const EnemySlotRecord& en) {
 void SpawnEnemy(Game& g, int e, int column, int row) {
   EnemySlotRecord& en = g.EnemySlot.at(static_cast<size_t>(e));
   // Bounded redraw, then the first free cell: a crowded arena must not hang the game.
-  int draws = 0;
-  while (TileAt(g, column, row) != tcEmpty) {
-    if (draws++ == kMaxCellDraws) {
-      if (!FindFirstTile(g, tcEmpty, column, row)) {
-        throw GameError("На арене нет ни одной свободной клетки для врага.");
-      }
-      break;
-    }
-    column = g.Random.Random(20);
-    row = g.Random.Random(15);
+  if (!SeekTile(g, tcEmpty, column, row)) {
+    throw GameError("На арене нет ни одной свободной клетки для врага.");
   }
   en.X = 30.0 * column;
   en.Y = 30.0 * row;

@@ -46,6 +46,15 @@ uint8_t TileOrBombAtPixel(const Game& g, double x, double y) {
   return bomb ? static_cast<uint8_t>(tcWall) : tile;
 }
 
+bool SeekTile(Game& g, uint8_t code, int& column, int& row) {
+  for (int draws = 0; TileAt(g, column, row) != code; ++draws) {
+    if (draws == kMaxCellDraws) return FindFirstTile(g, code, column, row);
+    column = g.Random.Random(20);
+    row = g.Random.Random(15);
+  }
+  return true;
+}
+
 bool FindFirstTile(const Game& g, uint8_t code, int& column, int& row) {
   for (int c = 0; c < 20; ++c) {
     for (int r = 0; r < 15; ++r) {

@@ -18,5 +18,8 @@ uint8_t TileOrBombAtPixel(const Game& g, double x, double y);
 constexpr int kMaxCellDraws = 500;
 // The first playfield cell holding `code`, scanning column by column; false when none does.
 bool FindFirstTile(const Game& g, uint8_t code, int& column, int& row);
+// While (column, row) does not hold `code`, draws a new cell (column, then row); after
+// kMaxCellDraws draws it takes the first such cell instead. False when the playfield has none.
+bool SeekTile(Game& g, uint8_t code, int& column, int& row);
 
 }  // namespace vt

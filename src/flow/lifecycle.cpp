@@ -94,14 +94,7 @@ void StartLevel(Game& g) {
 
   for (PlayerSlotRecord& p : g.PlayerSlot) {
     // Bounded redraw, then the first free cell: a nearly full arena must not hang the start.
-    for (int draws = 0; ArenaCell(g, column, row) != tcEmpty; ++draws) {
-      if (draws == kMaxCellDraws) {
-        column = freeColumn;
-        row = freeRow;
-        break;
-      }
-      DrawCell(g, column, row);
-    }
+    SeekTile(g, tcEmpty, column, row);
     p.X = TileSize * column;
     p.Y = TileSize * row;
     DrawCell(g, column, row);
@@ -119,15 +112,9 @@ void StartLevel(Game& g) {
   // The gate hides under a brick; bounded redraw, then the first brick, then (an arena without
   // bricks) the first free cell, where the gate simply lies open.
   DrawCell(g, column, row);
-  for (int draws = 0; TileAt(g, column, row) != tcBrick; ++draws) {
-    if (draws == kMaxCellDraws) {
-      if (!FindFirstTile(g, tcBrick, column, row)) {
-        column = freeColumn;
-        row = freeRow;
-      }
-      break;
-    }
-    DrawCell(g, column, row);
+  if (!SeekTile(g, tcBrick, column, row)) {
+    column = freeColumn;
+    row = freeRow;
   }
   if (g.GateSprite) {
     g.GateSprite->X = TileSize * column + ArenaLeft;
