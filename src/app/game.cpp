@@ -2,6 +2,8 @@
 
 namespace vt {
 
-Game::Game(Host& h, AudioDevice& a) : host(h), audio(a) { ScreenState = ssSplash; }
+Game::Game(Host& h, AudioDevice& a) : host(h), audio(a) {
+  ScreenState = ssSplash;
+}
 
 }  // namespace vt

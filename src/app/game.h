@@ -43,10 +43,12 @@ enum : int { actUp = 0, actDown = 1, actLeft = 2, actRight = 3, actBomb = 4 };
 constexpr int kScreenWidth = 640;
 constexpr int kScreenHeight = 480;
 constexpr int TileSize = 30;
-constexpr int kArenaColumns = 21;  // stored; the playfield is 0..19
-constexpr int kArenaRows = 16;     // stored; the playfield is 0..14
+constexpr int kArenaColumns = 21;                        // stored; the playfield is 0..19
+constexpr int kArenaRows = 16;                           // stored; the playfield is 0..14
 constexpr int kArenaBytes = kArenaColumns * kArenaRows;  // 336
 constexpr int ArenaLeft = 20;
+// A sprite not in use is parked here, below the 480-pixel screen.
+constexpr double kParkedY = 500;
 constexpr int kPlayerSlots = 4;
 constexpr int kEnemySlots = 51;
 constexpr int kBombSlots = 101;
@@ -62,7 +64,7 @@ struct TPlayerStackItem {
   int32_t Health = 0;
   int32_t Speed = 0;
   int32_t Power = 0;
-  std::string Name;                         // Windows-1251, at most 255 characters
+  std::string Name;                        // Windows-1251, at most 255 characters
   std::array<std::string, 3> Description;  // Windows-1251
   uint8_t ImageIndex = 0;
 };

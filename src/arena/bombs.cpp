@@ -7,11 +7,7 @@
 #include "engine/rounding.h"
 
 namespace vt {
-namespace {
-
-constexpr double kParkY = 500;
-
-}  // namespace
+namespace {}  // namespace
 
 int FlameReach(const Game& g) {
   return Round(g.LevelNumber / 2.0) + 1;
@@ -36,7 +32,7 @@ bool LayBomb(Game& g, int p, int column, int row) {
 void UpdateBombs(Game& g) {
   for (BombSlotRecord& b : g.BombSlot) {
     if (b.Active == 0) {
-      b.Sprite->Y = kParkY;
+      b.Sprite->Y = kParkedY;
       continue;
     }
     // From the last pattern back to pattern 0 as the fuse burns.
@@ -104,7 +100,7 @@ void PlaceFlame(Game& g, int column, int row, int owner) {
 void UpdateFlames(Game& g) {
   for (FlameSlotRecord& f : g.FlameSlot) {
     if (f.Life <= 0) {
-      f.Sprite->Y = kParkY;
+      f.Sprite->Y = kParkedY;
       continue;
     }
     f.Life--;

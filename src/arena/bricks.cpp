@@ -8,8 +8,6 @@
 namespace vt {
 namespace {
 
-constexpr double kParkY = 500;
-
 // The first fading slot that is free, or null when all 51 are fading.
 CrumbleSlotRecord* FreeCrumble(Game& g) {
   for (CrumbleSlotRecord& c : g.CrumbleSlot) {
@@ -64,7 +62,7 @@ void StartEnemyCrumble(Game& g, const Sprite& figure) {
 void UpdateCrumbles(Game& g) {
   for (CrumbleSlotRecord& c : g.CrumbleSlot) {
     if (c.Remaining == 0) {
-      c.Sprite->Y = kParkY;
+      c.Sprite->Y = kParkedY;
     } else {
       c.Remaining--;
     }
@@ -92,7 +90,7 @@ void UpdatePrize(Game& g) {
     g.PrizeAnimCounter =
         g.PrizeAnimCounter >= 20 ? 0 : static_cast<uint8_t>(g.PrizeAnimCounter + 1);
   } else {
-    g.PrizeSprite->Y = kParkY;
+    g.PrizeSprite->Y = kParkedY;
   }
   g.PrizeSprite->AnimPos = PatternCount(*g.PrizeSprite) / 24.0 * g.PrizeAnimCounter;
 }

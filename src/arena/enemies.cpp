@@ -79,7 +79,7 @@ void UpdateEnemy(Game& g, int e) {
   EnemySlotRecord& en = g.EnemySlot.at(static_cast<size_t>(e));
   Sprite& figure = *en.Sprite;
   if (en.Alive == 0) {
-    figure.Y = 500;
+    figure.Y = kParkedY;
     return;
   }
   figure.X = en.X + ArenaLeft;

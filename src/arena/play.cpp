@@ -77,7 +77,7 @@ void PlayFrame(Game& g) {
 
   if (g.Keyboard.IsDown(kEscapeKey)) {
     // The game is abandoned: the result screen finds no living player.
-    for (EnemySlotRecord& en : g.EnemySlot) en.Sprite->Y = 500;
+    for (EnemySlotRecord& en : g.EnemySlot) en.Sprite->Y = kParkedY;
     for (PlayerSlotRecord& pl : g.PlayerSlot) {
       pl.Health = 0;
       pl.Sprite->Alpha = 255;

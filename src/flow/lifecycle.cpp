@@ -16,10 +16,8 @@
 namespace vt {
 namespace {
 
-constexpr double kParkY = 500;
-
 void Park(Sprite* s) {
-  if (s) s->Y = kParkY;
+  if (s) s->Y = kParkedY;
 }
 
 std::string MusicName(int n) {

@@ -21,8 +21,8 @@ void LevelResultStep(Game& g) {
 
   FrameCounterStep(g);
   DecorFall(g);
-  for (BombSlotRecord& b : g.BombSlot) b.Sprite->Y = 500;
-  for (FlameSlotRecord& f : g.FlameSlot) f.Sprite->Y = 500;
+  for (BombSlotRecord& b : g.BombSlot) b.Sprite->Y = kParkedY;
+  for (FlameSlotRecord& f : g.FlameSlot) f.Sprite->Y = kParkedY;
 
   bool survivor = false;
   for (const PlayerSlotRecord& slot : g.PlayerSlot) {

@@ -63,16 +63,16 @@ void ChooseItem(Game& g) {
 }
 
 void ParkOtherScreens(Game& g) {
-  g.ArenaSprite->Y = 500;
-  for (EnemySlotRecord& e : g.EnemySlot) e.Sprite->Y = 500;
+  g.ArenaSprite->Y = kParkedY;
+  for (EnemySlotRecord& e : g.EnemySlot) e.Sprite->Y = kParkedY;
   g.TilePreview->X = -30;
-  for (FlameSlotRecord& f : g.FlameSlot) f.Sprite->Y = 500;
-  for (BombSlotRecord& b : g.BombSlot) b.Sprite->Y = 500;
-  for (CrumbleSlotRecord& c : g.CrumbleSlot) c.Sprite->Y = 500;
-  g.GateSprite->Y = 500;
-  g.PrizeSprite->Y = 500;
+  for (FlameSlotRecord& f : g.FlameSlot) f.Sprite->Y = kParkedY;
+  for (BombSlotRecord& b : g.BombSlot) b.Sprite->Y = kParkedY;
+  for (CrumbleSlotRecord& c : g.CrumbleSlot) c.Sprite->Y = kParkedY;
+  g.GateSprite->Y = kParkedY;
+  g.PrizeSprite->Y = kParkedY;
   if (g.PlayedSinceActivation == 0) {
-    for (Sprite* k : g.KeyButtons) k->Y = 500;
+    for (Sprite* k : g.KeyButtons) k->Y = kParkedY;
   }
 }
 
@@ -81,7 +81,7 @@ void ParkOtherScreens(Game& g) {
 void MainMenuStep(Game& g) {
   FrameCounterStep(g);
   ButtonsGlideIn(g);
-  for (PlayerSlotRecord& slot : g.PlayerSlot) slot.Sprite->Y = 500;
+  for (PlayerSlotRecord& slot : g.PlayerSlot) slot.Sprite->Y = kParkedY;
   DecorFall(g);
   DecorAnimateMenu(g);
   if (g.ModeButton->Y < 480) {
