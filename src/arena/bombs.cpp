@@ -7,8 +7,6 @@
 #include "engine/rounding.h"
 
 namespace vt {
-namespace {}  // namespace
-
 int FlameReach(const Game& g) {
   return Round(g.LevelNumber / 2.0) + 1;
 }

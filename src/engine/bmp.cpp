@@ -9,8 +9,6 @@
 
 namespace vt {
 
-namespace {}  // namespace
-
 Surface LoadBitmapFile(const std::string& gameName) {
   std::vector<uint8_t> data;
   if (!ReadWholeFile(gameName, data)) {
