@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "app/game.h"
-#include "app/host.h"
 #include "app/shell.h"
 #include "audio/audio.h"
 #include "engine/files.h"
+#include "state/game.h"
+#include "state/host.h"
 #include "test_support/recording_host.h"
 
 namespace {

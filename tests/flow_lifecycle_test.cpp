@@ -7,13 +7,15 @@
 #include <vector>
 
 #include "app/events.h"
-#include "app/game.h"
+#include "app/shell.h"
 #include "arena/enemies.h"
 #include "arena/map.h"
+#include "arena/play.h"
 #include "data/levels.h"
 #include "engine/files.h"
 #include "engine/rounding.h"
 #include "flow/lifecycle.h"
+#include "state/game.h"
 #include "test_support/recording_host.h"
 #include "test_support/temp_dir.h"
 

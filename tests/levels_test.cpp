@@ -9,9 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "app/game.h"
+#include "arena/generate.h"
 #include "arena/map.h"
 #include "engine/files.h"
+#include "state/game.h"
 #include "test_support/recording_host.h"
 #include "test_support/temp_dir.h"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/game.h"
+#include "state/game.h"
 #include "test_support/recording_host.h"
 
 namespace {

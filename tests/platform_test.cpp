@@ -6,9 +6,9 @@
 
 #include "engine/color.h"
 #include "engine/surface.h"
-#include "platform/frame_pacing.h"
 #include "platform/pixel_convert.h"
 #include "platform/present_rect.h"
+#include "session/frame_pacing.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "app/game.h"
 #include "app/shell.h"
 #include "engine/cp1251.h"
+#include "state/game.h"
 #include "test_support/recording_host.h"
 
 namespace vt::testing {

@@ -7,7 +7,7 @@
 #include <set>
 
 #include "engine/files.h"
-#include "screens/common.h"
+#include "scenery/scenery.h"
 #include "screens/screens.h"
 #include "screens_fixture.h"
 #include "test_support/recording_host.h"

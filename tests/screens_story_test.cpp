@@ -1,6 +1,6 @@
 // About and story screens: rising text lines, their resting places and centring.
 #include "engine/rounding.h"
-#include "screens/common.h"
+#include "scenery/scenery.h"
 #include "screens/screens.h"
 #include "screens_fixture.h"
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "app/game.h"
 #include "data/characters.h"
 #include "engine/color.h"
 #include "engine/picture_list.h"
+#include "state/game.h"
 #include "test_support/temp_dir.h"
 
 namespace shell_test {

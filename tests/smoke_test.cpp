@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/game.h"
+#include "state/game.h"
 #include "test_support/recording_host.h"
 
 TEST(Smoke, FreshGameStartsOnSplash) {

@@ -4,7 +4,7 @@
 #include <exception>
 #include <string>
 
-#include "app/game.h"
+#include "state/game.h"
 
 namespace vt {
 

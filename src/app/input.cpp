@@ -6,6 +6,7 @@
 #include "engine/bmp.h"
 #include "engine/files.h"
 #include "flow/lifecycle.h"
+#include "screens/screens.h"
 
 namespace vt {
 
@@ -42,6 +43,25 @@ void DXDrawMouseDown(Game& g, MouseButton button) {
   g.audio.PlayEffect(0);  // every press clicks, on every screen
   g.MouseNotLeft = button != MouseButton::Left ? 1 : 0;
   MouseDownBranch(g);
+}
+
+void MouseDownBranch(Game& g) {
+  switch (g.ScreenState) {
+    case ssSplash:
+      g.ScreenState = ssMainMenu;
+      break;
+    case ssSetup:
+      SetupClick(g);
+      break;
+    case ssStory:
+      StoryClick(g);
+      break;
+    case ssLevelResult:
+      LevelResultClick(g);
+      break;
+    default:
+      break;
+  }
 }
 
 void DXDrawMouseUp(Game& g, MouseButton) {

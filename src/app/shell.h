@@ -2,7 +2,7 @@
 // The application shell: start-up, the frame tick, the mouse and the hotkeys.
 #include <cstdint>
 
-#include "app/game.h"
+#include "state/game.h"
 
 namespace vt {
 
@@ -26,11 +26,10 @@ void FormKeyDown(Game& g, int key);
 void DXDrawMouseMove(Game& g, int x, int y);
 void DXDrawMouseDown(Game& g, MouseButton button);
 void DXDrawMouseUp(Game& g, MouseButton button);
+// The per-screen part of the mouse-down handler (splash, setup, story, level result).
+void MouseDownBranch(Game& g);
 
 // F10: writes the back buffer to the first free screenshot<n>.bmp; returns the name.
 std::string TakeScreenshot(Game& g);
-
-// Seeds the generator from the injected clock.
-void Randomize(Game& g);
 
 }  // namespace vt

@@ -166,10 +166,6 @@ void CreateSpriteCatalogue(Game& g) {
                    g.MenuButtons[4], g.MenuButtons[5], g.TilePreview};
 }
 
-void Randomize(Game& g) {
-  g.Random.Seed(g.host.ClockMs());
-}
-
 void FormCreate(Game& g) {
   Randomize(g);
 

@@ -1,6 +1,6 @@
 #pragma once
 // Bombs and the flames of their bursts.
-#include "app/game.h"
+#include "state/game.h"
 
 namespace vt {
 

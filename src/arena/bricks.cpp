@@ -2,8 +2,8 @@
 
 #include "arena/map.h"
 #include "arena/play.h"
-#include "data/levels.h"
 #include "engine/rounding.h"
+#include "state/arena_grid.h"
 
 namespace vt {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 // Bricks and their crumbling, the prize and the finish gate.
-#include "app/game.h"
+#include "state/game.h"
 
 namespace vt {
 

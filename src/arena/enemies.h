@@ -1,5 +1,5 @@
 #pragma once
-#include "app/game.h"
+#include "state/game.h"
 
 namespace vt {
 

@@ -6,10 +6,6 @@
 namespace vt {
 namespace {
 
-uint8_t Cell(const Game& g, int column, int row) {
-  return g.ArenaMap[column * 16 + row];
-}
-
 // A ticking bomb's figure sits 20 pixels right of its tile (it is placed in screen X), and the
 // probe compares it as it is with arena coordinates.
 bool BombCovers(const Game& g, double x, double y) {
@@ -29,20 +25,21 @@ bool BombCovers(const Game& g, double x, double y) {
 
 uint8_t TileAt(const Game& g, int32_t column, int32_t row) {
   if (column < 0 || row < 0 || column > 19 || row > 14) return tcWall;
-  return Cell(g, column, row);
+  return ArenaCell(g, column, row);
 }
 
 // Column 20 and row 15 are reachable here (x from 585, y above 435): they hold what the level
 // file or the generator put there.
 uint8_t TileAtPixel(const Game& g, double x, double y) {
   if (x < -15 || y < -15 || x > 590 || y > 440) return tcWall;
-  return Cell(g, Round(x / 30), Round(y / 30));
+  return ArenaCell(g, Round(x / 30), Round(y / 30));
 }
 
 uint8_t TileOrBombAtPixel(const Game& g, double x, double y) {
   const bool bomb = BombCovers(g, x, y);
   uint8_t tile = tcWall;
-  if (!(x < -15 || y < -15 || x > 585 || y > 435)) tile = Cell(g, Round(x / 30), Round(y / 30));
+  if (!(x < -15 || y < -15 || x > 585 || y > 435))
+    tile = ArenaCell(g, Round(x / 30), Round(y / 30));
   return bomb ? static_cast<uint8_t>(tcWall) : tile;
 }
 
@@ -58,7 +55,7 @@ bool SeekTile(Game& g, uint8_t code, int& column, int& row) {
 bool FindFirstTile(const Game& g, uint8_t code, int& column, int& row) {
   for (int c = 0; c < 20; ++c) {
     for (int r = 0; r < 15; ++r) {
-      if (Cell(g, c, r) == code) {
+      if (ArenaCell(g, c, r) == code) {
         column = c;
         row = r;
         return true;

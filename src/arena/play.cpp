@@ -9,7 +9,7 @@
 #include "arena/players.h"
 #include "engine/cp1251.h"
 #include "engine/rounding.h"
-#include "screens/common.h"
+#include "scenery/scenery.h"
 
 namespace vt {
 namespace {
@@ -38,6 +38,10 @@ void DrawLevelTitle(Game& g) {
   }
 }
 
+void Park(Sprite* s) {
+  if (s) s->Y = kParkedY;
+}
+
 bool AllPlayersOut(const Game& g) {
   for (const PlayerSlotRecord& pl : g.PlayerSlot) {
     if (pl.Present != 0 && pl.Health > 0) return false;
@@ -46,6 +50,13 @@ bool AllPlayersOut(const Game& g) {
 }
 
 }  // namespace
+
+void EndLevel(Game& g) {
+  for (EnemySlotRecord& e : g.EnemySlot) Park(e.Sprite);
+  for (BombSlotRecord& b : g.BombSlot) Park(b.Sprite);
+  for (FlameSlotRecord& f : g.FlameSlot) Park(f.Sprite);
+  g.ScreenState = ssLevelResult;
+}
 
 int PatternCount(const Sprite& s) {
   return s.List != nullptr && s.List->HasItem(s.Item) ? s.List->Item(s.Item).PatternCount() : 0;

@@ -1,12 +1,18 @@
 #pragma once
 #include <cstdint>
 
-#include "app/game.h"
+#include "state/game.h"
 
 namespace vt {
 
 // The play frame (state 7).
 void PlayFrame(Game& g);
+
+// A figure has reached the gate: enemies, bombs and flames are parked and ScreenState turns to
+// the level result, which the level flow reads from then on. It happens at once, between two
+// player updates, and the rest of the frame still runs on the parked pieces (a bomb bursting
+// in this frame bursts where it is parked, flames hurt nobody).
+void EndLevel(Game& g);
 
 // Number of patterns of a figure's current picture (0 without one).
 int PatternCount(const Sprite& s);

@@ -3,9 +3,9 @@
 #include "arena/bombs.h"
 #include "arena/bricks.h"
 #include "arena/map.h"
+#include "arena/play.h"
 #include "engine/hit_test.h"
 #include "engine/rounding.h"
-#include "flow/lifecycle.h"
 
 namespace vt {
 namespace {

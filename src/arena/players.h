@@ -1,6 +1,6 @@
 #pragma once
 // The four players: keys, walking, laying bombs, taking the prize, reaching the gate.
-#include "app/game.h"
+#include "state/game.h"
 
 namespace vt {
 

@@ -1,6 +1,6 @@
 #pragma once
 // The game's side of sound: loading the effects at activation, the start-up piece, F9.
-#include "app/game.h"
+#include "state/game.h"
 
 namespace vt {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/game.h"
+#include "state/game.h"
 
 namespace vt {
 

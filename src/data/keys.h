@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/game.h"
+#include "state/game.h"
 
 namespace vt {
 

@@ -1,8 +1,8 @@
 #pragma once
-// Level files (336 bytes, column by column) and the arena generator.
+// Level files: 336 bytes, the arena column by column.
 #include <string>
 
-#include "app/game.h"
+#include "state/game.h"
 
 namespace vt {
 
@@ -13,7 +13,5 @@ void LoadLevelFile(Game& g, uint8_t levelNumber);
 // Reads a level file (game file name) into ArenaMap and the chips: false, with nothing
 // changed, when it cannot be opened; GameError, with nothing changed, when it is too short.
 bool ReadLevelFile(Game& g, const std::string& name);
-void GenerateArena(Game& g);
-void RefreshArenaChips(Game& g);
 
 }  // namespace vt

@@ -13,8 +13,7 @@
 #include "engine/cp1251.h"
 #include "engine/files.h"
 #include "engine/rounding.h"
-#include "screens/common.h"
-#include "screens/texts.h"
+#include "scenery/scenery.h"
 
 namespace vt {
 namespace {

@@ -3,7 +3,7 @@
 // a level file under a typed name, or load one to change it.
 #include <string>
 
-#include "app/game.h"
+#include "state/game.h"
 
 namespace vt {
 

@@ -5,6 +5,10 @@
 namespace vt {
 
 std::string Cp1251ToUtf8(const std::string& cp1251);
+// Characters of a Windows-1251 text (one byte each).
+inline int TextLength(const std::string& cp1251) {
+  return static_cast<int>(cp1251.size());
+}
 // Characters outside the code page become '?'.
 std::string Utf8ToCp1251(const std::string& utf8);
 

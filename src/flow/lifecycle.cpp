@@ -4,14 +4,13 @@
 #include <exception>
 #include <string>
 
-#include "app/shell.h"
 #include "arena/enemies.h"
+#include "arena/generate.h"
 #include "arena/map.h"
 #include "data/levels.h"
 #include "data/story.h"
 #include "engine/files.h"
 #include "engine/rounding.h"
-#include "screens/screens.h"
 
 namespace vt {
 namespace {
@@ -147,13 +146,6 @@ void NewGame(Game& g) {
   g.audio.PlayMusic();
 }
 
-void EndLevel(Game& g) {
-  for (EnemySlotRecord& e : g.EnemySlot) Park(e.Sprite);
-  for (BombSlotRecord& b : g.BombSlot) Park(b.Sprite);
-  for (FlameSlotRecord& f : g.FlameSlot) Park(f.Sprite);
-  g.ScreenState = ssLevelResult;
-}
-
 void BeginCampaign(Game& g) {
   // A campaign won earlier left the closing story and level 26 behind; level 26 of a random
   // or arcade game would also turn the opening story's click into a way back to the menu.
@@ -166,50 +158,39 @@ void BeginCampaign(Game& g) {
   }
 }
 
-void MouseDownBranch(Game& g) {
-  switch (g.ScreenState) {
-    case ssSplash:
-      g.ScreenState = ssMainMenu;
-      break;
-    case ssSetup:
-      SetupClick(g);
-      break;
-    case ssStory:
-      if (g.LevelNumber == 26) {
-        FinishCampaign(g);
-      } else {
-        NewGame(g);
-      }
-      break;
-    case ssLevelResult:
-      if (!HasSurvivor(g)) {
-        g.ScreenState = ssMainMenu;
-        break;
-      }
-      ++g.LevelNumber;
-      if (g.GameMode == gmCampaign && g.LevelNumber >= 26) {
-        try {
-          LoadStory(g, 2);
-        } catch (const GameError&) {
-          // An unreadable closing story is reported and the game goes back to the menu.
-          FinishCampaign(g);
-          throw;
-        }
-        g.ScreenState = ssStory;
-        break;
-      }
-      try {
-        StartLevel(g);
-      } catch (...) {
-        // A level that failed to start must be tried again by the next click, not skipped.
-        --g.LevelNumber;
-        throw;
-      }
-      g.ScreenState = ssPlay;
-      break;
-    default:
-      break;
+void StoryClick(Game& g) {
+  if (g.LevelNumber == 26) {
+    FinishCampaign(g);
+  } else {
+    NewGame(g);
   }
+}
+
+void LevelResultClick(Game& g) {
+  if (!HasSurvivor(g)) {
+    g.ScreenState = ssMainMenu;
+    return;
+  }
+  ++g.LevelNumber;
+  if (g.GameMode == gmCampaign && g.LevelNumber >= 26) {
+    try {
+      LoadStory(g, 2);
+    } catch (const GameError&) {
+      // An unreadable closing story is reported and the game goes back to the menu.
+      FinishCampaign(g);
+      throw;
+    }
+    g.ScreenState = ssStory;
+    return;
+  }
+  try {
+    StartLevel(g);
+  } catch (...) {
+    // A level that failed to start must be tried again by the next click, not skipped.
+    --g.LevelNumber;
+    throw;
+  }
+  g.ScreenState = ssPlay;
 }
 
 }  // namespace vt

@@ -1,16 +1,18 @@
 #pragma once
-// New game, level start, level end and the clicks that lead from screen to screen.
-#include "app/game.h"
+// New game, level start and the clicks that lead on from the story and the level result.
+#include "state/game.h"
 
 namespace vt {
 
 void NewGame(Game& g);
 void StartLevel(Game& g);
-void EndLevel(Game& g);
 // The setup screen's campaign start: shows the opening story (read again, since a won
 // campaign leaves the closing one in StoryLines) and makes its click start level 1.
 void BeginCampaign(Game& g);
-// The per-screen part of the mouse-down handler (splash, setup, story, level result).
-void MouseDownBranch(Game& g);
+// The story's click: level 1 of a new game, or back to the menu after the closing story.
+void StoryClick(Game& g);
+// The level result's click: the next level while a present player stands, the closing
+// story after level 25 of a campaign, otherwise the main menu.
+void LevelResultClick(Game& g);
 
 }  // namespace vt

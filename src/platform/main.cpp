@@ -7,12 +7,12 @@
 #include <memory>
 #include <string>
 
-#include "app/game.h"
 #include "app/shell.h"
 #include "engine/canvas.h"
 #include "platform/mixer_audio.h"
 #include "platform/sdl_host.h"
 #include "platform/window_loop.h"
+#include "state/game.h"
 
 namespace {
 

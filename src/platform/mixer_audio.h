@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-#include "app/host.h"
+#include "state/host.h"
 
 struct Mix_Chunk;
 typedef struct _Mix_Music Mix_Music;

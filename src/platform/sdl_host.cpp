@@ -3,7 +3,7 @@
 #include <chrono>
 #include <cstdio>
 
-#include "app/game.h"
+#include "state/dimensions.h"
 
 namespace vt {
 

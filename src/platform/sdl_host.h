@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/host.h"
+#include "state/host.h"
 
 namespace vt {
 

@@ -2,11 +2,11 @@
 // The window's message loop: focus, the frame timer, input dispatch and presentation.
 #include <SDL.h>
 
-#include "app/game.h"
 #include "app/shell.h"
-#include "platform/frame_pacing.h"
 #include "platform/presenter.h"
 #include "platform/sdl_host.h"
+#include "session/frame_pacing.h"
+#include "state/game.h"
 
 namespace vt {
 

@@ -1,13 +1,26 @@
-#include "screens/common.h"
+#include "scenery/scenery.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <string>
 
+#include "engine/cp1251.h"
 #include "engine/rounding.h"
-#include "screens/texts.h"
 
 namespace vt {
+
+const std::string& MenuItemText(int item) {
+  static const std::array<std::string, 6> kItems = {
+      std::string(),
+      Utf8ToCp1251("Начать игру"),
+      Utf8ToCp1251("Настройки"),
+      Utf8ToCp1251("Редактор"),
+      Utf8ToCp1251("Об игре"),
+      Utf8ToCp1251("Выход"),
+  };
+  return kItems.at(static_cast<size_t>(item));
+}
 
 void FrameCounterStep(Game& g) {
   if (g.FrameCounter >= 10000) {

@@ -1,9 +1,15 @@
 #pragma once
-// Rules shared by the screens: the frame counter, the falling decor, the menu's leaving
-// glides and texts, the setup buttons' and story lines' leaving glides.
-#include "app/game.h"
+// The scenery every screen shares, play and the editor included: the frame counter, the
+// falling decor, the menu's leaving glides and texts, the setup buttons' and story lines'
+// leaving glides.
+#include <string>
+
+#include "state/game.h"
 
 namespace vt {
+
+// Main menu items 1..5 (Windows-1251).
+const std::string& MenuItemText(int item);
 
 void FrameCounterStep(Game& g);
 void DecorFall(Game& g);

@@ -4,7 +4,7 @@
 
 #include "engine/cp1251.h"
 #include "engine/rounding.h"
-#include "screens/common.h"
+#include "scenery/scenery.h"
 #include "screens/screens.h"
 #include "screens/texts.h"
 

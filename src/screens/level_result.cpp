@@ -2,7 +2,7 @@
 #include <string>
 
 #include "engine/cp1251.h"
-#include "screens/common.h"
+#include "scenery/scenery.h"
 #include "screens/screens.h"
 #include "screens/texts.h"
 

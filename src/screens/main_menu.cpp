@@ -2,7 +2,7 @@
 
 #include "data/keys.h"
 #include "engine/rounding.h"
-#include "screens/common.h"
+#include "scenery/scenery.h"
 #include "screens/screens.h"
 #include "screens/texts.h"
 

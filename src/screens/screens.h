@@ -1,6 +1,6 @@
 #pragma once
 // Frame steps of the screens between games and levels.
-#include "app/game.h"
+#include "state/game.h"
 
 namespace vt {
 

@@ -3,7 +3,7 @@
 
 #include "engine/hit_test.h"
 #include "engine/rounding.h"
-#include "screens/common.h"
+#include "scenery/scenery.h"
 #include "screens/screens.h"
 #include "screens/texts.h"
 

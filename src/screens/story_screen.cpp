@@ -1,7 +1,7 @@
 #include <cstddef>
 
 #include "engine/rounding.h"
-#include "screens/common.h"
+#include "scenery/scenery.h"
 #include "screens/screens.h"
 
 namespace vt {

@@ -7,18 +7,6 @@
 
 namespace vt {
 
-const std::string& MenuItemText(int item) {
-  static const std::array<std::string, 6> kItems = {
-      std::string(),
-      Utf8ToCp1251("Начать игру"),
-      Utf8ToCp1251("Настройки"),
-      Utf8ToCp1251("Редактор"),
-      Utf8ToCp1251("Об игре"),
-      Utf8ToCp1251("Выход"),
-  };
-  return kItems.at(static_cast<size_t>(item));
-}
-
 const std::string& KeyActionName(int action) {
   static const std::array<std::string, 5> kNames = {
       Utf8ToCp1251("Вверх"),  Utf8ToCp1251("Вниз"),  Utf8ToCp1251("Влево"),

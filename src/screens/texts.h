@@ -5,13 +5,6 @@
 
 namespace vt {
 
-// Characters of a Windows-1251 text (one byte each).
-inline int TextLength(const std::string& cp1251) {
-  return static_cast<int>(cp1251.size());
-}
-
-// Main menu items 1..5.
-const std::string& MenuItemText(int item);
 // Key action names 0..4 (up, down, left, right, bomb).
 const std::string& KeyActionName(int action);
 // A key button's label: action name, ":", the code in decimal and, in brackets, the

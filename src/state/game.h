@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "app/host.h"
 #include "engine/canvas.h"
 #include "engine/fps_counter.h"
 #include "engine/keyboard.h"
@@ -15,6 +14,8 @@
 #include "engine/random.h"
 #include "engine/sprite.h"
 #include "engine/surface.h"
+#include "state/dimensions.h"
+#include "state/host.h"
 
 namespace vt {
 
@@ -39,25 +40,6 @@ enum : uint8_t { tcEmpty = 0, tcBrick = 1, tcWall = 2 };
 enum : uint8_t { pkHealth = 0, pkShield = 1, pkLottery = 2 };
 // Key actions.
 enum : int { actUp = 0, actDown = 1, actLeft = 2, actRight = 3, actBomb = 4 };
-
-constexpr int kScreenWidth = 640;
-constexpr int kScreenHeight = 480;
-constexpr int TileSize = 30;
-constexpr int kArenaColumns = 21;                        // stored; the playfield is 0..19
-constexpr int kArenaRows = 16;                           // stored; the playfield is 0..14
-constexpr int kArenaBytes = kArenaColumns * kArenaRows;  // 336
-constexpr int ArenaLeft = 20;
-// A sprite not in use is parked here, below the 480-pixel screen.
-constexpr double kParkedY = 500;
-constexpr int kPlayerSlots = 4;
-constexpr int kEnemySlots = 51;
-constexpr int kBombSlots = 101;
-constexpr int kFlameSlots = 201;
-constexpr int kCrumbleSlots = 51;
-constexpr int kDecorCount = 31;
-constexpr int kScrollLines = 201;
-constexpr int kKeyBindingCount = 20;
-constexpr int kCharacterRecordSize = 1040;
 
 // One character record of players.dat / enemy.dat (1040 bytes on disk).
 struct TPlayerStackItem {
@@ -212,5 +194,8 @@ class Game {
   // Arena top: the ArenaSprite's Y.
   double ArenaTop() const { return ArenaSprite ? ArenaSprite->Y : 0.0; }
 };
+
+// Seeds the generator from the host's clock.
+void Randomize(Game& g);
 
 }  // namespace vt

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "app/game.h"
-#include "app/host.h"
 #include "engine/canvas.h"
+#include "state/game.h"
+#include "state/host.h"
 
 namespace vt::headless {
 

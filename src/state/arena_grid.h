@@ -1,0 +1,20 @@
+#pragma once
+// The stored arena: ArenaMap cell access and the ArenaSprite's chips, which show it.
+#include <cstdint>
+
+#include "state/game.h"
+
+namespace vt {
+
+// Cell (column, row) of ArenaMap, stored column by column.
+inline uint8_t& ArenaCell(Game& g, int column, int row) {
+  return g.ArenaMap[column * kArenaRows + row];
+}
+inline uint8_t ArenaCell(const Game& g, int column, int row) {
+  return g.ArenaMap[column * kArenaRows + row];
+}
+
+// Copies ArenaMap into the ArenaSprite's chips (nothing without the sprite).
+void RefreshArenaChips(Game& g);
+
+}  // namespace vt

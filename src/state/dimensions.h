@@ -1,0 +1,33 @@
+#pragma once
+// Sizes the rules share: the screen, the tile grid of the arena, where idle sprites wait and
+// the fixed pools of play.
+namespace vt {
+
+constexpr int kScreenWidth = 640;
+constexpr int kScreenHeight = 480;
+
+constexpr int TileSize = 30;
+// The playfield is 20 x 15 tiles. The stored arena has one column and one row more: level
+// files carry them and a few probes reach them (see arena/map.h).
+constexpr int kPlayfieldColumns = 20;
+constexpr int kPlayfieldRows = 15;
+constexpr int kArenaColumns = kPlayfieldColumns + 1;
+constexpr int kArenaRows = kPlayfieldRows + 1;
+constexpr int kArenaBytes = kArenaColumns * kArenaRows;  // 336, the size of a level file
+// The arena's left edge on screen; its top is the ArenaSprite's Y.
+constexpr int ArenaLeft = 20;
+
+// A sprite not in use is parked here, below the 480-pixel screen.
+constexpr int kParkedY = 500;
+
+constexpr int kPlayerSlots = 4;
+constexpr int kEnemySlots = 51;
+constexpr int kBombSlots = 101;
+constexpr int kFlameSlots = 201;
+constexpr int kCrumbleSlots = 51;
+constexpr int kDecorCount = 31;
+constexpr int kScrollLines = 201;
+constexpr int kKeyActions = 5;  // up, down, left, right, bomb
+constexpr int kKeyBindingCount = kPlayerSlots * kKeyActions;
+
+}  // namespace vt
