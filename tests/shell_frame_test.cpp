@@ -47,7 +47,6 @@ TEST_F(FrameTest, SplashIsWhiteWithPictureAndLineButNoSprites) {
   EXPECT_TRUE(Logged("FPS:0", 0, 0, kWhite));  // white on white: invisible
   EXPECT_EQ(g.Canvas.FontColor, kWhite);
   EXPECT_EQ(At(600, 400), ToRgb565(ItemColor(0, 0)));  // the pointer is drawn all the same
-  EXPECT_TRUE(g.HasPresented);
 }
 
 TEST_F(FrameTest, UnknownStateShowsSpritesFrameRateAndPointerOnBlack) {

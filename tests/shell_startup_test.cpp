@@ -97,10 +97,6 @@ TEST_F(StartupTest, CatalogueHasEverySpriteInCreationOrder) {
     EXPECT_EQ(s->Width, 10);  // the decor's pattern size, not its picture's
     EXPECT_EQ(s->Height, 10);
   }
-  const std::array<Sprite*, 7> table = {g.ArenaSprite,    g.MenuButtons[1], g.MenuButtons[2],
-                                        g.MenuButtons[3], g.MenuButtons[4], g.MenuButtons[5],
-                                        g.TilePreview};
-  EXPECT_EQ(g.SpriteTable, table);
   EXPECT_EQ(g.MenuButtons[1], &g.Sprites.At(419));
 }
 

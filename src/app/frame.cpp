@@ -74,8 +74,6 @@ void DXTimerTimer(Game& g, uint64_t nowMs) {
   const double px = g.PointerSprite ? g.PointerSprite->X : 0.0;
   const double py = g.PointerSprite ? g.PointerSprite->Y : 0.0;
   g.ImageList.Draw(g.BackBuffer, Round(px), Round(py), 0, pattern);
-
-  g.HasPresented = true;
 }
 
 void SplashStep(Game& g) {

@@ -5,19 +5,20 @@
 #include "audio/audio.h"
 #include "engine/bmp.h"
 #include "engine/files.h"
+#include "engine/key_codes.h"
 #include "flow/lifecycle.h"
 #include "screens/screens.h"
 
 namespace vt {
 
 void FormKeyDown(Game& g, int key) {
-  if (key == 120) {
+  if (key == vk::F9) {
     ToggleMusic(g);  // F9: music off and on again
-  } else if (key == 121) {
+  } else if (key == vk::F10) {
     TakeScreenshot(g);
-  } else if (key == 123) {
+  } else if (key == vk::F12) {
     g.host.CloseMainWindow();
-  } else if (key == 122) {
+  } else if (key == vk::F11) {
     g.host.ToggleFullScreen();
   }
 }

@@ -79,13 +79,14 @@ void CreateSpriteCatalogue(Game& g) {
   g.PointerSprite =
       &Make(g, SpriteKind::TImageSprite, "PointerSprite", g.ImageList, 0, 30, 30, 0, 0);
 
-  g.TilePreview =
-      &Make(g, SpriteKind::TImageSpriteEx, "TilePreview", g.WorldList, 0, 30, 30, -100, -100);
+  g.TilePreview = &Make(g, SpriteKind::TImageSpriteEx, "TilePreview", g.WorldList, 0, TileSize,
+                        TileSize, -100, -100);
   g.TilePreview->AnimPos = 1;
   g.TilePreview->Alpha = 128;
 
   for (CrumbleSlotRecord& c : g.CrumbleSlot) {
-    c.Sprite = &Make(g, SpriteKind::TImageSpriteEx, "Sprite", g.PlayerImageList, 0, 30, 30, 0, 500);
+    c.Sprite = &Make(g, SpriteKind::TImageSpriteEx, "Sprite", g.PlayerImageList, 0, TileSize,
+                     TileSize, 0, kParkedY);
   }
 
   for (int p = 0; p < kPlayerSlots; ++p) {
@@ -106,21 +107,24 @@ void CreateSpriteCatalogue(Game& g) {
   for (EnemySlotRecord& e : g.EnemySlot) {
     e.Character = g.EnemyStack[0];
     e.Alive = 0;
-    e.Sprite = &Make(g, SpriteKind::TImageSpriteEx, "Sprite", g.EnemyList, 0, 30, 30, 0, 500);
+    e.Sprite = &Make(g, SpriteKind::TImageSpriteEx, "Sprite", g.EnemyList, 0, TileSize, TileSize, 0,
+                     kParkedY);
   }
 
   for (FlameSlotRecord& f : g.FlameSlot) {
-    f.Sprite = &Make(g, SpriteKind::TImageSprite, "Sprite", g.ImageList, 8, 30, 30, 20, 500);
+    f.Sprite = &Make(g, SpriteKind::TImageSprite, "Sprite", g.ImageList, 8, TileSize, TileSize,
+                     ArenaLeft, kParkedY);
   }
   for (BombSlotRecord& b : g.BombSlot) {
-    b.Sprite = &Make(g, SpriteKind::TImageSprite, "Sprite", g.ImageList, 7, 30, 30, 20, 500);
+    b.Sprite = &Make(g, SpriteKind::TImageSprite, "Sprite", g.ImageList, 7, TileSize, TileSize,
+                     ArenaLeft, kParkedY);
   }
 
   const int gatePicture = g.Random.Random(5);
-  g.GateSprite =
-      &Make(g, SpriteKind::TImageSpriteEx, "GateSprite", g.FinishList, gatePicture, 30, 30, 0, 500);
-  g.PrizeSprite =
-      &Make(g, SpriteKind::TImageSpriteEx, "PrizeSprite", g.Priziklist, 0, 30, 30, 0, 500);
+  g.GateSprite = &Make(g, SpriteKind::TImageSpriteEx, "GateSprite", g.FinishList, gatePicture,
+                       TileSize, TileSize, 0, kParkedY);
+  g.PrizeSprite = &Make(g, SpriteKind::TImageSpriteEx, "PrizeSprite", g.Priziklist, 0, TileSize,
+                        TileSize, 0, kParkedY);
   g.PrizePresent = 0;
 
   g.ModeButton = &Make(g, SpriteKind::TImageSprite, "ModeButton", g.ImageList, 1, button.PatternW(),
@@ -129,9 +133,9 @@ void CreateSpriteCatalogue(Game& g) {
                         button.PatternW(), button.PatternH(), 275, 680);
 
   // Its box is its map of chips; Width and Height stay 0.
-  g.ArenaSprite =
-      &Make(g, SpriteKind::TBackgroundSprite, "ArenaSprite", g.WorldList, 0, 0, 0, 20, 480);
-  g.ArenaSprite->SetMapSize(20, 15);
+  g.ArenaSprite = &Make(g, SpriteKind::TBackgroundSprite, "ArenaSprite", g.WorldList, 0, 0, 0,
+                        ArenaLeft, kScreenHeight);
+  g.ArenaSprite->SetMapSize(kPlayfieldColumns, kPlayfieldRows);
 
   for (int i = 1; i <= 5; ++i) {
     g.MenuButtons[static_cast<size_t>(i)] =
@@ -154,16 +158,13 @@ void CreateSpriteCatalogue(Game& g) {
   for (int i = kDecorCount - 1; i >= 0; --i) {
     Sprite& s = Make(g, SpriteKind::TImageSprite, "FallingDecor", g.ImageList, 5, decor.PatternW(),
                      decor.PatternH(), 0, 0);
-    s.X = g.Random.Random(640);
-    s.Y = g.Random.Random(480);
+    s.X = g.Random.Random(kScreenWidth);
+    s.Y = g.Random.Random(kScreenHeight);
     uint8_t& phase = g.DecorPhase[static_cast<size_t>(i)];
     phase = static_cast<uint8_t>(g.Random.Random(6));
     s.AnimPos = Round(phase / 2.0);
     g.FallingDecor[static_cast<size_t>(i)] = &s;
   }
-
-  g.SpriteTable = {g.ArenaSprite,    g.MenuButtons[1], g.MenuButtons[2], g.MenuButtons[3],
-                   g.MenuButtons[4], g.MenuButtons[5], g.TilePreview};
 }
 
 void FormCreate(Game& g) {

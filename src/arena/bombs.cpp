@@ -20,8 +20,8 @@ bool LayBomb(Game& g, int p, int column, int row) {
     b.Fuse = kBombFuse;
     b.Owner = static_cast<uint8_t>(p);
     // Screen X, but arena Y: the arena has finished sliding in by the time bombs matter.
-    b.Sprite->X = 30.0 * column + ArenaLeft;
-    b.Sprite->Y = 30.0 * row;
+    b.Sprite->X = TileSize * column + ArenaLeft;
+    b.Sprite->Y = TileSize * row;
     return true;
   }
   return false;
@@ -48,7 +48,7 @@ void UpdateBombs(Game& g) {
 }
 
 void Explode(Game& g, int x, int y, int owner) {
-  const int c = Round(x / 30.0), r = Round(y / 30.0);
+  const int c = TileOf(x), r = TileOf(y);
   PlaceFlame(g, c, r, owner);
   // Only a brick set under the bomb by the arcade mode can stand here.
   if (TileAt(g, c, r) == tcBrick) DestroyBrick(g, c, r);
@@ -62,9 +62,11 @@ void Explode(Game& g, int x, int y, int owner) {
   for (int i = 1; i <= reach; ++i) {
     for (int a = 0; a < 4; ++a) {
       if (stopped[a]) continue;
-      const double px = x + 30.0 * i * kDx[a], py = y + 30.0 * i * kDy[a];
+      const double px = x + TileSize * i * kDx[a], py = y + TileSize * i * kDy[a];
       const uint8_t t = TileAtPixel(g, px, py);
-      const int tc = Round(x / 30.0 + i * kDx[a]), tr = Round(y / 30.0 + i * kDy[a]);
+      // Rounded as a whole: a point halfway between tiles rounds its own way at each step.
+      const int tc = Round(static_cast<double>(x) / TileSize + i * kDx[a]);
+      const int tr = Round(static_cast<double>(y) / TileSize + i * kDy[a]);
       if (t == tcEmpty) {
         // Column 20 may hold 0: the arm goes on there, placing nothing, and stops a step later.
         PlaceFlame(g, tc, tr, owner);
@@ -91,8 +93,8 @@ void PlaceFlame(Game& g, int column, int row, int owner) {
   f.Owner = static_cast<uint8_t>(owner);
   f.Power = static_cast<uint8_t>(
       g.PlayerSlot.at(static_cast<size_t>(owner % kPlayerSlots)).Character.Power & 0xFF);
-  f.Sprite->X = 30.0 * column + 20;
-  f.Sprite->Y = 30.0 * row;
+  f.Sprite->X = TileSize * column + ArenaLeft;
+  f.Sprite->Y = TileSize * row;
 }
 
 void UpdateFlames(Game& g) {

@@ -19,8 +19,8 @@ CrumbleSlotRecord* FreeCrumble(Game& g) {
 // Arcade mode: a destroyed brick comes back on a random empty cell. Bounded redraw, then the
 // first empty cell; an arena without one gets no new brick.
 void AddArcadeBrick(Game& g) {
-  int c = g.Random.Random(20);
-  int r = g.Random.Random(15);
+  int c = g.Random.Random(kPlayfieldColumns);
+  int r = g.Random.Random(kPlayfieldRows);
   if (SeekTile(g, tcEmpty, c, r)) ArenaCell(g, c, r) = tcBrick;
 }
 
@@ -37,8 +37,8 @@ void DestroyBrick(Game& g, int column, int row) {
     Sprite& s = *c->Sprite;
     s.SetPicture(g.ArenaSprite->List, g.ArenaSprite->Item);
     s.AnimPos = 1;
-    s.X = 30.0 * column + ArenaLeft;
-    s.Y = 30.0 * row + g.ArenaTop() + 1;
+    s.X = TileSize * column + ArenaLeft;
+    s.Y = TileSize * row + g.ArenaTop() + 1;
   }
   RefreshArenaChips(g);
   // The new brick may land under a player, an enemy, a bomb or the open gate.
@@ -127,14 +127,15 @@ void UpdateGate(Game& g) {
   Sprite& gate = *g.GateSprite;
   bool anyAlive = false;
   for (const EnemySlotRecord& en : g.EnemySlot) anyAlive = anyAlive || en.Alive != 0;
-  const int c = Round((gate.X - 20) / 30), r = Round(gate.Y / 30);
-  if (!anyAlive && c >= 0 && c <= 19 && r >= 0 && r <= 14 && ArenaCell(g, c, r) != tcEmpty) {
+  const int c = TileOf(gate.X - ArenaLeft), r = TileOf(gate.Y);
+  const bool onField = c >= 0 && c < kPlayfieldColumns && r >= 0 && r < kPlayfieldRows;
+  if (!anyAlive && onField && ArenaCell(g, c, r) != tcEmpty) {
     DestroyBrick(g, c, r);
   }
   RefreshArenaChips(g);
   // Hidden while its brick stands or a ticking bomb covers it (bombs cover 20 px to the right
   // of their tile, so those on the gate's tile, left, below and up-left of it hide it).
-  gate.Alpha = TileOrBombAtPixel(g, gate.X - 20, gate.Y) != tcEmpty ? 0 : 255;
+  gate.Alpha = TileOrBombAtPixel(g, gate.X - ArenaLeft, gate.Y) != tcEmpty ? 0 : 255;
 }
 
 void AnimateGate(Game& g) {

@@ -46,8 +46,8 @@ void SpawnEnemy(Game& g, int e, int column, int row) {
   if (!SeekTile(g, tcEmpty, column, row)) {
     throw GameError("На арене нет ни одной свободной клетки для врага.");
   }
-  en.X = 30.0 * column;
-  en.Y = 30.0 * row;
+  en.X = TileSize * column;
+  en.Y = TileSize * row;
   en.Alive = 1;
   // Never index past the records enemy.dat actually holds.
   const int k = std::min(EnemyRecordChoice(g), static_cast<int>(g.EnemyStack.size()));
@@ -62,7 +62,7 @@ void EnemyFacePlayers(Game& g, int e) {
   // Every slot counts, present or not, and nothing hides a player: no distance limit, no
   // line of sight. Later bands and later players win.
   for (const PlayerSlotRecord& pl : g.PlayerSlot) {
-    const double cx = en.X + 15, cy = en.Y + 15;
+    const double cx = en.X + TileSize / 2, cy = en.Y + TileSize / 2;
     if (cx >= pl.X - 5 && cx <= pl.X + 35) en.Direction = pl.Y >= en.Y ? 2 : 0;
     if (cy >= pl.Y - 5 && cy <= pl.Y + 35) en.Direction = pl.X >= en.X ? 1 : 3;
   }
@@ -84,8 +84,8 @@ void UpdateEnemy(Game& g, int e) {
   }
   figure.X = en.X + ArenaLeft;
   figure.Y = en.Y + g.ArenaTop();
-  figure.Width = 30;
-  figure.Height = 30;
+  figure.Width = TileSize;
+  figure.Height = TileSize;
 
   en.AnimCounter = en.AnimCounter >= 28 ? 0 : static_cast<uint8_t>(en.AnimCounter + 1);
   figure.AnimPos = PatternCount(figure) * en.AnimCounter / 30.0;
@@ -117,8 +117,8 @@ void UpdateEnemy(Game& g, int e) {
     StartEnemyCrumble(g, figure);
     if (g.GameMode == gmArcade) {
       // Replaced at once: the figure moves to the new place next frame.
-      const int r = g.Random.Random(15);
-      const int c = g.Random.Random(20);
+      const int r = g.Random.Random(kPlayfieldRows);
+      const int c = g.Random.Random(kPlayfieldColumns);
       SpawnEnemy(g, e, c, r);
     }
     g.audio.PlayEffect(4 + g.Random.Random(3));

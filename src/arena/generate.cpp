@@ -12,8 +12,8 @@ void GenerateArena(Game& g) {
   const int attempts =
       g.GameMode == gmArcade ? g.Random.Random(100) + 11 : g.Random.Random(200) + 7;
   for (int i = 0; i < attempts; ++i) {
-    const int c = g.Random.Random(20);
-    const int r = g.Random.Random(15);
+    const int c = g.Random.Random(kPlayfieldColumns);
+    const int r = g.Random.Random(kPlayfieldRows);
     if (ArenaCell(g, c, r) != tcWall) ArenaCell(g, c, r) = tcBrick;
   }
   RefreshArenaChips(g);

@@ -9,13 +9,13 @@ namespace {
 // A ticking bomb's figure sits 20 pixels right of its tile (it is placed in screen X), and the
 // probe compares it as it is with arena coordinates.
 bool BombCovers(const Game& g, double x, double y) {
-  const double px[3] = {x + 30, x, x + 15};
-  const double py[3] = {y + 30, y, y + 15};
+  const double px[3] = {x + TileSize, x, x + TileSize / 2};
+  const double py[3] = {y + TileSize, y, y + TileSize / 2};
   for (const BombSlotRecord& b : g.BombSlot) {
     if (b.Fuse <= 0 || !b.Sprite) continue;
     const double left = b.Sprite->X, top = b.Sprite->Y;
     for (int i = 0; i < 3; ++i) {
-      if (PointInRect(px[i], py[i], left, top, 30, 30)) return true;
+      if (PointInRect(px[i], py[i], left, top, TileSize, TileSize)) return true;
     }
   }
   return false;
@@ -24,7 +24,7 @@ bool BombCovers(const Game& g, double x, double y) {
 }  // namespace
 
 uint8_t TileAt(const Game& g, int32_t column, int32_t row) {
-  if (column < 0 || row < 0 || column > 19 || row > 14) return tcWall;
+  if (column < 0 || row < 0 || column >= kPlayfieldColumns || row >= kPlayfieldRows) return tcWall;
   return ArenaCell(g, column, row);
 }
 
@@ -32,29 +32,28 @@ uint8_t TileAt(const Game& g, int32_t column, int32_t row) {
 // file or the generator put there.
 uint8_t TileAtPixel(const Game& g, double x, double y) {
   if (x < -15 || y < -15 || x > 590 || y > 440) return tcWall;
-  return ArenaCell(g, Round(x / 30), Round(y / 30));
+  return ArenaCell(g, TileOf(x), TileOf(y));
 }
 
 uint8_t TileOrBombAtPixel(const Game& g, double x, double y) {
   const bool bomb = BombCovers(g, x, y);
   uint8_t tile = tcWall;
-  if (!(x < -15 || y < -15 || x > 585 || y > 435))
-    tile = ArenaCell(g, Round(x / 30), Round(y / 30));
+  if (!(x < -15 || y < -15 || x > 585 || y > 435)) tile = ArenaCell(g, TileOf(x), TileOf(y));
   return bomb ? static_cast<uint8_t>(tcWall) : tile;
 }
 
 bool SeekTile(Game& g, uint8_t code, int& column, int& row) {
   for (int draws = 0; TileAt(g, column, row) != code; ++draws) {
     if (draws == kMaxCellDraws) return FindFirstTile(g, code, column, row);
-    column = g.Random.Random(20);
-    row = g.Random.Random(15);
+    column = g.Random.Random(kPlayfieldColumns);
+    row = g.Random.Random(kPlayfieldRows);
   }
   return true;
 }
 
 bool FindFirstTile(const Game& g, uint8_t code, int& column, int& row) {
-  for (int c = 0; c < 20; ++c) {
-    for (int r = 0; r < 15; ++r) {
+  for (int c = 0; c < kPlayfieldColumns; ++c) {
+    for (int r = 0; r < kPlayfieldRows; ++r) {
       if (ArenaCell(g, c, r) == code) {
         column = c;
         row = r;

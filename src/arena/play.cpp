@@ -8,13 +8,13 @@
 #include "arena/map.h"
 #include "arena/players.h"
 #include "engine/cp1251.h"
+#include "engine/key_codes.h"
 #include "engine/rounding.h"
 #include "scenery/scenery.h"
+#include "state/parking.h"
 
 namespace vt {
 namespace {
-
-constexpr int kEscapeKey = 27;
 
 const std::string& WorldName(int index) {
   static const std::string kNames[5] = {
@@ -38,23 +38,12 @@ void DrawLevelTitle(Game& g) {
   }
 }
 
-void Park(Sprite* s) {
-  if (s) s->Y = kParkedY;
-}
-
-bool AllPlayersOut(const Game& g) {
-  for (const PlayerSlotRecord& pl : g.PlayerSlot) {
-    if (pl.Present != 0 && pl.Health > 0) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 void EndLevel(Game& g) {
-  for (EnemySlotRecord& e : g.EnemySlot) Park(e.Sprite);
-  for (BombSlotRecord& b : g.BombSlot) Park(b.Sprite);
-  for (FlameSlotRecord& f : g.FlameSlot) Park(f.Sprite);
+  ParkFigures(g.EnemySlot);
+  ParkFigures(g.BombSlot);
+  ParkFigures(g.FlameSlot);
   g.ScreenState = ssLevelResult;
 }
 
@@ -68,7 +57,7 @@ void PlayFrame(Game& g) {
   DecorFall(g);
   SetupButtonsLeave(g);
 
-  // From 500 the arena takes 60 frames and rests just above 0.
+  // From Y 500 the arena takes 60 frames and rests just above 0.
   Sprite& arena = *g.ArenaSprite;
   if (arena.Y > 0) arena.Y = arena.Y - (arena.Y + 1) / 10;
 
@@ -84,11 +73,11 @@ void PlayFrame(Game& g) {
   if (g.GameMode != gmArcade) UpdateGate(g);
 
   // The figures stay where they fell; the result screen parks bombs and flames itself.
-  if (AllPlayersOut(g)) g.ScreenState = ssLevelResult;
+  if (!AnyPlayerStanding(g)) g.ScreenState = ssLevelResult;
 
-  if (g.Keyboard.IsDown(kEscapeKey)) {
+  if (g.Keyboard.IsDown(vk::Escape)) {
     // The game is abandoned: the result screen finds no living player.
-    for (EnemySlotRecord& en : g.EnemySlot) en.Sprite->Y = kParkedY;
+    ParkFigures(g.EnemySlot);
     for (PlayerSlotRecord& pl : g.PlayerSlot) {
       pl.Health = 0;
       pl.Sprite->Alpha = 255;
@@ -120,7 +109,7 @@ void PlayFrame(Game& g) {
     if (pl.Present != 0) pl.Sprite->Y = pl.Y + g.ArenaTop();
   }
   for (PlayerSlotRecord& pl : g.PlayerSlot) {
-    if (pl.Present == 0) pl.Y = 500;
+    if (pl.Present == 0) pl.Y = kParkedY;
   }
 }
 

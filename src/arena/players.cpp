@@ -64,7 +64,7 @@ void UpdatePlayer(Game& g, int p) {
   // player (held at Y 500) with a bound key lays bombs below the arena, heard but harmless.
   if (key(actBomb) && pl.BombCooldown == 0 && pl.BombsLeft > 0) {
     // All slots ticking: nothing is laid and nothing is taken from the player.
-    if (LayBomb(g, p, Round(pl.X / 30.0), Round(pl.Y / 30.0))) {
+    if (LayBomb(g, p, TileOf(pl.X), TileOf(pl.Y))) {
       pl.BombsLeft--;
       pl.BombCooldown = 10;
     }
@@ -76,6 +76,13 @@ void UpdatePlayer(Game& g, int p) {
 
   if (pl.BombCooldown > 0) pl.BombCooldown--;
   if (pl.ShieldTimer > 0) pl.ShieldTimer--;
+}
+
+bool AnyPlayerStanding(const Game& g) {
+  for (const PlayerSlotRecord& pl : g.PlayerSlot) {
+    if (pl.Present != 0 && pl.Health > 0) return true;
+  }
+  return false;
 }
 
 void PlayerFlicker(Game& g) {

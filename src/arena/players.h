@@ -8,5 +8,7 @@ namespace vt {
 void UpdatePlayer(Game& g, int p);
 // After the four updates: a shielded figure flickers with a random Alpha.
 void PlayerFlicker(Game& g);
+// A present player with health left: the level goes on while there is one.
+bool AnyPlayerStanding(const Game& g);
 
 }  // namespace vt

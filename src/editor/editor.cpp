@@ -12,19 +12,13 @@
 #include "data/levels.h"
 #include "engine/cp1251.h"
 #include "engine/files.h"
+#include "engine/key_codes.h"
 #include "engine/rounding.h"
 #include "scenery/scenery.h"
+#include "state/arena_grid.h"
 
 namespace vt {
 namespace {
-
-constexpr int kBackspace = 8;
-constexpr int kEnter = 13;
-constexpr int kEscape = 27;
-constexpr int kSpace = 32;
-constexpr int kKeyL = 76;
-constexpr int kKeyN = 78;
-constexpr int kKeyS = 83;
 
 constexpr uint8_t kNoPrompt = 0;
 constexpr uint8_t kSavePrompt = 1;
@@ -34,9 +28,9 @@ constexpr size_t kNameLimit = 15;
 constexpr uint8_t kTypeDelay = 5;
 constexpr uint8_t kCommandDelay = 10;
 
-constexpr int kGridColumns = 20;
-constexpr int kGridRows = 15;
 constexpr double kArenaRestY = 20;
+constexpr int kFieldWidth = kPlayfieldColumns * TileSize;
+constexpr int kFieldHeight = kPlayfieldRows * TileSize;
 
 const std::string& SaveTitle() {
   static const std::string kText = Utf8ToCp1251("Сохранить файл:");
@@ -61,9 +55,9 @@ void PlaceMarker(Game& g) {
   const double ax = g.ArenaSprite->X, ay = g.ArenaSprite->Y;
   const double px = g.PointerSprite->X, py = g.PointerSprite->Y;
   Sprite& marker = *g.TilePreview;
-  if (ax <= px && px <= ax + 600 && ay <= py && py <= ay + 450) {
-    marker.X = Round((px - 32) / 30) * 30 + ax;
-    marker.Y = Round((py - 32) / 30) * 30 + ay;
+  if (ax <= px && px <= ax + kFieldWidth && ay <= py && py <= ay + kFieldHeight) {
+    marker.X = TileOf(px - 32) * TileSize + ax;
+    marker.Y = TileOf(py - 32) * TileSize + ay;
   } else {
     marker.X = -100;
     marker.Y = -100;
@@ -75,14 +69,17 @@ void PlaceMarker(Game& g) {
 void Paint(Game& g) {
   const double ax = g.ArenaSprite->X, ay = g.ArenaSprite->Y;
   const double px = g.PointerSprite->X, py = g.PointerSprite->Y;
-  if (!(ax <= px && px <= 620 && ay <= py && py <= 470)) return;
-  const int column = Round((g.TilePreview->X - ArenaLeft) / TileSize);
-  const int row = Round((g.TilePreview->Y - kArenaRestY) / TileSize);
+  if (!(ax <= px && px <= ArenaLeft + kFieldWidth && ay <= py &&
+        py <= kArenaRestY + kFieldHeight)) {
+    return;
+  }
+  const int column = TileOf(g.TilePreview->X - ArenaLeft);
+  const int row = TileOf(g.TilePreview->Y - kArenaRestY);
   // Column 20 and row 15 fall outside the chip map, which ignores them.
   Sprite& arena = *g.ArenaSprite;
   if (g.MouseHeld && !g.MouseNotLeft) arena.SetChip(column, row, tcBrick);
   if (g.MouseHeld && g.MouseNotLeft) arena.SetChip(column, row, tcWall);
-  if (g.Keyboard.IsDown(kSpace)) arena.SetChip(column, row, tcEmpty);
+  if (g.Keyboard.IsDown(vk::Space)) arena.SetChip(column, row, tcEmpty);
 }
 
 // Every key of a range that is down is typed in the same frame, so a name can pass the
@@ -106,7 +103,7 @@ void TypeName(Game& g) {
       }
     }
   }
-  if (g.Keyboard.IsDown(kBackspace) && !g.EditorFileName.empty()) g.EditorFileName.pop_back();
+  if (g.Keyboard.IsDown(vk::Backspace) && !g.EditorFileName.empty()) g.EditorFileName.pop_back();
 }
 
 void OpenPrompt(Game& g, int key, uint8_t prompt) {
@@ -176,21 +173,21 @@ void EditorStep(Game& g) {
   PlaceMarker(g);
   Paint(g);
   if (g.EditorPrompt != kNoPrompt) TypeName(g);
-  OpenPrompt(g, kKeyS, kSavePrompt);
-  OpenPrompt(g, kKeyL, kLoadPrompt);
-  if (g.Keyboard.IsDown(kEnter) && g.EditorPrompt == kSavePrompt) {
+  OpenPrompt(g, 'S', kSavePrompt);
+  OpenPrompt(g, 'L', kLoadPrompt);
+  if (g.Keyboard.IsDown(vk::Enter) && g.EditorPrompt == kSavePrompt) {
     // A failed save throws here: the prompt stays open with its name for another try.
     EditorSave(g);
     g.EditorPrompt = kNoPrompt;
   }
-  if (g.Keyboard.IsDown(kEnter) && g.EditorPrompt == kLoadPrompt) {
+  if (g.Keyboard.IsDown(vk::Enter) && g.EditorPrompt == kLoadPrompt) {
     // A short file throws here and leaves the prompt open; a missing one just closes it.
     EditorLoad(g);
     g.EditorPrompt = kNoPrompt;
   }
-  if (g.Keyboard.IsDown(kKeyN) && g.EditorPrompt == kNoPrompt) ClearMap(g);
+  if (g.Keyboard.IsDown('N') && g.EditorPrompt == kNoPrompt) ClearMap(g);
   // The prompt stays open with its name for the next visit.
-  if (g.Keyboard.IsDown(kEscape)) g.ScreenState = ssMainMenu;
+  if (g.Keyboard.IsDown(vk::Escape)) g.ScreenState = ssMainMenu;
   g.TilePreview->Alpha = Round(std::sin(g.FrameCounter / 25.0) * 106) + 150;
   if (g.TypingDelay > 0) g.TypingDelay--;
   DrawTexts(g);

@@ -10,7 +10,6 @@ class FpsCounter {
  public:
   // Call at every timer event, before the frame runs; returns the current figure.
   int32_t Tick(uint64_t nowMs);
-  int32_t Value() const { return value_; }
 
  private:
   bool started_ = false;

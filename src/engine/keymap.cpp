@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "engine/key_codes.h"
 #include "engine/keyboard.h"
 
 namespace vt {
@@ -13,63 +14,64 @@ namespace {
 // right arrow 39, the brackets and backslash with the Windows and menu keys); keys that
 // report nothing (minus, grave accent, Print Screen, Pause, ...) stay 0.
 struct KeyCodeTable {
-  std::array<uint8_t, SDL_NUM_SCANCODES> vk{};
+  std::array<uint8_t, SDL_NUM_SCANCODES> code{};
 
   constexpr KeyCodeTable() {
-    for (int i = 0; i < 26; ++i) vk[SDL_SCANCODE_A + i] = static_cast<uint8_t>('A' + i);
-    for (int i = 0; i < 9; ++i) vk[SDL_SCANCODE_1 + i] = static_cast<uint8_t>('1' + i);
-    vk[SDL_SCANCODE_0] = '0';
-    for (int i = 0; i < 12; ++i) vk[SDL_SCANCODE_F1 + i] = static_cast<uint8_t>(112 + i);
+    for (int i = 0; i < 26; ++i) code[SDL_SCANCODE_A + i] = static_cast<uint8_t>('A' + i);
+    for (int i = 0; i < 9; ++i) code[SDL_SCANCODE_1 + i] = static_cast<uint8_t>('1' + i);
+    code[SDL_SCANCODE_0] = '0';
+    for (int i = 0; i < 12; ++i) code[SDL_SCANCODE_F1 + i] = static_cast<uint8_t>(vk::F1 + i);
     // Keypad digits by position, whatever Num Lock says.
-    for (int i = 0; i < 9; ++i) vk[SDL_SCANCODE_KP_1 + i] = static_cast<uint8_t>(97 + i);
-    vk[SDL_SCANCODE_KP_0] = 96;
+    for (int i = 0; i < 9; ++i)
+      code[SDL_SCANCODE_KP_1 + i] = static_cast<uint8_t>(vk::Num0 + 1 + i);
+    code[SDL_SCANCODE_KP_0] = vk::Num0;
 
-    vk[SDL_SCANCODE_SPACE] = 32;
-    vk[SDL_SCANCODE_RETURN] = 13;
-    vk[SDL_SCANCODE_KP_ENTER] = 13;
-    vk[SDL_SCANCODE_BACKSPACE] = 8;
-    vk[SDL_SCANCODE_TAB] = 9;
-    vk[SDL_SCANCODE_ESCAPE] = 27;
-    vk[SDL_SCANCODE_CAPSLOCK] = 20;
-    vk[SDL_SCANCODE_NUMLOCKCLEAR] = 144;
-    vk[SDL_SCANCODE_SCROLLLOCK] = 145;
+    code[SDL_SCANCODE_SPACE] = vk::Space;
+    code[SDL_SCANCODE_RETURN] = vk::Enter;
+    code[SDL_SCANCODE_KP_ENTER] = vk::Enter;
+    code[SDL_SCANCODE_BACKSPACE] = vk::Backspace;
+    code[SDL_SCANCODE_TAB] = vk::Tab;
+    code[SDL_SCANCODE_ESCAPE] = vk::Escape;
+    code[SDL_SCANCODE_CAPSLOCK] = vk::CapsLock;
+    code[SDL_SCANCODE_NUMLOCKCLEAR] = vk::NumLock;
+    code[SDL_SCANCODE_SCROLLLOCK] = vk::ScrollLock;
 
-    vk[SDL_SCANCODE_LEFT] = 37;
-    vk[SDL_SCANCODE_UP] = 38;
-    vk[SDL_SCANCODE_RIGHT] = 39;
-    vk[SDL_SCANCODE_DOWN] = 40;
-    vk[SDL_SCANCODE_HOME] = 36;
-    vk[SDL_SCANCODE_END] = 35;
-    vk[SDL_SCANCODE_PAGEUP] = 33;
-    vk[SDL_SCANCODE_PAGEDOWN] = 34;
-    vk[SDL_SCANCODE_INSERT] = 45;
-    vk[SDL_SCANCODE_DELETE] = 46;
+    code[SDL_SCANCODE_LEFT] = vk::Left;
+    code[SDL_SCANCODE_UP] = vk::Up;
+    code[SDL_SCANCODE_RIGHT] = vk::Right;
+    code[SDL_SCANCODE_DOWN] = vk::Down;
+    code[SDL_SCANCODE_HOME] = vk::Home;
+    code[SDL_SCANCODE_END] = vk::End;
+    code[SDL_SCANCODE_PAGEUP] = vk::PageUp;
+    code[SDL_SCANCODE_PAGEDOWN] = vk::PageDown;
+    code[SDL_SCANCODE_INSERT] = vk::Insert;
+    code[SDL_SCANCODE_DELETE] = vk::Delete;
 
-    vk[SDL_SCANCODE_LSHIFT] = 16;
-    vk[SDL_SCANCODE_RSHIFT] = 16;
-    vk[SDL_SCANCODE_LCTRL] = 17;
-    vk[SDL_SCANCODE_RCTRL] = 17;
-    vk[SDL_SCANCODE_LALT] = 18;
-    vk[SDL_SCANCODE_RALT] = 18;
+    code[SDL_SCANCODE_LSHIFT] = vk::Shift;
+    code[SDL_SCANCODE_RSHIFT] = vk::Shift;
+    code[SDL_SCANCODE_LCTRL] = vk::Ctrl;
+    code[SDL_SCANCODE_RCTRL] = vk::Ctrl;
+    code[SDL_SCANCODE_LALT] = vk::Alt;
+    code[SDL_SCANCODE_RALT] = vk::Alt;
 
-    vk[SDL_SCANCODE_KP_MINUS] = 109;
-    vk[SDL_SCANCODE_KP_PLUS] = 107;
-    vk[SDL_SCANCODE_KP_PERIOD] = 110;
-    vk[SDL_SCANCODE_KP_DIVIDE] = 111;
-    vk[SDL_SCANCODE_KP_MULTIPLY] = 42;
+    code[SDL_SCANCODE_KP_MINUS] = vk::NumMinus;
+    code[SDL_SCANCODE_KP_PLUS] = vk::NumPlus;
+    code[SDL_SCANCODE_KP_PERIOD] = vk::NumPoint;
+    code[SDL_SCANCODE_KP_DIVIDE] = vk::NumSlash;
+    code[SDL_SCANCODE_KP_MULTIPLY] = vk::NumStar;
 
-    vk[SDL_SCANCODE_SEMICOLON] = 59;
-    vk[SDL_SCANCODE_EQUALS] = 61;
-    vk[SDL_SCANCODE_COMMA] = 44;
-    vk[SDL_SCANCODE_PERIOD] = 46;
-    vk[SDL_SCANCODE_SLASH] = 47;
-    vk[SDL_SCANCODE_APOSTROPHE] = 39;
-    vk[SDL_SCANCODE_LEFTBRACKET] = 91;
-    vk[SDL_SCANCODE_RIGHTBRACKET] = 93;
-    vk[SDL_SCANCODE_BACKSLASH] = 92;
-    vk[SDL_SCANCODE_LGUI] = 91;
-    vk[SDL_SCANCODE_RGUI] = 92;
-    vk[SDL_SCANCODE_APPLICATION] = 93;
+    code[SDL_SCANCODE_SEMICOLON] = ';';
+    code[SDL_SCANCODE_EQUALS] = '=';
+    code[SDL_SCANCODE_COMMA] = ',';
+    code[SDL_SCANCODE_PERIOD] = '.';
+    code[SDL_SCANCODE_SLASH] = '/';
+    code[SDL_SCANCODE_APOSTROPHE] = '\'';
+    code[SDL_SCANCODE_LEFTBRACKET] = '[';
+    code[SDL_SCANCODE_RIGHTBRACKET] = ']';
+    code[SDL_SCANCODE_BACKSLASH] = '\\';
+    code[SDL_SCANCODE_LGUI] = vk::LeftWin;
+    code[SDL_SCANCODE_RGUI] = vk::RightWin;
+    code[SDL_SCANCODE_APPLICATION] = vk::Menu;
   }
 };
 
@@ -79,7 +81,7 @@ constexpr KeyCodeTable kKeyCodes;
 
 int VirtualKeyFromScancode(int sdlScancode) {
   if (sdlScancode < 0 || sdlScancode >= SDL_NUM_SCANCODES) return 0;
-  return kKeyCodes.vk[static_cast<size_t>(sdlScancode)];
+  return kKeyCodes.code[static_cast<size_t>(sdlScancode)];
 }
 
 void FillKeyboardState(const uint8_t* sdlKeyState, int numKeys, KeyboardState& out) {
@@ -87,8 +89,8 @@ void FillKeyboardState(const uint8_t* sdlKeyState, int numKeys, KeyboardState& o
   if (sdlKeyState == nullptr) return;
   int n = numKeys < SDL_NUM_SCANCODES ? numKeys : SDL_NUM_SCANCODES;
   for (int sc = 0; sc < n; ++sc) {
-    if (sdlKeyState[sc] && kKeyCodes.vk[static_cast<size_t>(sc)] != 0) {
-      out.Set(kKeyCodes.vk[static_cast<size_t>(sc)], true);
+    if (sdlKeyState[sc] && kKeyCodes.code[static_cast<size_t>(sc)] != 0) {
+      out.Set(kKeyCodes.code[static_cast<size_t>(sc)], true);
     }
   }
 }

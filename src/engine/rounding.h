@@ -9,6 +9,5 @@
 namespace vt {
 
 inline int32_t Round(double x) { return static_cast<int32_t>(std::nearbyint(x)); }
-inline int32_t Trunc(double x) { return static_cast<int32_t>(std::trunc(x)); }
 
 }  // namespace vt

@@ -7,17 +7,15 @@
 #include "arena/enemies.h"
 #include "arena/generate.h"
 #include "arena/map.h"
+#include "arena/players.h"
 #include "data/levels.h"
 #include "data/story.h"
 #include "engine/files.h"
 #include "engine/rounding.h"
+#include "state/parking.h"
 
 namespace vt {
 namespace {
-
-void Park(Sprite* s) {
-  if (s) s->Y = kParkedY;
-}
 
 std::string MusicName(int n) {
   return "MIDI\\" + std::to_string(n) + ".mid";
@@ -27,14 +25,9 @@ bool IsWorldFinale(int32_t n) {
   return n >= 5 && n <= 25 && n % 5 == 0;
 }
 
-bool HasSurvivor(const Game& g) {
-  return std::any_of(g.PlayerSlot.begin(), g.PlayerSlot.end(),
-                     [](const PlayerSlotRecord& p) { return p.Present != 0 && p.Health > 0; });
-}
-
 void DrawCell(Game& g, int& column, int& row) {
-  column = g.Random.Random(20);
-  row = g.Random.Random(15);
+  column = g.Random.Random(kPlayfieldColumns);
+  row = g.Random.Random(kPlayfieldRows);
 }
 
 // The closing story has been left: the next campaign must open with the opening story and
@@ -48,15 +41,11 @@ void FinishCampaign(Game& g) {
 }  // namespace
 
 void StartLevel(Game& g) {
-  for (EnemySlotRecord& e : g.EnemySlot) {
-    e.Alive = 0;
-    Park(e.Sprite);
-  }
-  for (BombSlotRecord& b : g.BombSlot) {
-    b.Active = 0;
-    Park(b.Sprite);
-  }
-  for (FlameSlotRecord& f : g.FlameSlot) Park(f.Sprite);
+  for (EnemySlotRecord& e : g.EnemySlot) e.Alive = 0;
+  for (BombSlotRecord& b : g.BombSlot) b.Active = 0;
+  ParkFigures(g.EnemySlot);
+  ParkFigures(g.BombSlot);
+  ParkFigures(g.FlameSlot);
 
   const int32_t n = g.LevelNumber;
   if (n >= 1 && n <= 25) g.WorldIndex = (n - 1) / 5;
@@ -101,8 +90,8 @@ void StartLevel(Game& g) {
   // Capped at the pool: the random mode would ask for more than 51 from level 98 on.
   const int enemies = std::min(arcade ? 9 : Round(n / 2.0) + 3, kEnemySlots);
   for (int i = 0; i < enemies; ++i) {
-    const int r = g.Random.Random(15);
-    const int c = g.Random.Random(20);
+    const int r = g.Random.Random(kPlayfieldRows);
+    const int c = g.Random.Random(kPlayfieldColumns);
     SpawnEnemy(g, i, c, r);
   }
 
@@ -167,7 +156,7 @@ void StoryClick(Game& g) {
 }
 
 void LevelResultClick(Game& g) {
-  if (!HasSurvivor(g)) {
+  if (!AnyPlayerStanding(g)) {
     g.ScreenState = ssMainMenu;
     return;
   }

@@ -36,9 +36,9 @@ void DecorFall(Game& g) {
     g.FallingDecor[static_cast<size_t>(i)]->Y += (i + 3) / 5.0;
   }
   for (Sprite* s : g.FallingDecor) {
-    if (s->Y > 480) {
+    if (s->Y > kScreenHeight) {
       s->Y = -30;
-      s->X = g.Random.Random(640);
+      s->X = g.Random.Random(kScreenWidth);
     }
   }
 }
@@ -65,7 +65,7 @@ void MenuButtonsLeave(Game& g) {
 
 void LogoLeaves(Game& g) {
   Sprite* logo = g.LogoSprite;
-  if (logo->X < 640) logo->X = logo->X + Round((640 - logo->X) / 20) + 1;
+  if (logo->X < kScreenWidth) logo->X = logo->X + Round((kScreenWidth - logo->X) / 20) + 1;
 }
 
 void DrawMenuTexts(Game& g) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/cp1251.h"
+#include "engine/key_codes.h"
 #include "engine/rounding.h"
 #include "scenery/scenery.h"
 #include "screens/screens.h"
@@ -12,7 +13,6 @@ namespace vt {
 namespace {
 
 constexpr int kCreditLines = 15;
-constexpr int kEscape = 27;
 
 const std::array<std::string, kCreditLines>& Credits() {
   static const std::array<std::string, kCreditLines> kCredits = {
@@ -57,7 +57,7 @@ void AboutStep(Game& g) {
     g.Canvas.TextOut(370 - Round((TextLength(line) + 4) * 3.75),
                      g.ScrollLineY[static_cast<size_t>(i)], line);
   }
-  if (g.Keyboard.IsDown(kEscape)) g.ScreenState = ssMainMenu;
+  if (g.Keyboard.IsDown(vk::Escape)) g.ScreenState = ssMainMenu;
 }
 
 }  // namespace vt

@@ -1,10 +1,12 @@
 #include <cstddef>
 #include <string>
 
+#include "arena/players.h"
 #include "engine/cp1251.h"
 #include "scenery/scenery.h"
 #include "screens/screens.h"
 #include "screens/texts.h"
+#include "state/parking.h"
 
 namespace vt {
 
@@ -21,13 +23,10 @@ void LevelResultStep(Game& g) {
 
   FrameCounterStep(g);
   DecorFall(g);
-  for (BombSlotRecord& b : g.BombSlot) b.Sprite->Y = kParkedY;
-  for (FlameSlotRecord& f : g.FlameSlot) f.Sprite->Y = kParkedY;
+  ParkFigures(g.BombSlot);
+  ParkFigures(g.FlameSlot);
 
-  bool survivor = false;
-  for (const PlayerSlotRecord& slot : g.PlayerSlot) {
-    if (slot.Present && slot.Health > 0) survivor = true;
-  }
+  const bool survivor = AnyPlayerStanding(g);
   if (g.GameMode == gmArcade) {
     g.Canvas.TextOut(270, 0, kGameOver);
   } else {
@@ -55,7 +54,8 @@ void LevelResultStep(Game& g) {
   }
 
   g.Canvas.TextOut(270, 300, kClick);
-  if (g.ArenaSprite->Y < 500) g.ArenaSprite->Y = g.ArenaSprite->Y + (500 - g.ArenaSprite->Y) / 15;
+  Sprite& arena = *g.ArenaSprite;
+  if (arena.Y < kParkedY) arena.Y = arena.Y + (kParkedY - arena.Y) / 15;
   DecorAnimateFixed(g);
   // Arcade has no next-level choice of its own here: a held button leaves for the menu.
   if (g.GameMode == gmArcade && g.MouseHeld) g.ScreenState = ssMainMenu;

@@ -5,6 +5,7 @@
 #include "scenery/scenery.h"
 #include "screens/screens.h"
 #include "screens/texts.h"
+#include "state/parking.h"
 
 namespace vt {
 namespace {
@@ -63,16 +64,16 @@ void ChooseItem(Game& g) {
 }
 
 void ParkOtherScreens(Game& g) {
-  g.ArenaSprite->Y = kParkedY;
-  for (EnemySlotRecord& e : g.EnemySlot) e.Sprite->Y = kParkedY;
+  Park(g.ArenaSprite);
+  ParkFigures(g.EnemySlot);
   g.TilePreview->X = -30;
-  for (FlameSlotRecord& f : g.FlameSlot) f.Sprite->Y = kParkedY;
-  for (BombSlotRecord& b : g.BombSlot) b.Sprite->Y = kParkedY;
-  for (CrumbleSlotRecord& c : g.CrumbleSlot) c.Sprite->Y = kParkedY;
-  g.GateSprite->Y = kParkedY;
-  g.PrizeSprite->Y = kParkedY;
+  ParkFigures(g.FlameSlot);
+  ParkFigures(g.BombSlot);
+  ParkFigures(g.CrumbleSlot);
+  Park(g.GateSprite);
+  Park(g.PrizeSprite);
   if (g.PlayedSinceActivation == 0) {
-    for (Sprite* k : g.KeyButtons) k->Y = kParkedY;
+    for (Sprite* k : g.KeyButtons) Park(k);
   }
 }
 
@@ -81,7 +82,7 @@ void ParkOtherScreens(Game& g) {
 void MainMenuStep(Game& g) {
   FrameCounterStep(g);
   ButtonsGlideIn(g);
-  for (PlayerSlotRecord& slot : g.PlayerSlot) slot.Sprite->Y = kParkedY;
+  ParkFigures(g.PlayerSlot);
   DecorFall(g);
   DecorAnimateMenu(g);
   if (g.ModeButton->Y < 480) {

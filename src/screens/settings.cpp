@@ -2,6 +2,7 @@
 #include <string>
 
 #include "engine/hit_test.h"
+#include "engine/key_codes.h"
 #include "engine/rounding.h"
 #include "scenery/scenery.h"
 #include "screens/screens.h"
@@ -9,8 +10,6 @@
 
 namespace vt {
 namespace {
-
-constexpr int kEscape = 27;
 
 Sprite* KeyButton(Game& g, int p, int a) {
   return g.KeyButtons[static_cast<size_t>(p * 5 + a)];
@@ -69,7 +68,7 @@ void SettingsStep(Game& g) {
     }
   }
   DrawKeyLabels(g);
-  if (g.Keyboard.IsDown(kEscape)) g.ScreenState = ssMainMenu;
+  if (g.Keyboard.IsDown(vk::Escape)) g.ScreenState = ssMainMenu;
 }
 
 void KeyCaptureStep(Game& g) {
@@ -83,7 +82,7 @@ void KeyCaptureStep(Game& g) {
   // No early exit: with several keys down the highest code wins. Escape is never bound,
   // and there is no cancel.
   for (int k = 0; k <= 255; k++) {
-    if (k != kEscape && g.Keyboard.IsDown(k)) {
+    if (k != vk::Escape && g.Keyboard.IsDown(k)) {
       g.KeyBindings[static_cast<size_t>(g.CapturePlayer * 5 + g.CaptureAction)] = k;
       g.ScreenState = ssSettings;
     }

@@ -5,6 +5,7 @@
 
 #include "engine/cp1251.h"
 #include "engine/hit_test.h"
+#include "engine/key_codes.h"
 #include "engine/rounding.h"
 #include "flow/lifecycle.h"
 #include "scenery/scenery.h"
@@ -13,8 +14,6 @@
 
 namespace vt {
 namespace {
-
-constexpr int kEscape = 27;
 
 const std::string& ModeName(int mode) {
   // The leading spaces centre the shorter names on the button.
@@ -53,7 +52,7 @@ void ButtonsArrive(Game& g) {
   }
   for (PlayerSlotRecord& slot : g.PlayerSlot) {
     slot.PanelSprite->Y = mode->Y + 70;
-    slot.Sprite->Y = slot.Present ? slot.PanelSprite->Y + 50 : 500;
+    slot.Sprite->Y = slot.Present ? slot.PanelSprite->Y + 50 : kParkedY;
     slot.Sprite->X = slot.PanelSprite->X + 45;
     slot.WalkCounter = slot.WalkCounter >= 30 ? 0 : slot.WalkCounter + 1;
     slot.Sprite->AnimPos = Round(slot.WalkCounter / 10.0) + 15;  // walking-down patterns
@@ -148,7 +147,7 @@ void SetupStep(Game& g) {
   g.Canvas.Bold = false;
   g.Canvas.FontColor = kWhite;
 
-  if (g.Keyboard.IsDown(kEscape)) g.ScreenState = ssMainMenu;
+  if (g.Keyboard.IsDown(vk::Escape)) g.ScreenState = ssMainMenu;
 }
 
 void SetupClick(Game& g) {

@@ -1,5 +1,6 @@
 #include <cstddef>
 
+#include "engine/key_codes.h"
 #include "engine/rounding.h"
 #include "scenery/scenery.h"
 #include "screens/screens.h"
@@ -18,7 +19,7 @@ void StoryStep(Game& g) {
     if (rest < y) y = y - Round((y - rest + 10) / 20.0);
   }
   DrawStoryLines(g);
-  if (g.Keyboard.IsDown(27)) g.ScreenState = ssMainMenu;  // Escape
+  if (g.Keyboard.IsDown(vk::Escape)) g.ScreenState = ssMainMenu;
 }
 
 }  // namespace vt

@@ -2,6 +2,7 @@
 // The stored arena: ArenaMap cell access and the ArenaSprite's chips, which show it.
 #include <cstdint>
 
+#include "engine/rounding.h"
 #include "state/game.h"
 
 namespace vt {
@@ -12,6 +13,11 @@ inline uint8_t& ArenaCell(Game& g, int column, int row) {
 }
 inline uint8_t ArenaCell(const Game& g, int column, int row) {
   return g.ArenaMap[column * kArenaRows + row];
+}
+
+// The tile (column or row) whose cell holds arena coordinate v, halves to even.
+inline int32_t TileOf(double v) {
+  return Round(v / TileSize);
 }
 
 // Copies ArenaMap into the ArenaSprite's chips (nothing without the sprite).

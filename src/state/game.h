@@ -185,12 +185,6 @@ class Game {
   Sprite* LogoSprite = nullptr;
   std::array<Sprite*, 20> KeyButtons{};  // player * 5 + action
   std::array<Sprite*, kDecorCount> FallingDecor{};
-  // ArenaSprite, MenuButtons 1..5, TilePreview: the table the screens address by index.
-  std::array<Sprite*, 7> SpriteTable{};
-
-  // Last presented picture (the back buffer right after a frame), for screenshots.
-  bool HasPresented = false;
-
   // Arena top: the ArenaSprite's Y.
   double ArenaTop() const { return ArenaSprite ? ArenaSprite->Y : 0.0; }
 };

@@ -14,6 +14,7 @@
 #include "data/characters.h"
 #include "data/keys.h"
 #include "engine/cp1251.h"
+#include "engine/key_codes.h"
 #include "gen/gen_files.h"
 #include "gen/generators.h"
 
@@ -199,16 +200,32 @@ void WriteStory(const fs::path& source, const fs::path& out) {
 const std::map<std::string, int32_t>& KeyNames() {
   static const std::map<std::string, int32_t> names = [] {
     std::map<std::string, int32_t> m = {
-        {"Up", 38},        {"Down", 40},     {"Left", 37},      {"Right", 39},   {"Shift", 16},
-        {"Ctrl", 17},      {"Alt", 18},      {"Space", 32},     {"Enter", 13},   {"Tab", 9},
-        {"Backspace", 8},  {"Home", 36},     {"End", 35},       {"PageUp", 33},  {"PageDown", 34},
-        {"Insert", 45},    {"NumPlus", 107}, {"NumMinus", 109}, {"NumStar", 42}, {"NumSlash", 111},
-        {"NumPoint", 110},
+        {"Up", vt::vk::Up},
+        {"Down", vt::vk::Down},
+        {"Left", vt::vk::Left},
+        {"Right", vt::vk::Right},
+        {"Shift", vt::vk::Shift},
+        {"Ctrl", vt::vk::Ctrl},
+        {"Alt", vt::vk::Alt},
+        {"Space", vt::vk::Space},
+        {"Enter", vt::vk::Enter},
+        {"Tab", vt::vk::Tab},
+        {"Backspace", vt::vk::Backspace},
+        {"Home", vt::vk::Home},
+        {"End", vt::vk::End},
+        {"PageUp", vt::vk::PageUp},
+        {"PageDown", vt::vk::PageDown},
+        {"Insert", vt::vk::Insert},
+        {"NumPlus", vt::vk::NumPlus},
+        {"NumMinus", vt::vk::NumMinus},
+        {"NumStar", vt::vk::NumStar},
+        {"NumSlash", vt::vk::NumSlash},
+        {"NumPoint", vt::vk::NumPoint},
     };
     for (char ch = 'A'; ch <= 'Z'; ++ch) m[std::string(1, ch)] = ch;
     for (char ch = '0'; ch <= '9'; ++ch) {
       m[std::string(1, ch)] = ch;
-      m["Num" + std::string(1, ch)] = 96 + (ch - '0');
+      m["Num" + std::string(1, ch)] = vt::vk::Num0 + (ch - '0');
     }
     return m;
   }();

@@ -16,6 +16,7 @@
 #include "engine/bmp.h"
 #include "engine/cp1251.h"
 #include "engine/files.h"
+#include "engine/key_codes.h"
 #include "headless/dump.h"
 
 namespace vt::headless {
@@ -65,10 +66,23 @@ bool ParseKey(const std::string& word, int64_t& code) {
   static const struct {
     const char* name;
     int code;
-  } kNames[] = {{"backspace", 8}, {"tab", 9},      {"enter", 13}, {"return", 13}, {"shift", 16},
-                {"ctrl", 17},     {"control", 17}, {"alt", 18},   {"escape", 27}, {"esc", 27},
-                {"space", 32},    {"left", 37},    {"up", 38},    {"right", 39},  {"down", 40},
-                {"insert", 45},   {"delete", 46}};
+  } kNames[] = {{"backspace", vk::Backspace},
+                {"tab", vk::Tab},
+                {"enter", vk::Enter},
+                {"return", vk::Enter},
+                {"shift", vk::Shift},
+                {"ctrl", vk::Ctrl},
+                {"control", vk::Ctrl},
+                {"alt", vk::Alt},
+                {"escape", vk::Escape},
+                {"esc", vk::Escape},
+                {"space", vk::Space},
+                {"left", vk::Left},
+                {"up", vk::Up},
+                {"right", vk::Right},
+                {"down", vk::Down},
+                {"insert", vk::Insert},
+                {"delete", vk::Delete}};
   for (const auto& k : kNames) {
     if (w == k.name) {
       code = k.code;
@@ -81,7 +95,7 @@ bool ParseKey(const std::string& word, int64_t& code) {
   }
   int64_t f = 0;
   if (w.size() >= 2 && w[0] == 'f' && ParseInt(w.substr(1), 1, 12, f)) {
-    code = 111 + f;  // F1 is 112
+    code = vk::F1 + f - 1;
     return true;
   }
   return false;
