@@ -50,9 +50,8 @@ int RunProgram() {
   vt::MixerAudio audio;  // silent, and says so once, where there is no sound device
   std::unique_ptr<vt::TextRenderer> text = vt::CreateTtfTextRenderer();
   if (!text) {
-    vt::ShowError(nullptr,
-                  "Не удалось открыть шрифт DejaVu Sans (DejaVuSans.ttf и DejaVuSans-Bold.ttf, "
-                  "в Debian это пакет fonts-dejavu-core).");
+    vt::ShowError(nullptr, "Не удалось открыть шрифт DejaVu Sans Condensed (" VERTUSHAN_FONT_REGULAR
+                           " и " VERTUSHAN_FONT_BOLD ", в Debian это пакет fonts-dejavu-extra).");
     return 1;
   }
   std::unique_ptr<vt::Game> game;
