@@ -202,6 +202,8 @@ TEST_P(StartupFatalTest, StopsWithAClearMessage) {
   } catch (const GameError& e) {
     EXPECT_NE(std::string(e.what()).find(GetParam().named), std::string::npos) << e.what();
   }
+  // The stopping message is the only one: a missing file is not named twice.
+  EXPECT_EQ(host.errors, std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -213,7 +215,11 @@ INSTANTIATE_TEST_SUITE_P(
         FatalCase{"no players.dat", [] { std::filesystem::remove("players.dat"); }, "players.dat"},
         FatalCase{"no enemy.dat", [] { std::filesystem::remove("enemy.dat"); }, "enemy.dat"},
         FatalCase{"five heroes", [] { WriteBytes("players.dat", CharacterFile(Heroes(5))); },
-                  "players.dat"},
+                  "players.dat содержит 5 записей,"},
+        FatalCase{"four heroes", [] { WriteBytes("players.dat", CharacterFile(Heroes(4))); },
+                  "players.dat содержит 4 записи,"},
+        FatalCase{"one enemy", [] { WriteBytes("enemy.dat", CharacterFile(Enemies(1))); },
+                  "enemy.dat содержит 1 запись,"},
         FatalCase{"six enemies", [] { WriteBytes("enemy.dat", CharacterFile(Enemies(6))); },
                   "enemy.dat"},
         FatalCase{"hero picture missing",

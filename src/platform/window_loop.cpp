@@ -26,6 +26,8 @@ void WindowLoop::Run() {
       Handle(ev, now);
       continue;
     }
+    // A message on screen goes away in time even while no frame runs.
+    if (g_.HasPresented && host_.Notice().RepaintInMs(now) == 0) Present();
     if (!focus_.Focused(now)) continue;
     if (!activated_) {
       activated_ = true;
@@ -39,6 +41,8 @@ void WindowLoop::Run() {
 int WindowLoop::WaitMs(uint64_t nowMs) const {
   if (!focus_.Focused(nowMs)) {
     int64_t untilAssumed = focus_.WaitMs(nowMs);
+    const int64_t notice = g_.HasPresented ? host_.Notice().RepaintInMs(nowMs) : -1;
+    if (notice >= 0 && (untilAssumed < 0 || notice < untilAssumed)) untilAssumed = notice;
     return untilAssumed < 0 ? -1 : static_cast<int>(std::max<int64_t>(untilAssumed, 1));
   }
   if (!activated_) return 0;
@@ -57,7 +61,8 @@ void WindowLoop::RunFrame(uint64_t nowMs) {
 
 void WindowLoop::Present() {
   // Between frames the back buffer holds the last picture, so it can always be shown again.
-  presenter_.Show(g_.BackBuffer);
+  // Messages without a box go over a copy of it, after the frame: the game never sees them.
+  presenter_.Show(host_.Notice().Over(g_.BackBuffer, SDL_GetTicks64(), text_));
 }
 
 void WindowLoop::MouseTo(int windowX, int windowY) {
