@@ -438,6 +438,35 @@ TEST_F(FlowTest, MusicRunsOnWithinAWorldAndRestartsWithANewGame) {
   EXPECT_EQ(audio.opened.size(), 5u);
 }
 
+// A missing or broken piece used to abandon the click that asked for it: the first world
+// never started, and the second click started it with a second report.
+TEST_F(FlowTest, UnplayableMusicIsReportedOnceAndTheGameStillStarts) {
+  audio.unplayable = {"MIDI\\1.mid"};
+  g.GameMode = vt::gmCampaign;
+  for (int click = 0; click < 2; ++click) {
+    SCOPED_TRACE(click);
+    g.ScreenState = vt::ssStory;
+    g.LevelNumber = 1;
+    g.PlayerSlot[0].Score = 99;
+    vt::RunEvent(g, [&] { vt::MouseDownBranch(g); });
+    EXPECT_EQ(g.ScreenState, vt::ssPlay);
+    EXPECT_EQ(g.PlayerSlot[0].Score, 0) << "the new game was begun whole";
+    EXPECT_EQ(g.MusicFile, "MIDI\\1.mid");
+    EXPECT_EQ(AliveEnemies(), 3);
+    ASSERT_EQ(host.errors.size(), 1u);
+    EXPECT_NE(host.errors[0].find("MIDI\\1.mid"), std::string::npos) << host.errors[0];
+  }
+  // Within the world the next levels neither reopen nor report it; the next world plays.
+  for (int n = 1; n <= 5; ++n) {
+    g.ScreenState = vt::ssLevelResult;
+    vt::RunEvent(g, [&] { vt::MouseDownBranch(g); });
+  }
+  EXPECT_EQ(g.LevelNumber, 6);
+  EXPECT_EQ(g.ScreenState, vt::ssPlay);
+  EXPECT_EQ(audio.opened, std::vector<std::string>{"MIDI\\2.mid"});
+  EXPECT_EQ(host.errors.size(), 1u);
+}
+
 TEST_F(FlowTest, ArcadeNewGameDrawsTwoPiecesAndPlaysTheSecond) {
   g.GameMode = vt::gmArcade;
   vt::NewGame(g);

@@ -8,6 +8,7 @@
 #include "app/shell.h"
 #include "arena/enemies.h"
 #include "arena/map.h"
+#include "audio/audio.h"
 #include "data/levels.h"
 #include "data/story.h"
 #include "engine/files.h"
@@ -187,13 +188,13 @@ void SetUpLevel(Game& g) {
 
   if (arcade) {
     g.MusicFile = MusicName(g.Random.Random(5));
-    g.audio.OpenMusic(g.MusicFile);
+    OpenMusic(g);
   } else {
     const std::string name = MusicName(g.WorldIndex + 1);
     // Within a world the piece runs on.
     if (name != g.MusicFile) {
       g.MusicFile = name;
-      g.audio.OpenMusic(g.MusicFile);
+      OpenMusic(g);
     }
   }
   g.audio.PlayMusic();
@@ -219,7 +220,7 @@ bool NewGame(Game& g) {
   // A new game always starts its piece from the beginning.
   g.MusicFile =
       g.GameMode == gmArcade ? MusicName(g.Random.Random(5)) : MusicName(g.WorldIndex + 1);
-  g.audio.OpenMusic(g.MusicFile);
+  OpenMusic(g);
   g.audio.PlayMusic();
   return true;
 }
