@@ -227,7 +227,22 @@ INSTANTIATE_TEST_SUITE_P(
                     WriteBytes("players.dxg",
                                EncodePictureList({SolidItem(30, 30, ItemColor(1, 0))}));
                   },
-                  "players.dxg"}),
+                  "players.dxg"},
+        // Never drawn at start-up, but the setup screen steps onto it.
+        FatalCase{"seventh hero without a picture",
+                  [] {
+                    std::vector<TPlayerStackItem> heroes = Heroes(7);
+                    heroes[6].ImageIndex = 9;
+                    WriteBytes("players.dat", CharacterFile(heroes));
+                  },
+                  "players.dxg"},
+        FatalCase{"enemy kind without a picture",
+                  [] {
+                    std::vector<TPlayerStackItem> enemies = Enemies(7);
+                    enemies[3].ImageIndex = 2;
+                    WriteBytes("enemy.dat", CharacterFile(enemies));
+                  },
+                  "enemy.dxg"}),
     [](const ::testing::TestParamInfo<FatalCase>& info) {
       std::string n = info.param.what;
       for (char& c : n) {
@@ -235,6 +250,24 @@ INSTANTIATE_TEST_SUITE_P(
       }
       return n;
     });
+
+// Whether start-up goes on must not depend on which heroes the clock happens to draw.
+TEST_F(StartupTest, HeroWithoutAPictureIsRefusedWhateverTheDraw) {
+  std::vector<TPlayerStackItem> heroes = Heroes(6);
+  heroes[5].ImageIndex = 20;
+  WriteBytes("players.dat", CharacterFile(heroes));
+  for (uint64_t clock = 1; clock <= 30; ++clock) {
+    RecordingHost seededHost;
+    seededHost.clockMs = clock;
+    Game fresh{seededHost, audio};
+    try {
+      FormCreate(fresh);
+      ADD_FAILURE() << "clock " << clock << ": start-up went on";
+    } catch (const GameError& e) {
+      EXPECT_NE(std::string(e.what()).find("players.dat"), std::string::npos) << e.what();
+    }
+  }
+}
 
 class ActivateTest : public StartupTest {
  protected:

@@ -53,6 +53,20 @@ void LoadCharacters(const char* file, TPlayerStack& stack, size_t minRecords) {
   }
 }
 
+// Every record's picture, checked once: start-up used to check only the heroes it happened to
+// draw, so the same files started on some runs and were refused on others, and the setup
+// screen could step onto a hero with no figure.
+void RequirePictures(const TPlayerStack& stack, const char* recordFile, const PictureList& list,
+                     const char* listFile) {
+  for (size_t i = 0; i < stack.size(); ++i) {
+    const int item = stack[i].ImageIndex;
+    if (list.HasItem(item)) continue;
+    throw GameError("Запись " + std::to_string(i + 1) + " файла " + recordFile +
+                    " ссылается на картинку номер " + std::to_string(item) + ", а в файле " +
+                    listFile + " её нет. Игра не может быть запущена.");
+  }
+}
+
 Sprite& Make(Game& g, SpriteKind kind, const char* name, const PictureList& list, int item,
              int width, int height, double x, double y) {
   Sprite& s = g.Sprites.Create(kind, name);
@@ -218,6 +232,8 @@ void FormCreate(Game& g) {
 
   LoadCharacters("players.dat", g.PlayerStack, kMinPlayerRecords);
   LoadCharacters("enemy.dat", g.EnemyStack, kMinEnemyRecords);
+  RequirePictures(g.PlayerStack, "players.dat", g.PlayerImageList, "players.dxg");
+  RequirePictures(g.EnemyStack, "enemy.dat", g.EnemyList, "enemy.dxg");
 
   for (PictureItem& item : g.WorldList.Items()) {
     item.PatternWidth = TileSize;

@@ -125,15 +125,19 @@ void TakePrize(Game& g, int p) {
 
 void UpdateGate(Game& g) {
   Sprite& gate = *g.GateSprite;
-  bool anyAlive = false;
-  for (const EnemySlotRecord& en : g.EnemySlot) anyAlive = anyAlive || en.Alive != 0;
-  const int c = Round((gate.X - 20) / 30), r = Round(gate.Y / 30);
-  if (!anyAlive && c >= 0 && c <= 19 && r >= 0 && r <= 14 && ArenaCell(g, c, r) != tcEmpty) {
-    DestroyBrick(g, c, r);
+  // In arcade mode killed enemies come back and the brick never bursts by itself.
+  if (g.GameMode != gmArcade) {
+    bool anyAlive = false;
+    for (const EnemySlotRecord& en : g.EnemySlot) anyAlive = anyAlive || en.Alive != 0;
+    const int c = Round((gate.X - 20) / 30), r = Round(gate.Y / 30);
+    if (!anyAlive && c >= 0 && c <= 19 && r >= 0 && r <= 14 && ArenaCell(g, c, r) != tcEmpty) {
+      DestroyBrick(g, c, r);
+    }
+    RefreshArenaChips(g);
   }
-  RefreshArenaChips(g);
   // Hidden while its brick stands or a ticking bomb covers it (bombs cover 20 px to the right
-  // of their tile, so those on the gate's tile, left, below and up-left of it hide it).
+  // of their tile, so those on the gate's tile, left, below and up-left of it hide it). In
+  // every mode: the arcade gate used to keep whatever alpha it had, shown over its brick.
   gate.Alpha = TileOrBombAtPixel(g, gate.X - 20, gate.Y) != tcEmpty ? 0 : 255;
 }
 

@@ -54,6 +54,7 @@ void WindowLoop::RunFrame(uint64_t nowMs) {
   int count = 0;
   const Uint8* keys = SDL_GetKeyboardState(&count);
   FillKeyboardState(keys, count, g_.Keyboard);
+  keyTaps_.AddTo(g_.Keyboard);  // a key tapped since the last frame still counts as down
   RunEvent(g_, [&] { DXTimerTimer(g_, nowMs); });
   Present();
   if (taps_.FrameRan()) RunEvent(g_, [&] { DXDrawMouseUp(g_, heldBackRelease_); });
@@ -93,6 +94,7 @@ void WindowLoop::Handle(const SDL_Event& ev, uint64_t nowMs) {
           // No key counts as down while another window has the keyboard.
           focus_.Lost();
           g_.Keyboard.Clear();
+          keyTaps_.Clear();
           break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -107,6 +109,7 @@ void WindowLoop::Handle(const SDL_Event& ev, uint64_t nowMs) {
     case SDL_KEYDOWN: {
       // Presses and repeats alike; the hotkeys act on each.
       int key = VirtualKeyFromScancode(ev.key.keysym.scancode);
+      keyTaps_.Pressed(key);
       if (key != 0) RunEvent(g_, [&] { FormKeyDown(g_, key); });
       break;
     }

@@ -37,6 +37,7 @@ class WindowLoop {
   bool activated_ = false;
   int mouseX_ = -1, mouseY_ = -1;
   TapKeeper taps_;
+  KeyTapKeeper keyTaps_;
   MouseButton heldBackRelease_ = MouseButton::Left;
 };
 
