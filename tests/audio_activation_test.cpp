@@ -67,13 +67,32 @@ TEST_F(AudioActivation, MissingEffectsAreReportedOnceAndTheRestStillWorks) {
   EXPECT_NE(host.errors[0].find("monster3.wav"), std::string::npos);
 }
 
-TEST_F(AudioActivation, MissingStartUpPieceFailsTheEventAfterTheEffectsAreReady) {
+// A missing start-up piece used to cut the activation short before its play.
+TEST_F(AudioActivation, MissingStartUpPieceIsReportedAndActivationStillFinishes) {
   audio.missingMusic = "MIDI\\0.mid";
-  EXPECT_THROW(LoadSoundsAndStartMusic(g), GameError);
+  EXPECT_NO_THROW(LoadSoundsAndStartMusic(g));
   std::vector<std::string> expected = kAllLoaded;
-  expected.push_back("init");
+  expected.insert(expected.end(), {"init", "play"});
   EXPECT_EQ(audio.log, expected);  // effects still play; only the music is missing
   EXPECT_EQ(g.MusicFile, "MIDI\\0.mid");
+  ASSERT_EQ(host.errors.size(), 1u);
+  EXPECT_NE(host.errors[0].find("MIDI\\0.mid"), std::string::npos) << host.errors[0];
+}
+
+// Each piece is reported once per run, however it failed: when opened, or later while the
+// device loaded it.
+TEST_F(AudioActivation, AnUnplayablePieceIsReportedOncePerRun) {
+  audio.missingMusic = "MIDI\\3.mid";
+  g.MusicFile = "MIDI\\3.mid";
+  OpenMusic(g);
+  OpenMusic(g);
+  audio.lateFailures = {"MIDI\\3.mid", "MIDI\\4.mid", "MIDI\\4.mid"};
+  ReportUnplayableMusic(g);
+  ReportUnplayableMusic(g);
+  ASSERT_EQ(host.errors.size(), 2u);
+  EXPECT_NE(host.errors[0].find("MIDI\\3.mid"), std::string::npos) << host.errors[0];
+  EXPECT_NE(host.errors[1].find("MIDI\\4.mid"), std::string::npos) << host.errors[1];
+  EXPECT_TRUE(audio.lateFailures.empty());
 }
 
 TEST_F(AudioActivation, F9MutesTheMusicAndBringsItBackWithoutTouchingThePiece) {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,7 @@ struct MidiSummary {
   int drumNotes = 0, notes = 0, loudNotes = 0;
   std::map<int, int> programs;  // channel -> program
   std::vector<int> noteChannels;
+  std::set<int> leadPitches;  // keys played on channel 1, where every piece has its tune
 };
 
 uint32_t VarLen(const std::vector<uint8_t>& b, size_t& at) {
@@ -146,6 +148,7 @@ MidiSummary ReadMidi(const std::vector<uint8_t>& b) {
           if (b.at(p + 1) > 110) ++m.loudNotes;
           if (channel == 9) ++m.drumNotes;
           m.noteChannels.push_back(channel);
+          if (channel == 0) m.leadPitches.insert(b.at(p));
         }
         p += 2;
       }
@@ -168,7 +171,9 @@ MidiSummary ReadMidi(const std::vector<uint8_t>& b) {
 
 class ShippedPiece : public ::testing::TestWithParam<int> {};
 
-TEST_P(ShippedPiece, IsAMinuteOrMoreOfGeneralMidiWithDrumsAtModerateLevels) {
+// A piece must outlast a level's usual play without repeating (it plays once), and its tune
+// must wander through more than a handful of keys.
+TEST_P(ShippedPiece, IsTwoAndAHalfMinutesOfGeneralMidiWithDrumsAtModerateLevels) {
   const std::vector<uint8_t> b = ReadData("MIDI/" + std::to_string(GetParam()) + ".mid");
   ASSERT_GT(b.size(), 14u);
   const MidiSummary m = ReadMidi(b);
@@ -176,7 +181,8 @@ TEST_P(ShippedPiece, IsAMinuteOrMoreOfGeneralMidiWithDrumsAtModerateLevels) {
   EXPECT_EQ(m.foundTracks, m.declaredTracks);
   EXPECT_GE(m.foundTracks, 3u);
   EXPECT_EQ(m.division & 0x8000, 0u) << "ticks a quarter, not frames";
-  EXPECT_GE(m.seconds, 60.0);
+  EXPECT_GE(m.seconds, 150.0);
+  EXPECT_GE(m.leadPitches.size(), 18u);
   EXPECT_LE(m.seconds, 300.0);
   EXPECT_GT(m.drumNotes, 0) << "drums belong on channel 10";
   for (int channel : m.noteChannels) {

@@ -355,7 +355,6 @@ TEST_F(EditorFileTest, EnterSavesTheEditMapAs336BytesWith255Outside) {
     std::string file;    // where the level lands
   } cases[] = {
       {"named level", "lvl1", "Levels", "Levels/lvl1.bmw"},
-      {"an empty name saves .bmw", "", "Levels", "Levels/.bmw"},
       {"the folder is found ignoring case", "a", "levels", "levels/a.bmw"},
       {"a missing folder is made", "zz", "", "Levels/zz.bmw"},
   };
@@ -377,6 +376,56 @@ TEST_F(EditorFileTest, EnterSavesTheEditMapAs336BytesWith255Outside) {
     EXPECT_EQ(Arena(), bytes) << c.what;
     EXPECT_EQ(fs::exists("Levels"), c.folder != "levels") << c.what;
   }
+}
+
+// Enter on an empty name used to save the hidden file "Levels\.bmw" (and load it).
+TEST_F(EditorFileTest, EmptyNameWritesAndReadsNothingAndSaysWhy) {
+  fs::create_directory("Levels");
+  WriteBytes("Levels/.bmw", std::vector<uint8_t>(336, 2));  // left by an older version
+  struct Case {
+    uint8_t prompt;
+    const char* said;
+  } cases[] = {{1, "не сохранён"}, {2, "не загружен"}};
+  for (const Case& c : cases) {
+    host.errors.clear();
+    PaintPattern();
+    g.ArenaMap.fill(9);
+    const std::vector<int> chipsBefore = Chips();
+    OpenPrompt(c.prompt, "");
+    Frame({kEnter});
+    ASSERT_EQ(host.errors.size(), 1u) << c.said;
+    EXPECT_NE(host.errors[0].find(c.said), std::string::npos) << host.errors[0];
+    EXPECT_NE(host.errors[0].find("имя"), std::string::npos) << host.errors[0];
+    EXPECT_EQ(g.EditorPrompt, 0) << "Enter on an empty name closes the prompt";
+    EXPECT_EQ(Arena(), std::vector<uint8_t>(336, 9)) << c.said;
+    EXPECT_EQ(Chips(), chipsBefore) << c.said;
+    EXPECT_EQ(FileBytes("Levels/.bmw"), std::vector<uint8_t>(336, 2)) << c.said;
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator("Levels"), fs::directory_iterator()), 1);
+}
+
+// The keys cannot type these names, but save and load must not depend on that.
+TEST_F(EditorFileTest, NamesThatWouldLeaveTheLevelsFolderAreRefused) {
+  fs::create_directories("game/Levels");
+  WriteBytes("./out.bmw", std::vector<uint8_t>(336, 1));  // beside the game's folder
+  fs::current_path("game");
+  for (const std::string& name :
+       std::vector<std::string>{"../out", "..\\out", "a/b", "a\\b", "..", ".hidden", "x:y",
+                                std::string("a\0b", 3), "tab\tname"}) {
+    SCOPED_TRACE(name);
+    g.ArenaMap.fill(9);
+    const std::vector<int> chipsBefore = Chips();
+    OpenPrompt(1, name);
+    EXPECT_THROW(EditorSave(g), GameError);
+    OpenPrompt(2, name);
+    EXPECT_THROW(EditorLoad(g), GameError);
+    EXPECT_EQ(Arena(), std::vector<uint8_t>(336, 9));
+    EXPECT_EQ(Chips(), chipsBefore);
+  }
+  fs::current_path(dir_->path());
+  EXPECT_EQ(FileBytes("out.bmw"), std::vector<uint8_t>(336, 1));
+  EXPECT_TRUE(fs::is_empty("game/Levels"));
+  EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 2);
 }
 
 TEST_F(EditorFileTest, SaveReplacesALongerFileWhole) {

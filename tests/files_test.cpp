@@ -1,9 +1,18 @@
 #include "engine/files.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "engine/cp1251.h"
 #include "test_support/temp_dir.h"
@@ -40,7 +49,15 @@ TEST(Files, WriteReplacesExistingFileUnderItsFoundName) {
 
 TEST(Files, FailedWriteLeavesOldFileAndReportsError) {
   TempDir dir;
-  EXPECT_THROW(vt::WriteFileReplacing("Missing\\a.bmw", {1}), vt::GameError);
+  try {
+    vt::WriteFileReplacing("Missing\\a.bmw", {1});
+    ADD_FAILURE() << "no error";
+  } catch (const vt::GameError& e) {
+    // The player reads Russian words, not the system's English text.
+    EXPECT_NE(std::string(e.what()).find("нет такого файла или папки"), std::string::npos)
+        << e.what();
+    EXPECT_EQ(std::string(e.what()).find(std::strerror(ENOENT)), std::string::npos) << e.what();
+  }
   std::filesystem::create_directories("ro");
   std::ofstream("ro/a.bin") << "keep";
   std::filesystem::permissions(
@@ -52,6 +69,156 @@ TEST(Files, FailedWriteLeavesOldFileAndReportsError) {
     EXPECT_EQ(std::string(back.begin(), back.end()), "keep");
   }
   std::filesystem::permissions("ro", std::filesystem::perms::owner_all);
+}
+
+namespace fs = std::filesystem;
+
+std::string ReadText(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+}
+
+// Everything in the folder but `keep`: what a save left behind.
+std::vector<std::string> Leftovers(const fs::path& folder, std::vector<std::string> keep) {
+  std::vector<std::string> left;
+  for (const fs::directory_entry& e : fs::directory_iterator(folder)) {
+    const std::string n = e.path().filename().string();
+    if (std::find(keep.begin(), keep.end(), n) == keep.end()) left.push_back(n);
+  }
+  return left;
+}
+
+TEST(SystemErrorText, CommonErrorsInRussianWords) {
+  for (int err : {ENOENT, EACCES, ENOSPC, EISDIR, EROFS}) {
+    const std::string text = vt::SystemErrorText(err);
+    EXPECT_FALSE(text.empty()) << err;
+    for (char c : text) {
+      EXPECT_FALSE((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) << err << ": " << text;
+    }
+  }
+  EXPECT_EQ(vt::SystemErrorText(ENOSPC), "на диске не осталось места");
+}
+
+// Two games saving keys.dat at once: every save succeeds, and a reader only ever sees one
+// whole file or another, never an empty or half-written one.
+TEST(Saving, ConcurrentSavesNeverClashNorShowAHalfFile) {
+  TempDir dir;
+  constexpr size_t kSize = 64 * 1024;
+  vt::WriteFileReplacing("keys.dat", std::vector<uint8_t>(kSize, 'a'));
+  std::atomic<bool> done{false};
+  std::atomic<int> failures{0}, torn{0};
+  std::thread reader([&] {
+    while (!done) {
+      const std::string got = ReadText("keys.dat");
+      if (got.size() != kSize || got.find_first_not_of(got[0]) != std::string::npos) ++torn;
+    }
+  });
+  std::vector<std::thread> writers;
+  for (int w = 0; w < 4; ++w) {
+    writers.emplace_back([&, w] {
+      for (int i = 0; i < 15; ++i) {
+        try {
+          vt::WriteFileReplacing("keys.dat", std::vector<uint8_t>(kSize, 'b' + w));
+        } catch (const vt::GameError&) {
+          ++failures;
+        }
+      }
+    });
+  }
+  for (std::thread& t : writers) t.join();
+  done = true;
+  reader.join();
+  EXPECT_EQ(failures, 0);
+  EXPECT_EQ(torn, 0);
+  EXPECT_EQ(Leftovers(".", {"keys.dat"}), std::vector<std::string>{});
+}
+
+TEST(Saving, ThroughASymbolicLinkTheTargetIsWrittenAndTheLinkStays) {
+  TempDir dir;
+  fs::create_directories("real");
+  std::ofstream("real/keys.bin") << "old";
+  fs::create_symlink("real/keys.bin", "keys.dat");
+  fs::create_symlink("real/new.bin", "level.bmw");  // a link to a file not there yet
+  vt::WriteFileReplacing("KEYS.DAT", {'n', 'e', 'w'});
+  vt::WriteFileReplacing("level.bmw", {'l', 'v'});
+  for (const char* link : {"keys.dat", "level.bmw"}) EXPECT_TRUE(fs::is_symlink(link)) << link;
+  EXPECT_EQ(fs::read_symlink("keys.dat"), "real/keys.bin");
+  EXPECT_EQ(ReadText("real/keys.bin"), "new");
+  EXPECT_EQ(ReadText("real/new.bin"), "lv");
+  EXPECT_EQ(Leftovers("real", {"keys.bin", "new.bin"}), std::vector<std::string>{});
+}
+
+// A left-over or planted "keys.dat.new" link is never followed: the temporary file is
+// always a new file of its own.
+TEST(Saving, ALinkBesideTheFileIsNeverWrittenThrough) {
+  TempDir dir;
+  fs::create_symlink("victim", "keys.dat.new");
+  vt::WriteFileReplacing("keys.dat", {1, 2});
+  EXPECT_FALSE(fs::exists("victim"));
+  EXPECT_FALSE(fs::is_symlink("keys.dat"));
+  EXPECT_EQ(ReadText("keys.dat"), std::string("\x01\x02"));
+}
+
+TEST(Saving, PermissionsAreKept) {
+  TempDir dir;
+  const mode_t oldMask = umask(022);
+  for (mode_t mode : {0600, 0640, 0664, 0604}) {
+    std::ofstream("keys.dat") << "old";
+    ASSERT_EQ(chmod("keys.dat", mode), 0);
+    vt::WriteFileReplacing("keys.dat", {7});
+    struct stat st;
+    ASSERT_EQ(stat("keys.dat", &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, mode) << std::oct << mode;
+  }
+  vt::WriteFileReplacing("fresh.bmw", {7});  // a new file: the usual 0666 less the umask
+  struct stat st;
+  ASSERT_EQ(stat("fresh.bmw", &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0644u);
+  umask(oldMask);
+}
+
+TEST(Saving, AReadOnlyFileIsReportedNotReplaced) {
+  TempDir dir;
+  std::ofstream("keys.dat") << "mine";
+  ASSERT_EQ(chmod("keys.dat", 0444), 0);
+  try {
+    vt::WriteFileReplacing("keys.dat", {1});
+    ADD_FAILURE() << "a read-only file was replaced";
+  } catch (const vt::GameError& e) {
+    EXPECT_NE(std::string(e.what()).find("защищён от записи"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(ReadText("keys.dat"), "mine");
+  EXPECT_EQ(Leftovers(".", {"keys.dat"}), std::vector<std::string>{});
+}
+
+// A write that fails halfway (here: the file-size limit) leaves the old file and no
+// temporary behind.
+TEST(Saving, AFailedWriteLeavesNoTemporaryBehind) {
+  TempDir dir;
+  std::ofstream("keys.dat") << "old";
+  struct rlimit old;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  struct sigaction ignore = {};
+  struct sigaction before = {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGXFSZ, &ignore, &before);
+  struct rlimit small = old;
+  small.rlim_cur = 1000;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  bool threw = false;
+  std::string message;
+  try {
+    vt::WriteFileReplacing("keys.dat", std::vector<uint8_t>(5000, 9));
+  } catch (const vt::GameError& e) {
+    threw = true;
+    message = e.what();
+  }
+  setrlimit(RLIMIT_FSIZE, &old);
+  sigaction(SIGXFSZ, &before, nullptr);
+  EXPECT_TRUE(threw);
+  EXPECT_NE(message.find("файл слишком велик"), std::string::npos) << message;
+  EXPECT_EQ(ReadText("keys.dat"), "old");
+  EXPECT_EQ(Leftovers(".", {"keys.dat"}), std::vector<std::string>{});
 }
 
 TEST(Cp1251, RoundTripsRussianAndCountsCharacters) {

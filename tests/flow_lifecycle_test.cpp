@@ -331,20 +331,97 @@ TEST_F(FlowTest, ShortLevelFileIsReportedAndTheLevelStartsOnTheArenaAsItStands) 
   ExpectSoundPlacement();
 }
 
-TEST_F(FlowTest, LevelThatCannotStartIsTriedAgainByTheNextClickNotSkipped) {
-  std::vector<uint8_t> walls(336, vt::tcWall);
-  WriteLevel(8, walls);
-  g.ScreenState = vt::ssLevelResult;
-  g.LevelNumber = 7;
-  vt::RunEvent(g, [&] { vt::MouseDownBranch(g); });
-  EXPECT_EQ(host.errors.size(), 1u);
-  EXPECT_EQ(g.LevelNumber, 7);
-  EXPECT_EQ(g.ScreenState, vt::ssLevelResult);
-  fs::remove("Levels/8.bmw");  // level 8 now keeps the arena as it stands
-  SetTestArena();
-  vt::RunEvent(g, [&] { vt::MouseDownBranch(g); });
-  EXPECT_EQ(g.LevelNumber, 8);
-  EXPECT_EQ(g.ScreenState, vt::ssPlay);
+// A level file of walls leaves no start cell. The click used to keep the result screen up,
+// reporting again at every click, with the arena already replaced and the enemies cleared.
+TEST_F(FlowTest, LevelThatCannotStartIsReportedOnceAndLeadsToTheMenuWithNothingChanged) {
+  struct Case {
+    const char* what;
+    uint8_t screen;
+    int level;     // before the click
+    int walledUp;  // the level whose file is all walls
+  } cases[] = {
+      {"result screen, next level", vt::ssLevelResult, 7, 8},
+      {"opening story, first level", vt::ssStory, 1, 1},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    WriteLevel(k.walledUp, std::vector<uint8_t>(336, vt::tcWall));
+    SetTestArena();
+    vt::RefreshArenaChips(g);
+    g.LevelNumber = 3;
+    vt::StartLevel(g);  // a level in progress: enemies, players and gate placed
+    g.BombSlot[5].Active = 1;
+    g.BombSlot[5].Sprite->Y = 90;
+    g.PlayerSlot[0].Score = 1234;
+    g.ScreenState = k.screen;
+    g.LevelNumber = k.level;
+    host.errors.clear();
+    const auto arena = g.ArenaMap;
+    const auto chips = g.ArenaSprite->Chips;
+    const int arenaItem = g.ArenaSprite->Item;
+    const int enemies = AliveEnemies();
+    const double enemyX = g.EnemySlot[0].X, gateX = g.GateSprite->X, gateY = g.GateSprite->Y;
+    const int playerX = g.PlayerSlot[0].X, playerY = g.PlayerSlot[0].Y;
+    const int worldIndex = g.WorldIndex;
+    const uint64_t random = g.Random.State();
+    const size_t opened = audio.opened.size();
+
+    vt::RunEvent(g, [&] { vt::MouseDownBranch(g); });
+    ASSERT_EQ(host.errors.size(), 1u);
+    EXPECT_NE(host.errors[0].find(std::to_string(k.walledUp)), std::string::npos) << host.errors[0];
+    EXPECT_EQ(g.ScreenState, vt::ssMainMenu);
+    EXPECT_EQ(g.LevelNumber, k.level);
+    EXPECT_EQ(g.ArenaMap, arena);
+    EXPECT_EQ(g.ArenaSprite->Chips, chips);
+    EXPECT_EQ(g.ArenaSprite->Item, arenaItem);
+    EXPECT_EQ(AliveEnemies(), enemies);
+    EXPECT_EQ(g.EnemySlot[0].X, enemyX);
+    EXPECT_EQ(g.BombSlot[5].Active, 1);
+    EXPECT_EQ(g.BombSlot[5].Sprite->Y, 90);
+    EXPECT_EQ(g.GateSprite->X, gateX);
+    EXPECT_EQ(g.GateSprite->Y, gateY);
+    EXPECT_EQ(g.PlayerSlot[0].X, playerX);
+    EXPECT_EQ(g.PlayerSlot[0].Y, playerY);
+    EXPECT_EQ(g.PlayerSlot[0].Score, 1234) << "no new game was begun";
+    EXPECT_EQ(g.WorldIndex, worldIndex);
+    EXPECT_EQ(g.Random.State(), random);
+    EXPECT_EQ(audio.opened.size(), opened);
+
+    // The menu has no click branch: nothing is tried, nor reported, again.
+    vt::RunEvent(g, [&] { vt::MouseDownBranch(g); });
+    EXPECT_EQ(host.errors.size(), 1u);
+    fs::remove("Levels/" + std::to_string(k.walledUp) + ".bmw");
+  }
+}
+
+// Without a brick the gate lies open; on a player's start cell the level was won at once.
+TEST_F(FlowTest, OpenGateNeverLiesWhereAPresentPlayerStarts) {
+  struct Case {
+    const char* what;
+    int freeCells;  // at the start of the playfield, walls elsewhere
+    int present;    // slots 0 .. present-1 take part
+  } cases[] = {
+      {"two free cells, one player", 2, 1},
+      {"five free cells, four players", 5, 4},
+      {"all floor, four players", 300, 4},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    for (int p = 0; p < 4; ++p) g.PlayerSlot[p].Present = p < k.present;
+    for (uint64_t seed = 1; seed <= 40; ++seed) {
+      host.clockMs = seed;
+      g.ArenaMap.fill(vt::tcWall);
+      for (int i = 0; i < k.freeCells; ++i) vt::ArenaCell(g, i / 15, i % 15) = vt::tcEmpty;
+      g.LevelNumber = 2;
+      vt::StartLevel(g);
+      const int gateX = int(g.GateSprite->X) - 20, gateY = int(g.GateSprite->Y);
+      EXPECT_EQ(vt::TileAt(g, gateX / 30, gateY / 30), vt::tcEmpty) << seed;
+      for (int p = 0; p < k.present; ++p) {
+        EXPECT_FALSE(g.PlayerSlot[p].X == gateX && g.PlayerSlot[p].Y == gateY)
+            << "seed " << seed << ": player " << p << " starts on the gate";
+      }
+    }
+  }
 }
 
 TEST_F(FlowTest, MusicRunsOnWithinAWorldAndRestartsWithANewGame) {
@@ -361,6 +438,35 @@ TEST_F(FlowTest, MusicRunsOnWithinAWorldAndRestartsWithANewGame) {
   vt::NewGame(g);
   EXPECT_EQ(audio.opened.back(), "MIDI\\1.mid");
   EXPECT_EQ(audio.opened.size(), 5u);
+}
+
+// A missing or broken piece used to abandon the click that asked for it: the first world
+// never started, and the second click started it with a second report.
+TEST_F(FlowTest, UnplayableMusicIsReportedOnceAndTheGameStillStarts) {
+  audio.unplayable = {"MIDI\\1.mid"};
+  g.GameMode = vt::gmCampaign;
+  for (int click = 0; click < 2; ++click) {
+    SCOPED_TRACE(click);
+    g.ScreenState = vt::ssStory;
+    g.LevelNumber = 1;
+    g.PlayerSlot[0].Score = 99;
+    vt::RunEvent(g, [&] { vt::MouseDownBranch(g); });
+    EXPECT_EQ(g.ScreenState, vt::ssPlay);
+    EXPECT_EQ(g.PlayerSlot[0].Score, 0) << "the new game was begun whole";
+    EXPECT_EQ(g.MusicFile, "MIDI\\1.mid");
+    EXPECT_EQ(AliveEnemies(), 3);
+    ASSERT_EQ(host.errors.size(), 1u);
+    EXPECT_NE(host.errors[0].find("MIDI\\1.mid"), std::string::npos) << host.errors[0];
+  }
+  // Within the world the next levels neither reopen nor report it; the next world plays.
+  for (int n = 1; n <= 5; ++n) {
+    g.ScreenState = vt::ssLevelResult;
+    vt::RunEvent(g, [&] { vt::MouseDownBranch(g); });
+  }
+  EXPECT_EQ(g.LevelNumber, 6);
+  EXPECT_EQ(g.ScreenState, vt::ssPlay);
+  EXPECT_EQ(audio.opened, std::vector<std::string>{"MIDI\\2.mid"});
+  EXPECT_EQ(host.errors.size(), 1u);
 }
 
 TEST_F(FlowTest, ArcadeNewGameDrawsTwoPiecesAndPlaysTheSecond) {

@@ -58,13 +58,19 @@ TEST_F(KeysTest, ShortOrMissingFileLeavesEveryBindingZero) {
   EXPECT_TRUE(host.errors.empty());
 }
 
-TEST_F(KeysTest, FailedSaveThrowsAndLeavesTheOldFile) {
+TEST_F(KeysTest, ReadOnlyFileIsReportedAndKeptAndAStaleTemporaryBlocksNothing) {
+  namespace fs = std::filesystem;
   WriteBytes("keys.dat", Pattern(80));
-  // The new file cannot be made beside the old one.
-  std::filesystem::create_directory("keys.dat.new");
+  fs::permissions("keys.dat", fs::perms::owner_read | fs::perms::group_read);
   g.KeyBindings[0] = 99;
   EXPECT_THROW(SaveKeyBindings(g), GameError);
   EXPECT_EQ(ReadBytes("keys.dat"), Pattern(80));
+
+  // Something left under the old temporary name used to block every save.
+  fs::permissions("keys.dat", fs::perms::owner_write, fs::perm_options::add);
+  WriteBytes("keys.dat.new/left.over", {1});
+  SaveKeyBindings(g);
+  EXPECT_EQ(ReadBytes("keys.dat")[0], 99);
 }
 
 }  // namespace

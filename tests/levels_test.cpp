@@ -160,14 +160,25 @@ TEST_F(LevelsTest, LoadLevelFileBySize) {
   }
 }
 
-TEST_F(LevelsTest, ShortLevelFileErrorNamesTheFile) {
+TEST_F(LevelsTest, ShortLevelFileErrorNamesTheFileAndCountsInRussian) {
   TempDir dir;
-  WriteFile("Levels/12.bmw", Pattern(100));
-  try {
-    vt::LoadLevelFile(g, 12);
-    FAIL() << "no error";
-  } catch (const vt::GameError& e) {
-    EXPECT_NE(std::string(e.what()).find("Levels\\12.bmw"), std::string::npos) << e.what();
+  const struct {
+    size_t size;
+    const char* said;
+  } cases[] = {{100, "в нём 100 байт "},
+               {2, "в нём 2 байта "},
+               {1, "в нём 1 байт "},
+               {22, "в нём 22 байта "},
+               {12, "в нём 12 байт "}};
+  for (const auto& c : cases) {
+    WriteFile("Levels/12.bmw", Pattern(c.size));
+    try {
+      vt::LoadLevelFile(g, 12);
+      ADD_FAILURE() << "no error";
+    } catch (const vt::GameError& e) {
+      EXPECT_NE(std::string(e.what()).find("Levels\\12.bmw"), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.said), std::string::npos) << e.what();
+    }
   }
 }
 

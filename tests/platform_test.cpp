@@ -171,3 +171,36 @@ TEST(TapKeeper, HoldsBackAReleaseUntilAFrameSawThePress) {
   EXPECT_FALSE(taps.Released());
   EXPECT_TRUE(taps.FrameRan());
 }
+
+// A key pressed and released between two frames was never seen by the frame's poll.
+TEST(KeyTapKeeper, AKeyTappedBetweenFramesReadsDownForOneFrame) {
+  vt::KeyTapKeeper keys;
+  vt::KeyboardState frame;
+  keys.Pressed('A');  // ... and released: the device reports it up by the next frame
+  keys.Pressed(0);    // keys without a code and codes past 255 are nobody's
+  keys.Pressed(300);
+  frame.Clear();
+  keys.AddTo(frame);
+  EXPECT_TRUE(frame.IsDown('A'));
+  for (int k = 1; k < 256; ++k) {
+    if (k != 'A') {
+      EXPECT_FALSE(frame.IsDown(k)) << k;
+    }
+  }
+  frame.Clear();
+  keys.AddTo(frame);
+  EXPECT_FALSE(frame.IsDown('A')) << "one frame only";
+
+  frame.Clear();
+  frame.Set(38, true);  // held, as the device reports it: untouched
+  keys.Pressed('B');
+  keys.AddTo(frame);
+  EXPECT_TRUE(frame.IsDown(38));
+  EXPECT_TRUE(frame.IsDown('B'));
+
+  keys.Pressed('C');
+  keys.Clear();  // the focus went elsewhere before the frame
+  frame.Clear();
+  keys.AddTo(frame);
+  EXPECT_FALSE(frame.IsDown('C'));
+}

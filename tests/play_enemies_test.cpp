@@ -57,24 +57,29 @@ TEST_F(EnemiesTest, TurnsTowardAPlayerInItsBandWhateverLiesBetween) {
     const char* what;
     int p0x, p0y;    // player 0
     int p1x, p1y;    // player 1 (-1: far away)
+    bool p1Present;  // player 1 takes part
     bool wallBelow;  // a wall at (2, 3), right below the enemy
     uint8_t want;
   } cases[] = {
-      {"below in column band", 78, 400, -1, -1, false, 2},
-      {"above in column band", 42, 0, -1, -1, false, 0},
-      {"below, blocked ahead: reversed", 78, 400, -1, -1, true, 0},
-      {"right in row band", 400, 40, -1, -1, false, 1},
-      {"left in row band", 0, 80, -1, -1, false, 3},
-      {"both bands: the row wins", 65, 65, -1, -1, false, 1},
-      {"later player wins", 60, 400, 400, 60, false, 1},
-      {"later player wins again", 400, 60, 60, 0, false, 0},
-      {"just outside the column band", 81, 400, -1, -1, false, 1},
+      {"below in column band", 78, 400, -1, -1, true, false, 2},
+      {"above in column band", 42, 0, -1, -1, true, false, 0},
+      {"below, blocked ahead: reversed", 78, 400, -1, -1, true, true, 0},
+      {"right in row band", 400, 40, -1, -1, true, false, 1},
+      {"left in row band", 0, 80, -1, -1, true, false, 3},
+      {"both bands: the row wins", 65, 65, -1, -1, true, false, 1},
+      {"later player wins", 60, 400, 400, 60, true, false, 1},
+      {"later player wins again", 400, 60, 60, 0, true, false, 0},
+      {"just outside the column band", 81, 400, -1, -1, true, false, 1},
+      // An absent slot's figure is held below the arena; nobody is there to turn to.
+      {"absent slot held below, in the column band", 400, 300, 60, 500, false, false, 1},
+      {"absent later slot does not win", 60, 400, 400, 60, false, false, 2},
   };
   for (const Case& k : cases) {
     g.ArenaMap.fill(tcEmpty);
     Cell(2, 5, tcWall);  // walls between do not hide a player
     if (k.wallBelow) Cell(2, 3, tcWall);
     PutPlayer(0, k.p0x, k.p0y);
+    P(1).Present = k.p1Present;
     if (k.p1x >= 0) {
       PutPlayer(1, k.p1x, k.p1y);
     } else {

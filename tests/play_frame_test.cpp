@@ -43,6 +43,34 @@ TEST_F(PlayFrameTest, GateBrickBurstsWhenTheLastEnemyDiesOutsideArcade) {
   }
 }
 
+// The arcade gate follows the same visibility rule: a fresh run used to draw it over its brick
+// from the first frame, and after a campaign left with Escape it stayed invisible.
+TEST_F(PlayFrameTest, ArcadeGateIsHiddenWhileItsBrickStandsAndNeverBurstsItOpen) {
+  g.GameMode = gmArcade;
+  for (EnemySlotRecord& en : g.EnemySlot) en.Alive = 0;  // not even then
+  struct Case {
+    const char* what;
+    int alphaBefore;
+    bool brick;
+    int wantAlpha;
+  } cases[] = {
+      {"fresh run, brick standing", 255, true, 0},
+      {"left hidden by a campaign, brick blown away", 0, false, 255},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    g.ArenaMap.fill(tcEmpty);
+    Cell(4, 4, k.brick ? tcBrick : tcEmpty);
+    RefreshArenaChips(g);
+    g.GateSprite->X = 4 * 30 + 20;
+    g.GateSprite->Y = 4 * 30;
+    g.GateSprite->Alpha = k.alphaBefore;
+    Frames(3);
+    EXPECT_EQ(g.GateSprite->Alpha, k.wantAlpha);
+    EXPECT_EQ(TileAt(g, 4, 4), k.brick ? tcBrick : tcEmpty);
+  }
+}
+
 TEST_F(PlayFrameTest, GateIsHiddenByItsBrickAndByBombsLeftOfOrBelowIt) {
   GateLevel();
   E(0).Health = 10;  // stays alive: the brick stands

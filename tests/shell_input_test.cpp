@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -40,6 +41,28 @@ TEST_F(InputTest, ScreenshotFillsAGapAndNeverOverwrites) {
   EXPECT_EQ(TakeScreenshot(g), "screenshot3.bmp");
   EXPECT_EQ(ReadBytes("Screenshot0.bmp"), (std::vector<uint8_t>{'k', 'e', 'e', 'p', '0'}));
   EXPECT_EQ(ReadBytes("Screenshot2.bmp"), (std::vector<uint8_t>{'k', 'e', 'e', 'p', '2'}));
+}
+
+TEST_F(InputTest, ScreenshotNamesAreMatchedWholeAndWithoutCase) {
+  std::filesystem::create_directory("SCREENSHOT0.BMP");  // anything of the name keeps it
+  WriteText("screenshot01.bmp", "x");                    // not how 1 is written
+  WriteText("Screenshot1.bmp.tmp", "x");
+  WriteText("screenshot-2.bmp", "x");
+  EXPECT_EQ(TakeScreenshot(g), "screenshot1.bmp");
+  EXPECT_EQ(TakeScreenshot(g), "screenshot2.bmp");
+  EXPECT_TRUE(std::filesystem::is_directory("SCREENSHOT0.BMP"));
+}
+
+// One listing of the folder per press: with 3000 screenshots a press used to scan the
+// folder 3000 times (seconds); now it costs milliseconds.
+TEST_F(InputTest, ManyScreenshotsDoNotSlowThePressDown) {
+  // Named as F10 writes them, so the lookup's "Screenshot" + n never matches exactly.
+  for (int n = 0; n < 3000; ++n) WriteText("screenshot" + std::to_string(n) + ".bmp", "x");
+  const auto start = std::chrono::steady_clock::now();
+  for (int press = 0; press < 3; ++press) {
+    EXPECT_EQ(TakeScreenshot(g), "screenshot" + std::to_string(3000 + press) + ".bmp");
+  }
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0);
 }
 
 TEST_F(InputTest, FunctionKeys) {

@@ -198,6 +198,8 @@ TEST_P(StartupFatalTest, StopsWithAClearMessage) {
   } catch (const GameError& e) {
     EXPECT_NE(std::string(e.what()).find(GetParam().named), std::string::npos) << e.what();
   }
+  // The stopping message is the only one: a missing file is not named twice.
+  EXPECT_EQ(host.errors, std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -209,7 +211,11 @@ INSTANTIATE_TEST_SUITE_P(
         FatalCase{"no players.dat", [] { std::filesystem::remove("players.dat"); }, "players.dat"},
         FatalCase{"no enemy.dat", [] { std::filesystem::remove("enemy.dat"); }, "enemy.dat"},
         FatalCase{"five heroes", [] { WriteBytes("players.dat", CharacterFile(Heroes(5))); },
-                  "players.dat"},
+                  "players.dat содержит 5 записей,"},
+        FatalCase{"four heroes", [] { WriteBytes("players.dat", CharacterFile(Heroes(4))); },
+                  "players.dat содержит 4 записи,"},
+        FatalCase{"one enemy", [] { WriteBytes("enemy.dat", CharacterFile(Enemies(1))); },
+                  "enemy.dat содержит 1 запись,"},
         FatalCase{"six enemies", [] { WriteBytes("enemy.dat", CharacterFile(Enemies(6))); },
                   "enemy.dat"},
         FatalCase{"hero picture missing",
@@ -217,7 +223,22 @@ INSTANTIATE_TEST_SUITE_P(
                     WriteBytes("players.dxg",
                                EncodePictureList({SolidItem(30, 30, ItemColor(1, 0))}));
                   },
-                  "players.dxg"}),
+                  "players.dxg"},
+        // Never drawn at start-up, but the setup screen steps onto it.
+        FatalCase{"seventh hero without a picture",
+                  [] {
+                    std::vector<TPlayerStackItem> heroes = Heroes(7);
+                    heroes[6].ImageIndex = 9;
+                    WriteBytes("players.dat", CharacterFile(heroes));
+                  },
+                  "players.dxg"},
+        FatalCase{"enemy kind without a picture",
+                  [] {
+                    std::vector<TPlayerStackItem> enemies = Enemies(7);
+                    enemies[3].ImageIndex = 2;
+                    WriteBytes("enemy.dat", CharacterFile(enemies));
+                  },
+                  "enemy.dxg"}),
     [](const ::testing::TestParamInfo<FatalCase>& info) {
       std::string n = info.param.what;
       for (char& c : n) {
@@ -225,6 +246,24 @@ INSTANTIATE_TEST_SUITE_P(
       }
       return n;
     });
+
+// Whether start-up goes on must not depend on which heroes the clock happens to draw.
+TEST_F(StartupTest, HeroWithoutAPictureIsRefusedWhateverTheDraw) {
+  std::vector<TPlayerStackItem> heroes = Heroes(6);
+  heroes[5].ImageIndex = 20;
+  WriteBytes("players.dat", CharacterFile(heroes));
+  for (uint64_t clock = 1; clock <= 30; ++clock) {
+    RecordingHost seededHost;
+    seededHost.clockMs = clock;
+    Game fresh{seededHost, audio};
+    try {
+      FormCreate(fresh);
+      ADD_FAILURE() << "clock " << clock << ": start-up went on";
+    } catch (const GameError& e) {
+      EXPECT_NE(std::string(e.what()).find("players.dat"), std::string::npos) << e.what();
+    }
+  }
+}
 
 class ActivateTest : public StartupTest {
  protected:

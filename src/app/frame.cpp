@@ -3,6 +3,7 @@
 
 #include "app/shell.h"
 #include "arena/play.h"
+#include "audio/audio.h"
 #include "editor/editor.h"
 #include "engine/color.h"
 #include "engine/cp1251.h"
@@ -53,6 +54,7 @@ void RunScreenStep(Game& g) {
 }  // namespace
 
 void DXTimerTimer(Game& g, uint64_t nowMs) {
+  ReportUnplayableMusic(g);
   g.FramesPerSecond = g.FrameTimer.Tick(nowMs);
   g.Canvas.ClearLog();
 

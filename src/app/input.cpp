@@ -1,5 +1,7 @@
 // Hotkeys and the mouse. These run between frames, never during one.
+#include <cctype>
 #include <string>
+#include <vector>
 
 #include "app/shell.h"
 #include "audio/audio.h"
@@ -23,12 +25,52 @@ void FormKeyDown(Game& g, int key) {
   }
 }
 
+namespace {
+
+// n when `name` is "Screenshot" + n + ".bmp" in any case, n written as std::to_string does.
+bool ScreenshotNumber(const std::string& name, size_t& n) {
+  static const std::string kHead = "screenshot", kTail = ".bmp";
+  if (name.size() <= kHead.size() + kTail.size() || name.size() > kHead.size() + 9 + kTail.size())
+    return false;
+  auto same = [&](size_t at, const std::string& part) {
+    for (size_t i = 0; i < part.size(); ++i) {
+      if (std::tolower(static_cast<unsigned char>(name[at + i])) != part[i]) return false;
+    }
+    return true;
+  };
+  const size_t digitsEnd = name.size() - kTail.size();
+  if (!same(0, kHead) || !same(digitsEnd, kTail)) return false;
+  if (name[kHead.size()] == '0' && digitsEnd - kHead.size() > 1) return false;  // "01"
+  n = 0;
+  for (size_t i = kHead.size(); i < digitsEnd; ++i) {
+    if (name[i] < '0' || name[i] > '9') return false;
+    n = n * 10 + static_cast<size_t>(name[i] - '0');
+  }
+  return true;
+}
+
+// The first number with no "Screenshot" + n + ".bmp" in the working directory, names
+// compared without case. One listing of the folder: testing number after number scanned
+// the whole folder for each (3000 screenshots cost seconds per press).
+size_t FirstFreeScreenshotNumber() {
+  const std::vector<std::string> names = ListFolder("");
+  std::vector<bool> taken(names.size() + 1, false);  // the answer is at most the count
+  for (const std::string& name : names) {
+    size_t n = 0;
+    // Anything of that name takes its number, so nothing is ever written over.
+    if (ScreenshotNumber(name, n) && n < taken.size()) taken[n] = true;
+  }
+  size_t n = 0;
+  while (taken[n]) ++n;
+  return n;
+}
+
+}  // namespace
+
 std::string TakeScreenshot(Game& g) {
   // The first free number: gaps are filled and an existing screenshot is never overwritten
   // (the lookup ignores case, so "Screenshot1.bmp" guards "screenshot1.bmp").
-  int n = 0;
-  while (FileExists("Screenshot" + std::to_string(n) + ".bmp")) ++n;
-  const std::string name = "screenshot" + std::to_string(n) + ".bmp";
+  const std::string name = "screenshot" + std::to_string(FirstFreeScreenshotNumber()) + ".bmp";
   SaveBitmapFile(name, g.BackBuffer);
   return name;
 }

@@ -11,6 +11,7 @@
 #include "data/keys.h"
 #include "data/story.h"
 #include "engine/files.h"
+#include "engine/plural.h"
 #include "engine/rounding.h"
 
 namespace vt {
@@ -38,14 +39,31 @@ void LoadImageList(PictureList& list, const char* file) {
 }
 
 void LoadCharacters(const char* file, TPlayerStack& stack, size_t minRecords) {
-  if (!LoadCharacterFile(file, stack)) {
-    throw GameError("Не удалось прочитать файл " + std::string(file) +
+  std::string why;
+  if (!LoadCharacterFile(file, stack, &why)) {
+    throw GameError("Не удалось прочитать файл " + std::string(file) + ": " + why +
                     ". Игра не может быть запущена.");
   }
   if (stack.size() < minRecords) {
-    throw GameError("Файл " + std::string(file) + " содержит " + std::to_string(stack.size()) +
-                    " записей, нужно не меньше " + std::to_string(minRecords) +
+    // "4 записи", "5 записей": the count takes the noun's Russian form.
+    throw GameError("Файл " + std::string(file) + " содержит " +
+                    CountOf(static_cast<int64_t>(stack.size()), "запись", "записи", "записей") +
+                    ", нужно не меньше " + std::to_string(minRecords) +
                     ". Игра не может быть запущена.");
+  }
+}
+
+// Every record's picture, checked once: start-up used to check only the heroes it happened to
+// draw, so the same files started on some runs and were refused on others, and the setup
+// screen could step onto a hero with no figure.
+void RequirePictures(const TPlayerStack& stack, const char* recordFile, const PictureList& list,
+                     const char* listFile) {
+  for (size_t i = 0; i < stack.size(); ++i) {
+    const int item = stack[i].ImageIndex;
+    if (list.HasItem(item)) continue;
+    throw GameError("Запись " + std::to_string(i + 1) + " файла " + recordFile +
+                    " ссылается на картинку номер " + std::to_string(item) + ", а в файле " +
+                    listFile + " её нет. Игра не может быть запущена.");
   }
 }
 
@@ -58,6 +76,17 @@ Sprite& Make(Game& g, SpriteKind kind, const char* name, const PictureList& list
   s.X = x;
   s.Y = y;
   return s;
+}
+
+// The files FormCreate cannot start without (each has its loader below).
+bool NeededToStart(const std::string& name) {
+  static const char* const kNeeded[] = {"enemy.dxg",   "imagelist.dxg", "worlds.dxg",
+                                        "priziks.dxg", "players.dxg",   "finish.dxg",
+                                        "players.dat", "enemy.dat"};
+  for (const char* n : kNeeded) {
+    if (name == n) return true;
+  }
+  return false;
 }
 
 std::string JoinNames(const std::vector<std::string>& names) {
@@ -174,7 +203,13 @@ void FormCreate(Game& g) {
   // below stop it with their own message if it cannot run.
   std::vector<std::string> missing;
   if (!CheckAssets(&missing)) {
-    g.host.ReportError("Не найдены файлы игры: " + JoinNames(missing) + ".");
+    const std::string named = "Не найдены файлы игры: " + JoinNames(missing) + ".";
+    // Without one of these the loaders below would stop the game and name the same file a
+    // second time: one message says it all.
+    for (const std::string& name : missing) {
+      if (NeededToStart(name)) throw GameError(named + " Игра не может быть запущена.");
+    }
+    g.host.ReportError(named);
   }
 
   // Without the opening story the campaign shows an empty story screen; start-up must
@@ -194,6 +229,8 @@ void FormCreate(Game& g) {
 
   LoadCharacters("players.dat", g.PlayerStack, kMinPlayerRecords);
   LoadCharacters("enemy.dat", g.EnemyStack, kMinEnemyRecords);
+  RequirePictures(g.PlayerStack, "players.dat", g.PlayerImageList, "players.dxg");
+  RequirePictures(g.EnemyStack, "enemy.dat", g.EnemyList, "enemy.dxg");
 
   for (PictureItem& item : g.WorldList.Items()) {
     item.PatternWidth = TileSize;

@@ -125,16 +125,18 @@ void TakePrize(Game& g, int p) {
 
 void UpdateGate(Game& g) {
   Sprite& gate = *g.GateSprite;
-  bool anyAlive = false;
-  for (const EnemySlotRecord& en : g.EnemySlot) anyAlive = anyAlive || en.Alive != 0;
-  const int c = TileOf(gate.X - ArenaLeft), r = TileOf(gate.Y);
-  const bool onField = c >= 0 && c < kPlayfieldColumns && r >= 0 && r < kPlayfieldRows;
-  if (!anyAlive && onField && ArenaCell(g, c, r) != tcEmpty) {
-    DestroyBrick(g, c, r);
+  // In arcade mode killed enemies come back and the brick never bursts by itself.
+  if (g.GameMode != gmArcade) {
+    bool anyAlive = false;
+    for (const EnemySlotRecord& en : g.EnemySlot) anyAlive = anyAlive || en.Alive != 0;
+    const int c = TileOf(gate.X - ArenaLeft), r = TileOf(gate.Y);
+    const bool onField = c >= 0 && c < kPlayfieldColumns && r >= 0 && r < kPlayfieldRows;
+    if (!anyAlive && onField && ArenaCell(g, c, r) != tcEmpty) DestroyBrick(g, c, r);
+    RefreshArenaChips(g);
   }
-  RefreshArenaChips(g);
   // Hidden while its brick stands or a ticking bomb covers it (bombs cover 20 px to the right
-  // of their tile, so those on the gate's tile, left, below and up-left of it hide it).
+  // of their tile, so those on the gate's tile, left, below and up-left of it hide it). In
+  // every mode: the arcade gate used to keep whatever alpha it had, shown over its brick.
   gate.Alpha = TileOrBombAtPixel(g, gate.X - ArenaLeft, gate.Y) != tcEmpty ? 0 : 255;
 }
 

@@ -12,7 +12,8 @@ void UpdateCrumbles(Game& g);
 void DropPrize(Game& g, double x, double y);
 void UpdatePrize(Game& g);
 void TakePrize(Game& g, int p);
-// Campaign and random mode: the gate's brick bursts once no enemy is left; visibility.
+// Campaign and random mode: the gate's brick bursts once no enemy is left. Every mode: the
+// gate is hidden while its brick or a ticking bomb covers it.
 void UpdateGate(Game& g);
 // Every mode: the gate's animation.
 void AnimateGate(Game& g);

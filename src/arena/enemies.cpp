@@ -59,9 +59,11 @@ void SpawnEnemy(Game& g, int e, int column, int row) {
 
 void EnemyFacePlayers(Game& g, int e) {
   EnemySlotRecord& en = g.EnemySlot.at(static_cast<size_t>(e));
-  // Every slot counts, present or not, and nothing hides a player: no distance limit, no
-  // line of sight. Later bands and later players win.
+  // Nothing hides a player: no distance limit, no line of sight. Later bands and later
+  // players win. Absent slots are skipped: their figures are held below the arena, and every
+  // enemy in their band used to turn toward nobody and stand twitching.
   for (const PlayerSlotRecord& pl : g.PlayerSlot) {
+    if (pl.Present == 0) continue;
     const double cx = en.X + TileSize / 2, cy = en.Y + TileSize / 2;
     if (cx >= pl.X - 5 && cx <= pl.X + 35) en.Direction = pl.Y >= en.Y ? 2 : 0;
     if (cy >= pl.Y - 5 && cy <= pl.Y + 35) en.Direction = pl.X >= en.X ? 1 : 3;

@@ -70,7 +70,7 @@ void PlayFrame(Game& g) {
   for (int e = 0; e < kEnemySlots; ++e) UpdateEnemy(g, e);
   UpdateCrumbles(g);
   UpdatePrize(g);
-  if (g.GameMode != gmArcade) UpdateGate(g);
+  UpdateGate(g);  // the arcade gate too is hidden under its brick; it only never bursts
 
   // The figures stay where they fell; the result screen parks bombs and flames itself.
   if (!AnyPlayerStanding(g)) g.ScreenState = ssLevelResult;

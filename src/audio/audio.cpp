@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/cp1251.h"
 #include "engine/files.h"
 
 namespace vt {
@@ -24,8 +25,33 @@ void LoadSoundsAndStartMusic(Game& g) {
   if (!failures.empty()) g.host.ReportError(failures);
 
   g.MusicFile = "MIDI\\0.mid";
-  g.audio.OpenMusic(g.MusicFile);
+  OpenMusic(g);
   g.audio.PlayMusic();
+}
+
+namespace {
+
+void ReportMusicOnce(Game& g, const std::string& piece, const std::string& message) {
+  if (g.UnplayableMusic.insert(piece).second) g.host.ReportError(message);
+}
+
+}  // namespace
+
+void OpenMusic(Game& g) {
+  // A missing or broken piece used to abandon the event that asked for it: a missing
+  // MIDI\1.mid kept the first world from starting, and every later try reported it again.
+  try {
+    g.audio.OpenMusic(g.MusicFile);
+  } catch (const GameError& e) {
+    ReportMusicOnce(g, g.MusicFile, e.what());
+  }
+}
+
+void ReportUnplayableMusic(Game& g) {
+  for (std::string piece = g.audio.TakeUnplayableMusic(); !piece.empty();
+       piece = g.audio.TakeUnplayableMusic()) {
+    ReportMusicOnce(g, piece, "Музыку " + Cp1251ToUtf8(piece) + " нельзя сыграть.");
+  }
 }
 
 void ToggleMusic(Game& g) {

@@ -11,8 +11,16 @@ inline constexpr const char* kEffectFiles[] = {
 
 // Activation: loads items 0..6, initialises the sound device, then opens and plays
 // "MIDI\0.mid". Effects that cannot be loaded are reported together, once, and the rest of the
-// sound still works. A start-up piece that cannot be opened throws GameError.
+// sound still works; so does a start-up piece that cannot be opened (OpenMusic).
 void LoadSoundsAndStartMusic(Game& g);
+
+// Opens MusicFile. A piece that is missing or cannot be played is reported once per run and the
+// event goes on without it: music is never a reason not to play.
+void OpenMusic(Game& g);
+
+// Pieces the device found unplayable only while loading them, after they were opened: each
+// reported once per run, like the others. Called every frame.
+void ReportUnplayableMusic(Game& g);
 
 // F9: music off, or back on. The piece keeps its place while it is silent.
 void ToggleMusic(Game& g);

@@ -62,9 +62,9 @@ std::vector<uint8_t> EncodeCharacterRecord(const TPlayerStackItem& item) {
   return r;
 }
 
-bool LoadCharacterFile(const std::string& gameName, TPlayerStack& list) {
+bool LoadCharacterFile(const std::string& gameName, TPlayerStack& list, std::string* why) {
   std::vector<uint8_t> data;
-  if (!ReadWholeFile(gameName, data)) return false;
+  if (!ReadWholeFile(gameName, data, why)) return false;
   list = DecodeCharacterRecords(data);
   return true;
 }

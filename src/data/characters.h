@@ -8,9 +8,10 @@
 
 namespace vt {
 
-// Fills `list` from a file; leaves it as it was when the file cannot be opened.
-// Returns false in that case. Trailing bytes that do not fill a record are ignored.
-bool LoadCharacterFile(const std::string& gameName, TPlayerStack& list);
+// Fills `list` from a file; leaves it as it was when the file cannot be read.
+// Returns false in that case, with the reason in `why` (if given). Trailing bytes that do
+// not fill a record are ignored.
+bool LoadCharacterFile(const std::string& gameName, TPlayerStack& list, std::string* why = nullptr);
 TPlayerStack DecodeCharacterRecords(const std::vector<uint8_t>& data);
 std::vector<uint8_t> EncodeCharacterRecord(const TPlayerStackItem& item);
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/files.h"
+#include "engine/plural.h"
 #include "state/arena_grid.h"
 
 namespace vt {
@@ -15,10 +16,17 @@ std::string LevelFileName(const std::string& name) {
 
 bool ReadLevelFile(Game& g, const std::string& name) {
   std::vector<uint8_t> data;
-  if (!ReadWholeFile(name, data)) return false;
+  std::string why;
+  if (!ReadWholeFile(name, data, &why)) {
+    // A file that opens but is refused (far too large) is as damaged as a short one.
+    if (!FileExists(name)) return false;
+    throw GameError("Файл уровня " + name + " повреждён: " + why + ".");
+  }
   if (data.size() < static_cast<size_t>(kArenaBytes)) {
-    throw GameError("Файл уровня " + name + " повреждён: в нём " + std::to_string(data.size()) +
-                    " байт вместо " + std::to_string(kArenaBytes) + ".");
+    // Counted the Russian way: "в нём 2 байта", "в нём 5 байт".
+    throw GameError("Файл уровня " + name + " повреждён: в нём " +
+                    CountOf(static_cast<int64_t>(data.size()), "байт", "байта", "байт") +
+                    " вместо " + std::to_string(kArenaBytes) + ".");
   }
   std::copy_n(data.begin(), kArenaBytes, g.ArenaMap.begin());  // bytes past 336 are not read
   RefreshArenaChips(g);

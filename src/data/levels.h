@@ -11,7 +11,8 @@ std::string LevelFileName(const std::string& name);  // "Levels\" + name + ".bmw
 // (leaving the arena untouched) when it is shorter than 336 bytes.
 void LoadLevelFile(Game& g, uint8_t levelNumber);
 // Reads a level file (game file name) into ArenaMap and the chips: false, with nothing
-// changed, when it cannot be opened; GameError, with nothing changed, when it is too short.
+// changed, when it cannot be opened; GameError, with nothing changed, when it is too short
+// or cannot be read (too large, a read error).
 bool ReadLevelFile(Game& g, const std::string& name);
 
 }  // namespace vt

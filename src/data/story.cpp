@@ -31,7 +31,10 @@ std::vector<std::string> SplitStoryLines(const std::string& text) {
 void LoadStory(Game& g, uint8_t n) {
   const std::string name = "SC" + std::to_string(n) + ".txt";
   std::vector<uint8_t> data;
-  if (!ReadWholeFile(name, data)) throw GameError("Не удалось прочитать файл " + name + ".");
+  std::string why;
+  if (!ReadWholeFile(name, data, &why)) {
+    throw GameError("Не удалось прочитать файл " + name + ": " + why + ".");
+  }
   g.StoryLines = SplitStoryLines(std::string(data.begin(), data.end()));
 }
 

@@ -133,7 +133,19 @@ void DrawTexts(Game& g) {
 }  // namespace
 
 std::string EditorLevelFile(const Game& g) {
-  return LevelFileName(g.EditorFileName);
+  // The keys can type only digits, ';' and letters, but the file name must not rely on that:
+  // an empty name would be the hidden "Levels\.bmw", a separator or ".." would leave Levels.
+  const std::string& name = g.EditorFileName;
+  if (name.empty()) throw GameError("Не введено имя файла уровня.");
+  const bool bad = name.front() == '.' || std::any_of(name.begin(), name.end(), [](char ch) {
+                     const auto c = static_cast<unsigned char>(ch);
+                     return c < 32 || c == 127 || c == '/' || c == '\\' || c == ':';
+                   });
+  if (bad) {
+    throw GameError("Имя «" + Cp1251ToUtf8(name) +
+                    "» не годится: файл уровня должен лежать в папке Levels.");
+  }
+  return LevelFileName(name);
 }
 
 void EditorSave(Game& g) {
@@ -176,13 +188,23 @@ void EditorStep(Game& g) {
   OpenPrompt(g, 'S', kSavePrompt);
   OpenPrompt(g, 'L', kLoadPrompt);
   if (g.Keyboard.IsDown(vk::Enter) && g.EditorPrompt == kSavePrompt) {
-    // A failed save throws here: the prompt stays open with its name for another try.
-    EditorSave(g);
+    // An empty name used to save the hidden "Levels\.bmw": now nothing is written, the player
+    // is told why and the prompt closes. A failed save throws here: the prompt stays open
+    // with its name for another try.
+    if (g.EditorFileName.empty()) {
+      g.host.ReportError("Уровень не сохранён: не введено имя файла.");
+    } else {
+      EditorSave(g);
+    }
     g.EditorPrompt = kNoPrompt;
   }
   if (g.Keyboard.IsDown(vk::Enter) && g.EditorPrompt == kLoadPrompt) {
     // A short file throws here and leaves the prompt open; a missing one just closes it.
-    EditorLoad(g);
+    if (g.EditorFileName.empty()) {
+      g.host.ReportError("Уровень не загружен: не введено имя файла.");
+    } else {
+      EditorLoad(g);
+    }
     g.EditorPrompt = kNoPrompt;
   }
   if (g.Keyboard.IsDown('N') && g.EditorPrompt == kNoPrompt) ClearMap(g);

@@ -11,15 +11,18 @@ namespace vt {
 void EditorStep(Game& g);
 
 // The level file the editor writes and reads for the typed name: "Levels\" + name + ".bmw".
-// The name only ever holds digits, ';' and lower-case Latin letters, so it stays in Levels.
+// Throws GameError for a name that is empty or would not name a plain file inside Levels
+// (a folder separator, a control character, a leading dot), whatever keys typed it.
 std::string EditorLevelFile(const Game& g);
 
 // Writes the edit map (the arena's chips, 255 outside its 20 x 15 grid) as a 336-byte level
-// file; ArenaMap takes the written image once the file is safely written. Throws GameError.
+// file; ArenaMap takes the written image once the file is safely written. Throws GameError,
+// writing nothing for a name EditorLevelFile refuses.
 void EditorSave(Game& g);
 
 // Reads the named level file into ArenaMap and the chips. False when the file cannot be
-// opened (nothing changes). Throws GameError, changing nothing, when it is too short.
+// opened (nothing changes). Throws GameError, changing nothing, when it is too short or the
+// name is refused.
 bool EditorLoad(Game& g);
 
 }  // namespace vt

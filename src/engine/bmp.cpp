@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <climits>
+#include <string>
 #include <vector>
 
 #include "engine/files.h"
@@ -9,11 +11,76 @@
 
 namespace vt {
 
+namespace {
+
+// No picture the game uses is larger on a side; image lists have the same limit.
+constexpr int64_t kMaxBitmapSide = 4096;
+
+// Checks what the headers declare against what the game can use and what the file holds,
+// before the decoder sees it: the decoder allocates whatever the header asks for (tens of
+// gigabytes for a 2 KB file) before it finds the data missing. Returns "" or the reason.
+std::string CheckBitmapHeaders(const std::vector<uint8_t>& d) {
+  const uint64_t size = d.size();
+  if (size < 18 || d[0] != 'B' || d[1] != 'M') return "нет заголовка рисунка BMP";
+  const uint64_t offBits = GetU32(&d[10]);
+  const uint64_t infoSize = GetU32(&d[14]);
+  if (infoSize != 12 && infoSize < 40) return "неизвестный вид заголовка";
+  if (14 + infoSize > size) return "заголовок длиннее самого файла";
+  int64_t width = 0, height = 0;
+  uint32_t bits = 0, compression = 0;
+  uint64_t colors = 0, entryBytes = 4;
+  if (infoSize == 12) {  // the oldest header: 16-bit sizes, 3-byte palette entries
+    width = d[18] | (d[19] << 8);
+    height = d[20] | (d[21] << 8);
+    bits = d[24] | (d[25] << 8);
+    entryBytes = 3;
+  } else {
+    width = GetInt32(&d[18]);
+    height = GetInt32(&d[22]);  // negative: rows stored top-down
+    bits = d[28] | (d[29] << 8);
+    compression = GetU32(&d[30]);
+    colors = GetU32(&d[46]);
+  }
+  const int64_t rows = height < 0 ? -height : height;
+  if (width < 1 || rows < 1 || width > kMaxBitmapSide || rows > kMaxBitmapSide) {
+    return "размер рисунка " + std::to_string(width) + " x " + std::to_string(height) +
+           " вне допустимого (от 1 до " + std::to_string(kMaxBitmapSide) + " на сторону)";
+  }
+  if (bits < 1 || bits > 32) return "неизвестная глубина цвета " + std::to_string(bits);
+  // A palette holds at most one colour per pixel value (and none of more than 256 colours).
+  const uint64_t formatColors = bits <= 8 ? (1ull << bits) : 256;
+  if (colors > formatColors) {
+    return "палитра из " + std::to_string(colors) + " цветов больше, чем допускает формат";
+  }
+  uint64_t paletteBytes = 0;
+  if (bits <= 8) paletteBytes = (colors == 0 ? formatColors : colors) * entryBytes;
+  if (14 + infoSize + paletteBytes > size) return "палитра длиннее самого файла";
+  const uint64_t pixelsAt = offBits;  // the decoder seeks there, whatever comes before
+  const bool packed = compression == 1 || compression == 2;  // run-length rows
+  const uint64_t rowBytes = (static_cast<uint64_t>(width) * bits + 31) / 32 * 4;
+  const uint64_t lastRow = (static_cast<uint64_t>(width) * bits + 7) / 8;
+  const uint64_t pixelBytes = packed ? 1 : rowBytes * static_cast<uint64_t>(rows - 1) + lastRow;
+  if (pixelsAt > size || pixelBytes > size - pixelsAt) {
+    return "в файле меньше точек, чем сказано в заголовке";
+  }
+  return "";
+}
+
+}  // namespace
+
 Surface LoadBitmapFile(const std::string& gameName) {
   std::vector<uint8_t> data;
-  if (!ReadWholeFile(gameName, data)) {
-    throw GameError("Не удалось прочитать файл " + gameName + ".");
+  std::string why;
+  if (!ReadWholeFile(gameName, data, &why)) {
+    throw GameError("Не удалось прочитать файл " + gameName + ": " + why + ".");
   }
+  // A hostile picture is refused before anything is made of it, like any broken one.
+  const std::string bad = CheckBitmapHeaders(data);
+  if (!bad.empty()) {
+    throw GameError("Файл " + gameName + " не является рисунком BMP: " + bad + ".");
+  }
+  // The size fits: ReadWholeFile never returns more than kMaxReadFileBytes.
+  static_assert(kMaxReadFileBytes <= INT_MAX);
   SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
   SDL_Surface* loaded = rw != nullptr ? SDL_LoadBMP_RW(rw, 1) : nullptr;
   if (loaded == nullptr) {

@@ -29,8 +29,8 @@ class TextRenderer {
   virtual int TextWidth(const std::string& utf8, int sizePt, bool bold) = 0;
 };
 
-// The default renderer: DejaVu Sans (regular and real bold) through SDL2_ttf, at 96 dpi.
-// Returns null when the fonts cannot be opened.
+// The default renderer: DejaVu Sans Condensed (regular and real bold) through SDL2_ttf, at
+// 96 dpi. Returns null when the fonts cannot be opened.
 std::unique_ptr<TextRenderer> CreateTtfTextRenderer();
 
 class Canvas {
@@ -42,7 +42,7 @@ class Canvas {
   uint32_t FontColor = 0x00FFFFFF;
   int FontSize = 10;
   bool Bold = false;
-  bool BrushClear = false;      // false: text cells are filled with BrushColor
+  bool BrushClear = false;  // false: text cells are filled with BrushColor
   uint32_t BrushColor = 0x00FFFFFF;
 
   void TextOut(int x, int y, const std::string& cp1251);

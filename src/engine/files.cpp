@@ -1,12 +1,14 @@
 #include "engine/files.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <system_error>
 
 namespace vt {
@@ -76,6 +78,16 @@ std::string ResolvePath(const std::string& gameName) {
   return out.string();
 }
 
+std::vector<std::string> ListFolder(const std::string& gameFolder) {
+  const std::string path = gameFolder.empty() ? "." : ResolvePath(gameFolder);
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (fs::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec)) {
+    names.push_back(it->path().filename().string());
+  }
+  return names;
+}
+
 bool FileExists(const std::string& gameName) {
   std::string path = ResolvePath(gameName);
   std::error_code ec;
@@ -84,39 +96,212 @@ bool FileExists(const std::string& gameName) {
   return f.is_open();
 }
 
-bool ReadWholeFile(const std::string& gameName, std::vector<uint8_t>& out) {
-  std::string path = ResolvePath(gameName);
-  std::error_code ec;
-  if (!fs::is_regular_file(path, ec)) return false;
-  std::ifstream f(path, std::ios::binary);
-  if (!f.is_open()) return false;
-  std::vector<uint8_t> data((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-  if (f.bad()) return false;
+namespace {
+
+constexpr size_t kReadBlock = 64 * 1024;
+
+// Closes a descriptor on every way out.
+struct Fd {
+  int fd = -1;
+  explicit Fd(int f) : fd(f) {}
+  ~Fd() {
+    if (fd >= 0) close(fd);
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int Release() {
+    const int f = fd;
+    fd = -1;
+    return f;
+  }
+};
+
+// Reads into buf until it is full or the file ends; -1 with errno on an error.
+ssize_t ReadFully(int fd, uint8_t* buf, size_t size) {
+  size_t got = 0;
+  while (got < size) {
+    const ssize_t n = read(fd, buf + got, std::min(kReadBlock, size - got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return -1;
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+  }
+  return static_cast<ssize_t>(got);
+}
+
+bool WriteFully(int fd, const uint8_t* data, size_t size) {
+  size_t done = 0;
+  while (done < size) {
+    const ssize_t n = write(fd, data + done, std::min(kReadBlock, size - done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) {
+      errno = EIO;
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// Follows symbolic links from `path` to the file they name (which need not exist yet).
+// A save goes to the target, so the link stays a link.
+bool FollowLinks(std::string& path, int& err) {
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+    std::error_code ec;
+    const fs::path target = fs::read_symlink(path, ec);
+    if (ec) {
+      err = ec.value();
+      return false;
+    }
+    path =
+        target.is_absolute() ? target.string() : (fs::path(path).parent_path() / target).string();
+  }
+  err = ELOOP;
+  return false;
+}
+
+// A name beside `path` that no one else is writing: created with O_EXCL, so it is never an
+// old file or a link someone left there.
+int CreateTempBeside(const std::string& path, mode_t mode, std::string& temp) {
+  static const char kChars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  std::random_device seed;
+  std::mt19937 rng(seed() ^ static_cast<uint32_t>(getpid()));
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temp = path + ".";
+    for (int i = 0; i < 8; ++i) temp.push_back(kChars[rng() % (sizeof kChars - 1)]);
+    temp += ".tmp";
+    const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+// Makes the rename itself last: the folder's entry is written out too.
+int SyncFolder(const std::string& path) {
+  std::string folder = fs::path(path).parent_path().string();
+  if (folder.empty()) folder = ".";
+  Fd dir(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.fd < 0) return errno;
+  // Some file systems cannot sync a folder at all; the file itself is already synced.
+  if (fsync(dir.fd) != 0 && errno != EINVAL && errno != ENOTSUP) return errno;
+  return 0;
+}
+
+}  // namespace
+
+bool ReadWholeFile(const std::string& gameName, std::vector<uint8_t>& out, std::string* why) {
+  auto fail = [&](const std::string& reason) {
+    if (why) *why = reason;
+    return false;
+  };
+  const std::string path = ResolvePath(gameName);
+  // Non-blocking so that a pipe under a game file's name cannot hang the open.
+  Fd f(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (f.fd < 0) return fail(SystemErrorText(errno));
+  struct stat st;
+  if (fstat(f.fd, &st) != 0) return fail(SystemErrorText(errno));
+  if (S_ISDIR(st.st_mode)) return fail(SystemErrorText(EISDIR));
+  if (!S_ISREG(st.st_mode)) return fail("это не обычный файл");
+  // Refused before anything is read or allocated: a hostile (or sparse) file may claim
+  // gigabytes, and no size passes through anything narrower than 64 bits.
+  const uint64_t size = static_cast<uint64_t>(st.st_size);
+  if (size > kMaxReadFileBytes) return fail(SystemErrorText(EFBIG));
+  // One byte more than the size shows a file that grew meanwhile.
+  std::vector<uint8_t> data(static_cast<size_t>(size) + 1);
+  ssize_t n = ReadFully(f.fd, data.data(), data.size());
+  if (n < 0) return fail(SystemErrorText(errno));
+  size_t got = static_cast<size_t>(n);
+  while (got == data.size()) {  // it grew, or it is a file that tells no size: go on in blocks
+    if (data.size() > kMaxReadFileBytes) return fail(SystemErrorText(EFBIG));
+    data.resize(std::min<size_t>(data.size() + kReadBlock, kMaxReadFileBytes + 1));
+    n = ReadFully(f.fd, data.data() + got, data.size() - got);
+    if (n < 0) return fail(SystemErrorText(errno));
+    got += static_cast<size_t>(n);
+  }
+  data.resize(got);
   out = std::move(data);
   return true;
 }
 
 void WriteFileReplacing(const std::string& gameName, const std::vector<uint8_t>& data) {
-  const std::string path = ResolvePath(gameName);
-  const std::string temp = path + ".new";
-  auto fail = [&](int err) {
-    std::remove(temp.c_str());
-    throw GameError("Не удалось записать файл " + gameName + ": " + std::strerror(err));
+  auto fail = [&](const std::string& reason) {
+    throw GameError("Не удалось записать файл " + gameName + ": " + reason + ".");
   };
-  FILE* f = std::fopen(temp.c_str(), "wb");
-  if (!f) fail(errno);
-  if (!data.empty() && std::fwrite(data.data(), 1, data.size(), f) != data.size()) {
-    int err = errno;
-    std::fclose(f);
-    fail(err ? err : EIO);
+  std::string path = ResolvePath(gameName);
+  int err = 0;
+  if (!FollowLinks(path, err)) fail(SystemErrorText(err));
+
+  // New files get the usual 0666 less the umask (applied by open); an existing file keeps
+  // its own permissions, and a read-only one is refused rather than quietly replaced.
+  mode_t mode = 0666;
+  bool keepMode = false;
+  struct stat st;
+  if (stat(path.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) fail(SystemErrorText(EISDIR));
+    if (!S_ISREG(st.st_mode)) fail("это не обычный файл");
+    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
+        (access(path.c_str(), W_OK) != 0 && errno == EACCES)) {
+      fail("файл защищён от записи");
+    }
+    mode = st.st_mode & 07777;
+    keepMode = true;
   }
-  if (std::fflush(f) != 0 || fsync(fileno(f)) != 0) {
-    int err = errno;
-    std::fclose(f);
-    fail(err);
+
+  std::string temp;
+  Fd f(CreateTempBeside(path, mode, temp));
+  if (f.fd < 0) fail(SystemErrorText(errno));
+  auto failAndRemove = [&](int e) {
+    if (f.fd >= 0) close(f.Release());
+    unlink(temp.c_str());
+    fail(SystemErrorText(e));
+  };
+  if (keepMode && fchmod(f.fd, mode) != 0) failAndRemove(errno);
+  if (!WriteFully(f.fd, data.data(), data.size())) failAndRemove(errno);
+  if (fsync(f.fd) != 0) failAndRemove(errno);
+  if (close(f.Release()) != 0) failAndRemove(errno);
+  if (rename(temp.c_str(), path.c_str()) != 0) failAndRemove(errno);
+  err = SyncFolder(path);
+  if (err != 0) fail(SystemErrorText(err));
+}
+
+std::string SystemErrorText(int err) {
+  switch (err) {
+    case ENOENT:
+      return "нет такого файла или папки";
+    case EACCES:
+    case EPERM:
+      return "нет доступа";
+    case ENOSPC:
+      return "на диске не осталось места";
+    case EDQUOT:
+      return "исчерпана дисковая квота";
+    case EISDIR:
+      return "это папка, а не файл";
+    case EROFS:
+      return "файловая система только для чтения";
+    case ENOTDIR:
+      return "часть пути не является папкой";
+    case EFBIG:
+      return "файл слишком велик";
+    case EIO:
+      return "ошибка ввода-вывода";
+    case ENAMETOOLONG:
+      return "слишком длинное имя";
+    case ELOOP:
+      return "слишком много символических ссылок";
+    case EMFILE:
+    case ENFILE:
+      return "открыто слишком много файлов";
+    case EBUSY:
+    case ETXTBSY:
+      return "файл занят";
+    default:
+      return "системная ошибка " + std::to_string(err);
   }
-  if (std::fclose(f) != 0) fail(errno);
-  if (std::rename(temp.c_str(), path.c_str()) != 0) fail(errno);
 }
 
 }  // namespace vt

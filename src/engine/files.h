@@ -21,14 +21,29 @@ class GameError : public std::runtime_error {
 // to case; components that do not exist keep the case given.
 std::string ResolvePath(const std::string& gameName);
 
+// The names of every entry in a folder (game name; "" is the working directory), in no
+// particular order; empty when the folder cannot be read.
+std::vector<std::string> ListFolder(const std::string& gameFolder);
+
 // True when the file exists and can be opened for reading (nothing is left open).
 bool FileExists(const std::string& gameName);
 
-// Reads the whole file; false when it cannot be opened.
-bool ReadWholeFile(const std::string& gameName, std::vector<uint8_t>& out);
+// No file the game reads whole is anywhere near this; a larger one is refused unread.
+inline constexpr uint64_t kMaxReadFileBytes = 128ull << 20;
+
+// Reads the whole file in blocks; false when it is missing, not a plain file, larger than
+// kMaxReadFileBytes or unreadable, with the reason in Russian words in `why` (if given).
+bool ReadWholeFile(const std::string& gameName, std::vector<uint8_t>& out,
+                   std::string* why = nullptr);
 
 // Writes the file so that a failure never leaves a truncated file behind: the data go to
-// a new file beside it, which then replaces the old one. Throws GameError on failure.
+// a temporary file of its own beside it, which then replaces the old one. A symbolic link is
+// written through to its target and keeps being a link; the old file's permissions are
+// kept; a read-only file is not replaced. Throws GameError on failure, leaving nothing behind.
 void WriteFileReplacing(const std::string& gameName, const std::vector<uint8_t>& data);
+
+// A system error code (errno) in Russian words, lower case, no full stop: the player reads
+// these, so they never show the system's English text.
+std::string SystemErrorText(int err);
 
 }  // namespace vt

@@ -159,8 +159,9 @@ std::vector<PictureItem> DecodePictureList(const std::vector<uint8_t>& data,
 
 void PictureList::LoadFromFile(const std::string& gameName) {
   std::vector<uint8_t> data;
-  if (!ReadWholeFile(gameName, data)) {
-    throw GameError("Не удалось прочитать файл " + gameName + ".");
+  std::string why;
+  if (!ReadWholeFile(gameName, data, &why)) {
+    throw GameError("Не удалось прочитать файл " + gameName + ": " + why + ".");
   }
   items_ = DecodePictureList(data, gameName);
 }

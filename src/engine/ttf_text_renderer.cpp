@@ -1,5 +1,5 @@
-// Text through SDL2_ttf: DejaVu Sans and its real bold face at 96 dpi, anti-aliased, with
-// every rendered string kept in a small cache, since a frame writes the same lines again.
+// Text through SDL2_ttf: DejaVu Sans Condensed and its real bold face at 96 dpi, anti-aliased,
+// with every rendered string kept in a small cache, since a frame writes the same lines again.
 #include <SDL_ttf.h>
 
 #include <algorithm>
@@ -15,6 +15,12 @@
 
 #ifndef VERTUSHAN_FONT_DIR
 #define VERTUSHAN_FONT_DIR "/usr/share/fonts/truetype/dejavu"
+#endif
+#ifndef VERTUSHAN_FONT_REGULAR
+#define VERTUSHAN_FONT_REGULAR "DejaVuSansCondensed.ttf"
+#endif
+#ifndef VERTUSHAN_FONT_BOLD
+#define VERTUSHAN_FONT_BOLD "DejaVuSansCondensed-Bold.ttf"
 #endif
 
 namespace vt {
@@ -186,9 +192,9 @@ class TtfTextRenderer : public TextRenderer {
 std::unique_ptr<TextRenderer> CreateTtfTextRenderer() {
   if (TTF_Init() != 0) return nullptr;
   // From here the renderer owns one TTF_Init reference and gives it back when destroyed.
-  auto renderer =
-      std::make_unique<TtfTextRenderer>(std::string(VERTUSHAN_FONT_DIR) + "/DejaVuSans.ttf",
-                                        std::string(VERTUSHAN_FONT_DIR) + "/DejaVuSans-Bold.ttf");
+  auto renderer = std::make_unique<TtfTextRenderer>(
+      std::string(VERTUSHAN_FONT_DIR) + "/" VERTUSHAN_FONT_REGULAR,
+      std::string(VERTUSHAN_FONT_DIR) + "/" VERTUSHAN_FONT_BOLD);
   if (!renderer->Open(10)) return nullptr;
   return renderer;
 }

@@ -1,6 +1,7 @@
 #include "flow/lifecycle.h"
 
 #include <algorithm>
+#include <array>
 #include <exception>
 #include <string>
 
@@ -8,6 +9,7 @@
 #include "arena/generate.h"
 #include "arena/map.h"
 #include "arena/players.h"
+#include "audio/audio.h"
 #include "data/levels.h"
 #include "data/story.h"
 #include "engine/files.h"
@@ -38,9 +40,76 @@ void FinishCampaign(Game& g) {
   LoadStory(g, 1);
 }
 
-}  // namespace
+// An arena without a brick leaves the gate open on a free cell. It must not be one a present
+// player starts on, or the level is won before anyone moves; only when every free cell is
+// such a start does the gate take the first free cell all the same.
+void FindOpenGateCell(const Game& g, int& column, int& row) {
+  const auto startsThere = [&](int c, int r) {
+    return std::any_of(g.PlayerSlot.begin(), g.PlayerSlot.end(), [&](const PlayerSlotRecord& p) {
+      return p.Present != 0 && p.X == TileSize * c && p.Y == TileSize * r;
+    });
+  };
+  for (int c = 0; c < kPlayfieldColumns; ++c) {
+    for (int r = 0; r < kPlayfieldRows; ++r) {
+      if (TileAt(g, c, r) == tcEmpty && !startsThere(c, r)) {
+        column = c;
+        row = r;
+        return;
+      }
+    }
+  }
+  FindFirstTile(g, tcEmpty, column, row);
+}
 
-void StartLevel(Game& g) {
+// Everything a level start changes, so that a start which cannot finish leaves the game as it
+// was: the pools, their sprites, the arena and the generator.
+struct LevelStartUndo {
+  explicit LevelStartUndo(const Game& g)
+      : sprites(g.Sprites),
+        arena(g.ArenaMap),
+        players(g.PlayerSlot),
+        enemies(g.EnemySlot),
+        bombs(g.BombSlot),
+        worldIndex(g.WorldIndex),
+        random(g.Random) {}
+
+  void Restore(Game& g) const {
+    g.Sprites = sprites;  // copied in place: every sprite pointer stays valid
+    g.ArenaMap = arena;
+    g.PlayerSlot = players;
+    g.EnemySlot = enemies;
+    g.BombSlot = bombs;
+    g.WorldIndex = worldIndex;
+    g.Random = random;
+  }
+
+  SpriteEngine sprites;
+  std::array<uint8_t, kArenaBytes> arena;
+  std::array<PlayerSlotRecord, kPlayerSlots> players;
+  std::array<EnemySlotRecord, kEnemySlots> enemies;
+  std::array<BombSlotRecord, kBombSlots> bombs;
+  int32_t worldIndex;
+  Rng random;
+};
+
+// Starts level `level`. A level that cannot start (an arena without a free cell) used to keep
+// its screen up, reporting again at every click with the arena already replaced: now it is
+// reported once and the game goes back to the main menu, everything else as it was.
+bool EnterLevel(Game& g, int32_t level) {
+  const int32_t before = g.LevelNumber;
+  g.LevelNumber = level;
+  try {
+    StartLevel(g);
+  } catch (const GameError& e) {
+    g.LevelNumber = before;
+    g.host.ReportError(e.what());
+    g.ScreenState = ssMainMenu;
+    return false;
+  }
+  return true;
+}
+
+void SetUpLevel(Game& g) {
   for (EnemySlotRecord& e : g.EnemySlot) e.Alive = 0;
   for (BombSlotRecord& b : g.BombSlot) b.Active = 0;
   ParkFigures(g.EnemySlot);
@@ -96,12 +165,9 @@ void StartLevel(Game& g) {
   }
 
   // The gate hides under a brick; bounded redraw, then the first brick, then (an arena without
-  // bricks) the first free cell, where the gate simply lies open.
+  // bricks) a free cell where no player starts, where the gate simply lies open.
   DrawCell(g, column, row);
-  if (!SeekTile(g, tcBrick, column, row)) {
-    column = freeColumn;
-    row = freeRow;
-  }
+  if (!SeekTile(g, tcBrick, column, row)) FindOpenGateCell(g, column, row);
   if (g.GateSprite) {
     g.GateSprite->X = TileSize * column + ArenaLeft;
     g.GateSprite->Y = TileSize * row;
@@ -110,29 +176,41 @@ void StartLevel(Game& g) {
 
   if (arcade) {
     g.MusicFile = MusicName(g.Random.Random(5));
-    g.audio.OpenMusic(g.MusicFile);
+    OpenMusic(g);
   } else {
     const std::string name = MusicName(g.WorldIndex + 1);
     // Within a world the piece runs on.
     if (name != g.MusicFile) {
       g.MusicFile = name;
-      g.audio.OpenMusic(g.MusicFile);
+      OpenMusic(g);
     }
   }
   g.audio.PlayMusic();
 }
 
-void NewGame(Game& g) {
-  g.LevelNumber = 1;
-  StartLevel(g);
+}  // namespace
+
+void StartLevel(Game& g) {
+  const LevelStartUndo undo(g);
+  try {
+    SetUpLevel(g);
+  } catch (...) {
+    undo.Restore(g);
+    throw;
+  }
+}
+
+bool NewGame(Game& g) {
+  if (!EnterLevel(g, 1)) return false;
   for (PlayerSlotRecord& p : g.PlayerSlot) p.Score = 0;
   for (PlayerSlotRecord& p : g.PlayerSlot) p.Health = p.Character.Health;
   g.ScreenState = ssPlay;
   // A new game always starts its piece from the beginning.
   g.MusicFile =
       g.GameMode == gmArcade ? MusicName(g.Random.Random(5)) : MusicName(g.WorldIndex + 1);
-  g.audio.OpenMusic(g.MusicFile);
+  OpenMusic(g);
   g.audio.PlayMusic();
+  return true;
 }
 
 void BeginCampaign(Game& g) {
@@ -160,8 +238,8 @@ void LevelResultClick(Game& g) {
     g.ScreenState = ssMainMenu;
     return;
   }
-  ++g.LevelNumber;
-  if (g.GameMode == gmCampaign && g.LevelNumber >= 26) {
+  if (g.GameMode == gmCampaign && g.LevelNumber + 1 >= 26) {
+    ++g.LevelNumber;
     try {
       LoadStory(g, 2);
     } catch (const GameError&) {
@@ -172,14 +250,7 @@ void LevelResultClick(Game& g) {
     g.ScreenState = ssStory;
     return;
   }
-  try {
-    StartLevel(g);
-  } catch (...) {
-    // A level that failed to start must be tried again by the next click, not skipped.
-    --g.LevelNumber;
-    throw;
-  }
-  g.ScreenState = ssPlay;
+  if (EnterLevel(g, g.LevelNumber + 1)) g.ScreenState = ssPlay;
 }
 
 }  // namespace vt

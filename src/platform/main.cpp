@@ -10,6 +10,8 @@
 #include "app/shell.h"
 #include "engine/canvas.h"
 #include "platform/mixer_audio.h"
+#include "platform/presenter.h"
+#include "platform/screen_notice.h"
 #include "platform/sdl_host.h"
 #include "platform/window_loop.h"
 #include "state/game.h"
@@ -24,6 +26,23 @@ struct SdlSession {
     SDL_Quit();
   }
 };
+
+// The game cannot start and no message box could say why: the window shows the messages
+// on black until they have had their time or the player presses a key.
+void ShowNoticeBeforeExit(SDL_Window* window, vt::ScreenNotice& notice, vt::TextRenderer* text) {
+  SDL_ShowWindow(window);
+  vt::Presenter presenter(window);
+  const vt::Surface black(vt::kScreenWidth, vt::kScreenHeight);
+  const uint64_t end = SDL_GetTicks64() + vt::ScreenNotice::kShowMs;
+  for (uint64_t now = SDL_GetTicks64(); now < end && notice.Pending(); now = SDL_GetTicks64()) {
+    presenter.Show(notice.Over(black, now, text));
+    SDL_Event ev;
+    if (SDL_WaitEventTimeout(&ev, 100) &&
+        (ev.type == SDL_QUIT || ev.type == SDL_KEYDOWN || ev.type == SDL_MOUSEBUTTONDOWN)) {
+      break;
+    }
+  }
+}
 
 int RunProgram() {
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
@@ -50,9 +69,8 @@ int RunProgram() {
   vt::MixerAudio audio;  // silent, and says so once, where there is no sound device
   std::unique_ptr<vt::TextRenderer> text = vt::CreateTtfTextRenderer();
   if (!text) {
-    vt::ShowError(nullptr,
-                  "Не удалось открыть шрифт DejaVu Sans (DejaVuSans.ttf и DejaVuSans-Bold.ttf, "
-                  "в Debian это пакет fonts-dejavu-core).");
+    vt::ShowError(nullptr, "Не удалось открыть шрифт DejaVu Sans Condensed (" VERTUSHAN_FONT_REGULAR
+                           " и " VERTUSHAN_FONT_BOLD ", в Debian это пакет fonts-dejavu-extra).");
     return 1;
   }
   std::unique_ptr<vt::Game> game;
@@ -61,12 +79,15 @@ int RunProgram() {
     game->Canvas.SetRenderer(text.get());
     vt::FormCreate(*game);
   } catch (const std::exception& e) {
-    vt::ShowError(nullptr, e.what());
+    if (!vt::ShowError(nullptr, e.what())) {
+      host.Notice().Post(e.what());
+      ShowNoticeBeforeExit(sdl.window, host.Notice(), text.get());
+    }
     return 1;
   }
 
   SDL_ShowWindow(sdl.window);
-  vt::WindowLoop loop(sdl.window, host, *game);
+  vt::WindowLoop loop(sdl.window, host, *game, text.get());
   loop.Run();
   game.reset();  // before the fonts, the sound device and SDL go away
   return 0;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "audio/midi_file.h"
 #include "engine/files.h"
 
 #ifdef VERTUSHAN_HAVE_MIXER
@@ -58,12 +59,15 @@ void MixerAudio::LoadMusicLoop() {
     });
     if (stopLoader_) return;
     const std::string path = wantedPath_;
+    const std::string name = wantedName_;
     lock.unlock();
     Mix_Music* loaded = Mix_LoadMUS(path.c_str());
     lock.lock();
     if (!loaded) {
-      // The file was there when it was opened; a piece that cannot be decoded stays silent.
+      // It passed the file check when it was opened, but the mixer cannot decode it: it stays
+      // silent, and the game hears of it (it used to go to stderr only).
       std::fprintf(stderr, "vertushan: cannot play %s: %s\n", path.c_str(), Mix_GetError());
+      unplayable_.push_back(name);
       Mix_HaltMusic();
       if (music_) Mix_FreeMusic(music_);
       music_ = nullptr;
@@ -135,13 +139,28 @@ void MixerAudio::PlayEffect(int item) {
 }
 
 void MixerAudio::OpenMusic(const std::string& gameName) {
-  if (!FileExists(gameName)) throw GameError("Не удалось открыть музыку " + gameName);
+  // Checked here, as every device checks it: garbage or a cut file used to be taken, then
+  // fail silently in the loader (or play nothing) and never be reported.
+  try {
+    CheckMusicFile(gameName);
+  } catch (const GameError&) {
+    if (open_) {
+      // Opening closes the piece before: the one asked for is not there, so silence follows.
+      std::lock_guard<std::mutex> lock(mutex_);
+      Mix_HaltMusic();
+      playWanted_ = false;
+      wantedPath_.clear();
+      wantedName_.clear();
+    }
+    throw;
+  }
   if (!open_) return;
   const std::string path = ResolvePath(gameName);
   std::lock_guard<std::mutex> lock(mutex_);
   Mix_HaltMusic();  // closed: the next play starts from the beginning
   playWanted_ = false;
   wantedPath_ = path;
+  wantedName_ = gameName;
   // The piece already loaded (a new game opens it twice) only needs to go back to its start.
   if (!(music_ && musicPath_ == path)) wake_.notify_one();
 }
@@ -156,6 +175,14 @@ void MixerAudio::PlayMusic() {
   }
   // Still sounding: it goes on where it is. Never started or ended: from the beginning, once.
   if (music_ && !Mix_PlayingMusic()) Mix_PlayMusic(music_, 1);
+}
+
+std::string MixerAudio::TakeUnplayableMusic() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (unplayable_.empty()) return {};
+  std::string name = unplayable_.front();
+  unplayable_.pop_front();
+  return name;
 }
 
 void MixerAudio::SetMusicMuted(bool muted) {
@@ -177,9 +204,12 @@ void MixerAudio::InitSound() {
 }
 void MixerAudio::PlayEffect(int) {}
 void MixerAudio::OpenMusic(const std::string& gameName) {
-  if (!FileExists(gameName)) throw GameError("Не удалось открыть музыку " + gameName);
+  CheckMusicFile(gameName);
 }
 void MixerAudio::PlayMusic() {}
+std::string MixerAudio::TakeUnplayableMusic() {
+  return {};
+}
 void MixerAudio::SetMusicMuted(bool muted) {
   muted_ = muted;
 }

@@ -4,6 +4,7 @@
 // game runs silent; that is said once on stderr and every request is accepted.
 #include <array>
 #include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -29,6 +30,7 @@ class MixerAudio : public AudioDevice {
   void PlayEffect(int item) override;
   void OpenMusic(const std::string& gameName) override;
   void PlayMusic() override;
+  std::string TakeUnplayableMusic() override;
   void SetMusicMuted(bool muted) override;
   bool MusicMuted() const override { return muted_; }
 
@@ -49,8 +51,10 @@ class MixerAudio : public AudioDevice {
   std::mutex mutex_;
   std::condition_variable wake_;
   bool stopLoader_ = false;
-  std::string wantedPath_;   // the piece last opened
-  bool playWanted_ = false;  // asked to play before it finished loading
+  std::string wantedPath_;              // the piece last opened
+  std::string wantedName_;              // its game name, for the report when it cannot be loaded
+  std::deque<std::string> unplayable_;  // game names of pieces that failed to load
+  bool playWanted_ = false;             // asked to play before it finished loading
   Mix_Music* music_ = nullptr;
   std::string musicPath_;  // the file music_ was loaded from
   std::thread loader_;

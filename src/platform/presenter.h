@@ -9,6 +9,9 @@
 // the software renderer over SDL's default GL-backed window surface 26% and 114 MB. Writing
 // the scaled picture ourselves and sending only its rectangle costs least: 2.6-2.9% and
 // 18 MB (4.3% and 23 MB at 1920 x 1080, where the 2x writes are most of it).
+//
+// Nothing waits for the vertical blank: frames are paced at 30 ms by our own timer, and a
+// window surface has no vsync to wait for (Xvfb has no vertical blank at all).
 #include <SDL.h>
 
 #include "engine/surface.h"

@@ -60,16 +60,20 @@ void SdlHost::ToggleFullScreen() {
 }
 
 void SdlHost::ReportError(const std::string& message) {
-  SDL_Window* parent = (SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN) ? window_ : nullptr;
-  ShowError(parent, message);
+  SDL_Window* parent =
+      window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN) ? window_ : nullptr;
+  // Without a box the player would see nothing at all: stderr is not on the screen.
+  if (!ShowError(parent, message)) notice_.Post(message);
 }
 
-void ShowError(SDL_Window* window, const std::string& message) {
+bool ShowError(SDL_Window* window, const std::string& message) {
   std::fprintf(stderr, "Вертушан: %s\n", message.c_str());
   std::fflush(stderr);
   if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kWindowTitle, message.c_str(), window) != 0) {
     std::fprintf(stderr, "Вертушан: (no message box: %s)\n", SDL_GetError());
+    return false;
   }
+  return true;
 }
 
 }  // namespace vt

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/screen_notice.h"
 #include "state/host.h"
 
 namespace vt {
@@ -21,20 +22,24 @@ class SdlHost : public Host {
   void CloseMainWindow() override { closeRequested_ = true; }
   // Desktop-sized full screen (the monitor's mode is never changed) <-> a 640 x 480 window.
   void ToggleFullScreen() override;
+  // A message box where one can be shown; where none can, the message goes on screen.
   void ReportError(const std::string& message) override;
 
   bool CloseRequested() const { return closeRequested_; }
+  // Messages that could not get a box, drawn over the picture by the window loop.
+  ScreenNotice& Notice() { return notice_; }
 
  private:
   SDL_Window* window_;
   bool closeRequested_ = false;
+  ScreenNotice notice_;
 };
 
 // The main window: full screen on the first display at the desktop's mode, hidden.
 SDL_Window* CreateMainWindow();
 
 // Shows an error in a message box over `window` (may be null) and on stderr; stderr only
-// when no message box can be shown.
-void ShowError(SDL_Window* window, const std::string& message);
+// when no message box can be shown, and then returns false.
+bool ShowError(SDL_Window* window, const std::string& message);
 
 }  // namespace vt

@@ -26,6 +26,8 @@ void WindowLoop::Run() {
       Handle(ev, now);
       continue;
     }
+    // A message on screen goes away in time even while no frame runs.
+    if (presented_ && host_.Notice().RepaintInMs(now) == 0) Present();
     if (!focus_.Focused(now)) continue;
     if (!activated_) {
       activated_ = true;
@@ -39,6 +41,8 @@ void WindowLoop::Run() {
 int WindowLoop::WaitMs(uint64_t nowMs) const {
   if (!focus_.Focused(nowMs)) {
     int64_t untilAssumed = focus_.WaitMs(nowMs);
+    const int64_t notice = presented_ ? host_.Notice().RepaintInMs(nowMs) : -1;
+    if (notice >= 0 && (untilAssumed < 0 || notice < untilAssumed)) untilAssumed = notice;
     return untilAssumed < 0 ? -1 : static_cast<int>(std::max<int64_t>(untilAssumed, 1));
   }
   if (!activated_) return 0;
@@ -50,14 +54,17 @@ void WindowLoop::RunFrame(uint64_t nowMs) {
   int count = 0;
   const Uint8* keys = SDL_GetKeyboardState(&count);
   FillKeyboardState(keys, count, g_.Keyboard);
+  keyTaps_.AddTo(g_.Keyboard);  // a key tapped since the last frame still counts as down
   RunEvent(g_, [&] { DXTimerTimer(g_, nowMs); });
   Present();
+  presented_ = true;
   if (taps_.FrameRan()) RunEvent(g_, [&] { DXDrawMouseUp(g_, heldBackRelease_); });
 }
 
 void WindowLoop::Present() {
   // Between frames the back buffer holds the last picture, so it can always be shown again.
-  presenter_.Show(g_.BackBuffer);
+  // Messages without a box go over a copy of it, after the frame: the game never sees them.
+  presenter_.Show(host_.Notice().Over(g_.BackBuffer, SDL_GetTicks64(), text_));
 }
 
 void WindowLoop::MouseTo(int windowX, int windowY) {
@@ -88,6 +95,7 @@ void WindowLoop::Handle(const SDL_Event& ev, uint64_t nowMs) {
           // No key counts as down while another window has the keyboard.
           focus_.Lost();
           g_.Keyboard.Clear();
+          keyTaps_.Clear();
           break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -102,6 +110,7 @@ void WindowLoop::Handle(const SDL_Event& ev, uint64_t nowMs) {
     case SDL_KEYDOWN: {
       // Presses and repeats alike; the hotkeys act on each.
       int key = VirtualKeyFromScancode(ev.key.keysym.scancode);
+      keyTaps_.Pressed(key);
       if (key != 0) RunEvent(g_, [&] { FormKeyDown(g_, key); });
       break;
     }

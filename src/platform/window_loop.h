@@ -12,8 +12,9 @@ namespace vt {
 
 class WindowLoop {
  public:
-  WindowLoop(SDL_Window* window, SdlHost& host, Game& game)
-      : window_(window), presenter_(window), host_(host), g_(game) {}
+  // `text` draws the messages that could not get a box over the picture (may be null).
+  WindowLoop(SDL_Window* window, SdlHost& host, Game& game, TextRenderer* text)
+      : window_(window), presenter_(window), host_(host), g_(game), text_(text) {}
 
   // Runs until the window is closed (SDL_QUIT or CloseMainWindow).
   void Run();
@@ -30,11 +31,14 @@ class WindowLoop {
   Presenter presenter_;
   SdlHost& host_;
   Game& g_;
+  TextRenderer* text_;
   FramePacer pacer_;
   FocusTracker focus_;
   bool activated_ = false;
+  bool presented_ = false;  // a frame has been shown: the picture can be shown again
   int mouseX_ = -1, mouseY_ = -1;
   TapKeeper taps_;
+  KeyTapKeeper keyTaps_;
   MouseButton heldBackRelease_ = MouseButton::Left;
 };
 

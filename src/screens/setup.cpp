@@ -113,8 +113,7 @@ void SetupStep(Game& g) {
       NewGame(g);
     } else {
       // The first arcade arena is built as level 1 and played as level 25.
-      NewGame(g);
-      g.LevelNumber = 25;
+      if (NewGame(g)) g.LevelNumber = 25;
     }
   }
 

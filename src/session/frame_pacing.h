@@ -1,7 +1,11 @@
 #pragma once
 // When the frame timer fires and whether the window counts as active. Pure logic on a
 // millisecond clock, so the loop in main.cpp stays a thin shell around it.
+#include <array>
+#include <cstddef>
 #include <cstdint>
+
+#include "engine/keyboard.h"
 
 namespace vt {
 
@@ -95,6 +99,30 @@ class TapKeeper {
  private:
   bool pressSeen_ = true;
   bool pending_ = false;
+};
+
+// Keys are polled once a frame, so a key pressed and released between two frames (fast
+// typing in the editor, a short tap) used to be missed: such a key reads down in the next
+// frame, as TapKeeper holds a mouse tap.
+class KeyTapKeeper {
+ public:
+  // A key went down (virtual-key code; 0 and codes past 255 are ignored).
+  void Pressed(int key) {
+    if (key >= 1 && key <= 255) pending_[static_cast<size_t>(key)] = true;
+  }
+  // The focus went elsewhere: no key counts as down, not even one just tapped.
+  void Clear() { pending_.fill(false); }
+  // A frame is about to run on `state`, filled from the device: every key pressed since the
+  // previous frame reads down in it. Then they are forgotten.
+  void AddTo(KeyboardState& state) {
+    for (int k = 1; k < 256; ++k) {
+      if (pending_[static_cast<size_t>(k)]) state.Set(k, true);
+    }
+    Clear();
+  }
+
+ private:
+  std::array<bool, 256> pending_{};
 };
 
 }  // namespace vt

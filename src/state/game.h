@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -172,6 +173,7 @@ class Game {
 
   // Audio.
   std::string MusicFile;
+  std::set<std::string> UnplayableMusic;  // pieces reported this run; never reported again
 
   // The sprite catalogue (created by FormCreate, owned by Sprites).
   Sprite* PointerSprite = nullptr;

@@ -31,6 +31,9 @@ class AudioDevice {
   virtual void OpenMusic(const std::string& gameName) = 0;
   // Plays from the current position (from the start when at the end); returns at once.
   virtual void PlayMusic() = 0;
+  // A device that loads pieces in the background may find one unplayable after OpenMusic has
+  // returned: the game name of such a piece, each failed load once; "" when there is none.
+  virtual std::string TakeUnplayableMusic() { return {}; }
   // F9: silences the music or brings it back; the piece keeps running meanwhile.
   virtual void SetMusicMuted(bool) {}
   virtual bool MusicMuted() const { return false; }

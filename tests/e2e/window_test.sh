@@ -1,7 +1,8 @@
 #!/bin/sh
 # End to end in a real X window (Xvfb): start the game in a copy of the data directory,
-# click the splash away, take a screenshot with F10, quit with F12. The game must end by
-# itself with status 0 and leave screenshot0.bmp showing the screen after the splash.
+# click the splash away, take a screenshot with F10, save a level typed in the editor with
+# quick key taps, quit with F12. The game must end by itself with status 0 and leave
+# screenshot0.bmp showing the screen after the splash, and Levels/kt.bmw.
 #   window_test.sh <path of vertushan> <path of the data directory>
 set -u
 
@@ -60,6 +61,28 @@ if [ "${1:-}" = "--inside" ]; then
   sleep 1
   xdotool key F10
   sleep 1
+
+  # Keys are polled once a frame; a key pressed and released in one go, between two frames,
+  # must still count. Choose "Редактор", then tap S (save prompt), K, T and Enter: the level
+  # file Levels/kt.bmw shows that every tap was seen.
+  eval "$(xdotool getwindowgeometry --shell "$win")"
+  k=$((WIDTH / 640))
+  [ $((HEIGHT / 480)) -lt $k ] && k=$((HEIGHT / 480))
+  [ $k -ge 1 ] || k=1
+  ox=$(((WIDTH - 640 * k) / 2))
+  oy=$(((HEIGHT - 480 * k) / 2))
+  at() { echo $((ox + $1 * k)) $((oy + $2 * k)); }
+  # shellcheck disable=SC2046
+  xdotool mousemove --window "$win" $(at 130 160) sleep 0.3 click 1
+  sleep 0.5
+  # shellcheck disable=SC2046
+  xdotool mousemove --window "$win" $(at 635 5)
+  sleep 0.5
+  for key in s k t Return; do
+    xdotool keydown "$key" keyup "$key"
+    sleep 0.6
+  done
+
   xdotool key F12
 
   status=""
@@ -143,5 +166,9 @@ if white > len(samples) // 2:
 if black < len(samples) // 2:
     sys.exit("not the mostly black screen after the splash")
 EOF
+
+level="$work/data/Levels/kt.bmw"
+[ -f "$level" ] || fail "the editor saved no Levels/kt.bmw: keys tapped between frames were lost"
+[ "$(wc -c <"$level")" -eq 336 ] || fail "Levels/kt.bmw is not a 336-byte level"
 
 echo "e2e_window: passed"

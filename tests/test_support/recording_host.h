@@ -1,9 +1,12 @@
 #pragma once
 // Stand-ins for the machine that do nothing but remember what they were asked.
 #include <cstdint>
+#include <deque>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "engine/files.h"
 #include "state/host.h"
 
 namespace vt {
@@ -27,8 +30,19 @@ class RecordingAudio : public AudioDevice {
   void LoadEffect(int, const std::string& gameName) override { loaded.push_back(gameName); }
   void InitSound() override { initialised = true; }
   void PlayEffect(int item) override { effects.push_back(item); }
-  void OpenMusic(const std::string& gameName) override { opened.push_back(gameName); }
+  // A piece named in `unplayable` is refused as a device refuses a missing or broken file.
+  void OpenMusic(const std::string& gameName) override {
+    if (unplayable.count(gameName)) throw GameError("Не удалось открыть музыку " + gameName);
+    opened.push_back(gameName);
+  }
   void PlayMusic() override { plays++; }
+  // Hands out `lateFailures` one by one, as a device that loads in the background would.
+  std::string TakeUnplayableMusic() override {
+    if (lateFailures.empty()) return {};
+    std::string piece = lateFailures.front();
+    lateFailures.pop_front();
+    return piece;
+  }
   void SetMusicMuted(bool muted) override { musicMuted = muted; }
   bool MusicMuted() const override { return musicMuted; }
 
@@ -38,6 +52,8 @@ class RecordingAudio : public AudioDevice {
   std::vector<int> effects;
   std::vector<std::string> opened;
   int plays = 0;
+  std::set<std::string> unplayable;
+  std::deque<std::string> lateFailures;
 };
 
 }  // namespace vt

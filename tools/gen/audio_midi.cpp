@@ -5,7 +5,9 @@
 // after a note letter is a sharp):
 //   tempo 116                  quarter notes a minute
 //   time 4/4                   beats a bar / beat unit
-//   form A A B A               the sections in the order they are played
+//   form A A B A+2 A           the sections in the order they are played; a section
+//                              name may carry a shift in semitones (A+2, B-5): the section
+//                              is played transposed, drums excepted
 //   track NAME key=value ...   channel=1..16 (10 is drums) program=1..128 (General MIDI)
 //                              volume=0..127 pan=0..127 (64 centre) velocity=1..127 reverb=0..127
 //   section A                  the bars of the current track for section A follow
@@ -280,10 +282,23 @@ std::vector<uint8_t> Text(const std::string& s) {
   return {s.begin(), s.end()};
 }
 
+// A form entry: the section's name and its shift in semitones ("B-5": B, -5).
+std::pair<std::string, int> FormEntry(const std::string& entry, const std::string& where) {
+  const size_t sign = entry.find_first_of("+-", 1);
+  if (sign == std::string::npos) return {entry, 0};
+  return {entry.substr(0, sign), Int(entry.substr(sign + (entry[sign] == '+')), where, -24, 24)};
+}
+
 }  // namespace
 
 std::vector<uint8_t> ComposeMidi(const std::string& scorePath) {
-  const Score s = ParseScore(scorePath);
+  Score s = ParseScore(scorePath);
+  std::vector<int> shifts;
+  for (std::string& entry : s.form) {
+    const auto [name, shift] = FormEntry(entry, scorePath + ": form " + entry);
+    entry = name;
+    shifts.push_back(shift);
+  }
   // Bars of each section: the longest any track gives it; tracks that give it must agree.
   std::map<std::string, size_t> sectionBars;
   for (const std::string& name : s.form) {
@@ -340,13 +355,15 @@ std::vector<uint8_t> ComposeMidi(const std::string& scorePath) {
     ev.push_back({0, 0, {static_cast<uint8_t>(0xB0 | ch), 10, static_cast<uint8_t>(t.pan)}});
     ev.push_back({0, 0, {static_cast<uint8_t>(0xB0 | ch), 91, static_cast<uint8_t>(t.reverb)}});
     int barStart = 0;
-    for (const std::string& name : s.form) {
+    for (size_t part = 0; part < s.form.size(); ++part) {
+      const std::string& name = s.form[part];
+      const int shift = t.channel == 10 ? 0 : shifts[part];
       const auto it = t.sections.find(name);
       if (it != t.sections.end()) {
         for (size_t bar = 0; bar < it->second.size(); ++bar) {
           const int base = barStart + static_cast<int>(bar) * s.BarTicks();
           for (const Note& n : it->second[bar]) {
-            const uint8_t key = static_cast<uint8_t>(n.key);
+            const uint8_t key = static_cast<uint8_t>(std::clamp(n.key + shift, 0, 127));
             ev.push_back(
                 {base + n.tick,
                  2,

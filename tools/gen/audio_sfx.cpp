@@ -6,9 +6,11 @@
 //   peak 0.85                  the loudest sample after normalising, as a share of full scale
 //   seed 7                     start of the noise generator (optional)
 //   layer key=value ...        one sound source, all mixed together:
-//     wave=sine|square|triangle|saw|noise
+//     wave=sine|square|triangle|saw|noise|crackle
 //     freq=F or F..G           pitch in Hz, swept exponentially from F to G over the layer;
 //                              for noise it is the cut-off of a low-pass filter
+//                              crackle: noise cut into random bursts of a few milliseconds,
+//                              like debris and embers
 //     start=S length=L         seconds
 //     attack=A                 linear rise, seconds
 //     decay=D                  exponential fall after the attack (time constant, seconds; 0: none)
@@ -74,7 +76,7 @@ Layer ParseLayer(std::istringstream& words, const std::string& where) {
     const std::string key = word.substr(0, eq), value = word.substr(eq + 1);
     if (key == "wave") {
       if (value != "sine" && value != "square" && value != "triangle" && value != "saw" &&
-          value != "noise") {
+          value != "noise" && value != "crackle") {
         throw std::runtime_error(where + ": unknown wave " + value);
       }
       l.wave = value;
@@ -165,7 +167,8 @@ void AddLayer(const Layer& l, int rate, Noise& noise, std::vector<double>& mix) 
   const size_t first = static_cast<size_t>(l.start * rate);
   const size_t count = static_cast<size_t>(l.length * rate);
   if (mix.size() < first + count) mix.resize(first + count, 0.0);
-  double phase = 0, filtered = 0, filtered2 = 0;
+  double phase = 0, filtered = 0, filtered2 = 0, gate = 1;
+  const size_t burst = static_cast<size_t>(rate) / 400;  // 2.5 ms
   for (size_t i = 0; i < count; ++i) {
     const double t = static_cast<double>(i) / rate;
     double along = t / l.length;
@@ -176,13 +179,14 @@ void AddLayer(const Layer& l, int rate, Noise& noise, std::vector<double>& mix) 
       freq *= std::pow(2.0, l.vibratoDepth / 12 * std::sin(2 * kPi * l.vibratoRate * t));
     }
     double v;
-    if (l.wave == "noise") {
+    if (l.wave == "noise" || l.wave == "crackle") {
+      if (l.wave == "crackle" && i % burst == 0) gate = noise.Next() > 0.35 ? 1.0 : 0.0;
       // Two one-pole low-passes in a row: dark enough for a rumble; the gain keeps dark noise
       // about as loud as bright noise.
       const double a = 1 - std::exp(-2 * kPi * freq / rate);
       filtered += a * (noise.Next() - filtered);
       filtered2 += a * (filtered - filtered2);
-      v = filtered2 / std::pow(std::max(a, 0.02), 0.75);
+      v = gate * filtered2 / std::pow(std::max(a, 0.02), 0.75);
     } else {
       phase += freq / rate;
       v = Oscillator(l.wave, phase);

@@ -10,4 +10,7 @@ void GenerateData(const std::string& assets, const std::string& out);    // .dat
 void GenerateLevels(const std::string& assets, const std::string& out);  // campaign levels
 void GenerateAudio(const std::string& assets, const std::string& out);   // effects and music
 
+// The contrast table of the heroes and tiles built from `assets` (assets/art/contrast.md).
+std::string ArtContrastTable(const std::string& assets);
+
 }  // namespace gen

@@ -2,15 +2,22 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <string>
 
 #include "gen/generators.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::fprintf(stderr, "usage: vertushan-gen ASSETS_DIR OUT_DIR\n");
+    std::fprintf(stderr,
+                 "usage: vertushan-gen ASSETS_DIR OUT_DIR\n"
+                 "       vertushan-gen --contrast ASSETS_DIR   (prints the contrast table)\n");
     return 2;
   }
   try {
+    if (std::string(argv[1]) == "--contrast") {
+      std::fputs(gen::ArtContrastTable(argv[2]).c_str(), stdout);
+      return 0;
+    }
     std::filesystem::create_directories(argv[2]);
     gen::GenerateArt(argv[1], argv[2]);
     gen::GenerateData(argv[1], argv[2]);

@@ -13,6 +13,7 @@
 
 #include "app/events.h"
 #include "app/shell.h"
+#include "audio/midi_file.h"
 #include "engine/bmp.h"
 #include "engine/cp1251.h"
 #include "engine/files.h"
@@ -127,10 +128,7 @@ void HeadlessAudio::PlayEffect(int item) {
 }
 
 void HeadlessAudio::OpenMusic(const std::string& gameName) {
-  std::vector<uint8_t> data;
-  if (!ReadWholeFile(gameName, data) || !StartsWith(data, 0, "MThd")) {
-    throw GameError("Не удалось открыть музыку " + Cp1251ToUtf8(gameName));
-  }
+  CheckMusicFile(gameName);  // the window's device refuses the same files with the same words
   music.push_back("open " + gameName);
 }
 
