@@ -150,6 +150,31 @@ TEST_F(ScaleFixture, OneToOneAndShrinkingSampleTheNearestPixelAndSetAlpha) {
   EXPECT_EQ(At(6, 4), kUntouched);
 }
 
+// Rows as wide as the game's, cut into blocks of a fixed width with a ragged end: every
+// whole step must repeat every pixel, the last ones of the row included.
+TEST(ScaleToXrgb8888, WideRowsMatchThePixelByPixelWidening) {
+  for (int width : {1, 15, 16, 17, 37, 640}) {
+    vt::Surface src{width, 2};
+    for (int x = 0; x < width; ++x) {
+      src.Set(x, 0, static_cast<vt::Pixel16>(x * 2654435761u >> 16));
+      src.Set(x, 1, static_cast<vt::Pixel16>(~x * 40503u));
+    }
+    for (int k : {1, 2, 3}) {
+      const int w = width * k, h = 2 * k;
+      std::vector<uint32_t> dst(static_cast<size_t>(w) * h);
+      vt::ScaleToXrgb8888(src, reinterpret_cast<uint8_t*>(dst.data()), w * 4, {0, 0, w, h},
+                          0xFF000000u);
+      for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+          ASSERT_EQ(dst[static_cast<size_t>(y) * w + x],
+                    vt::Rgb565ToXrgb8888(src.Get(x / k, y / k)) | 0xFF000000u)
+              << "width " << width << " k " << k << " at " << x << "," << y;
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 
 // A tap that presses and releases between two frames must still be seen by one frame.

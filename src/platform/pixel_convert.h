@@ -25,6 +25,40 @@ inline bool IsWholeScale(int srcW, int srcH, PresentRect r) {
   return k >= 1 && r.w == k * srcW && r.h == k * srcH;
 }
 
+// One row widened into `out`, each source pixel written `k` times. The work goes in blocks
+// of a fixed width: the compiler vectorises a loop whose count it knows, and a run-time
+// row width alone kept this, the most costly step of a frame, scalar.
+inline void WidenRow(const Pixel16* __restrict in, uint32_t* __restrict out, int n, int k,
+                     uint32_t alpha) {
+  constexpr int kBlock = 16;
+  int x = 0;
+  if (k == 1) {
+    for (; x + kBlock <= n; x += kBlock) {
+      for (int i = 0; i < kBlock; ++i) out[x + i] = Rgb565ToXrgb8888(in[x + i]) | alpha;
+    }
+    for (; x < n; ++x) out[x] = Rgb565ToXrgb8888(in[x]) | alpha;
+  } else if (k == 2) {
+    for (; x + kBlock <= n; x += kBlock) {
+      uint32_t v[kBlock];
+      for (int i = 0; i < kBlock; ++i) v[i] = Rgb565ToXrgb8888(in[x + i]) | alpha;
+      for (int i = 0; i < kBlock; ++i) {
+        out[2 * (x + i)] = v[i];
+        out[2 * (x + i) + 1] = v[i];
+      }
+    }
+    for (; x < n; ++x) {
+      uint32_t v = Rgb565ToXrgb8888(in[x]) | alpha;
+      out[2 * x] = v;
+      out[2 * x + 1] = v;
+    }
+  } else {
+    for (; x < n; ++x) {
+      uint32_t v = Rgb565ToXrgb8888(in[x]) | alpha;
+      for (int i = 0; i < k; ++i) out[x * k + i] = v;
+    }
+  }
+}
+
 // Nearest-neighbour scaling of `src` into rectangle `r` of a 32-bit destination whose
 // rows are `pitch` bytes apart; `alpha` is ORed into every pixel (the surface's alpha mask,
 // or 0).
@@ -39,20 +73,7 @@ inline void ScaleToXrgb8888(const Surface& src, uint8_t* dst, int pitch, Present
       uint8_t* firstRow =
           dst + static_cast<ptrdiff_t>(r.y + sy * k) * pitch + static_cast<ptrdiff_t>(r.x) * 4;
       auto* first = reinterpret_cast<uint32_t*>(firstRow);
-      if (k == 1) {
-        for (int x = 0; x < r.w; ++x) first[x] = Rgb565ToXrgb8888(in[x]) | alpha;
-      } else if (k == 2) {
-        for (int x = 0; x < src.Width(); ++x) {
-          uint32_t v = Rgb565ToXrgb8888(in[x]) | alpha;
-          first[2 * x] = v;
-          first[2 * x + 1] = v;
-        }
-      } else {
-        for (int x = 0; x < src.Width(); ++x) {
-          uint32_t v = Rgb565ToXrgb8888(in[x]) | alpha;
-          for (int i = 0; i < k; ++i) first[x * k + i] = v;
-        }
-      }
+      WidenRow(in, first, src.Width(), k, alpha);
       for (int i = 1; i < k; ++i) {
         std::memcpy(firstRow + static_cast<ptrdiff_t>(i) * pitch, first,
                     static_cast<size_t>(r.w) * sizeof(uint32_t));
