@@ -321,7 +321,7 @@ TEST_F(FlowTest, ShortLevelFileIsReportedAndTheLevelStartsOnTheArenaAsItStands) 
   const auto before = g.ArenaMap;
   g.ScreenState = vt::ssLevelResult;
   g.LevelNumber = 3;
-  vt::RunEvent(g, [&] { vt::MouseDownBranch(g); });
+  vt::RunEvent(g, [&] { vt::ScreenClick(g); });
   ASSERT_EQ(host.errors.size(), 1u);
   EXPECT_NE(host.errors[0].find("Levels\\4.bmw"), std::string::npos) << host.errors[0];
   EXPECT_EQ(g.ArenaMap, before);
@@ -366,7 +366,7 @@ TEST_F(FlowTest, LevelThatCannotStartIsReportedOnceAndLeadsToTheMenuWithNothingC
     const uint64_t random = g.Random.State();
     const size_t opened = audio.opened.size();
 
-    vt::RunEvent(g, [&] { vt::MouseDownBranch(g); });
+    vt::RunEvent(g, [&] { vt::ScreenClick(g); });
     ASSERT_EQ(host.errors.size(), 1u);
     EXPECT_NE(host.errors[0].find(std::to_string(k.walledUp)), std::string::npos) << host.errors[0];
     EXPECT_EQ(g.ScreenState, vt::ssMainMenu);
@@ -388,7 +388,7 @@ TEST_F(FlowTest, LevelThatCannotStartIsReportedOnceAndLeadsToTheMenuWithNothingC
     EXPECT_EQ(audio.opened.size(), opened);
 
     // The menu has no click branch: nothing is tried, nor reported, again.
-    vt::RunEvent(g, [&] { vt::MouseDownBranch(g); });
+    vt::RunEvent(g, [&] { vt::ScreenClick(g); });
     EXPECT_EQ(host.errors.size(), 1u);
     fs::remove("Levels/" + std::to_string(k.walledUp) + ".bmw");
   }
@@ -450,7 +450,7 @@ TEST_F(FlowTest, UnplayableMusicIsReportedOnceAndTheGameStillStarts) {
     g.ScreenState = vt::ssStory;
     g.LevelNumber = 1;
     g.PlayerSlot[0].Score = 99;
-    vt::RunEvent(g, [&] { vt::MouseDownBranch(g); });
+    vt::RunEvent(g, [&] { vt::ScreenClick(g); });
     EXPECT_EQ(g.ScreenState, vt::ssPlay);
     EXPECT_EQ(g.PlayerSlot[0].Score, 0) << "the new game was begun whole";
     EXPECT_EQ(g.MusicFile, "MIDI\\1.mid");
@@ -461,7 +461,7 @@ TEST_F(FlowTest, UnplayableMusicIsReportedOnceAndTheGameStillStarts) {
   // Within the world the next levels neither reopen nor report it; the next world plays.
   for (int n = 1; n <= 5; ++n) {
     g.ScreenState = vt::ssLevelResult;
-    vt::RunEvent(g, [&] { vt::MouseDownBranch(g); });
+    vt::RunEvent(g, [&] { vt::ScreenClick(g); });
   }
   EXPECT_EQ(g.LevelNumber, 6);
   EXPECT_EQ(g.ScreenState, vt::ssPlay);
@@ -540,7 +540,7 @@ TEST_F(FlowTest, ClickBranches) {
     g.PlayerSlot[2].Present = k.present;
     g.PlayerSlot[2].Health = k.health;
     g.PlayerSlot[3].Health = 7;  // absent
-    vt::MouseDownBranch(g);
+    vt::ScreenClick(g);
     EXPECT_EQ(g.ScreenState, k.wantScreen);
     EXPECT_EQ(g.LevelNumber, k.wantLevel);
   }
@@ -555,7 +555,7 @@ TEST_F(FlowTest, SetupClickIsTheSetupScreens) {
   g.ModeButton->Height = 20;
   g.PointerSprite->X = 300;
   g.PointerSprite->Y = 40;
-  vt::MouseDownBranch(g);
+  vt::ScreenClick(g);
   EXPECT_EQ(g.GameMode, vt::gmRandom);
   EXPECT_EQ(g.ScreenState, vt::ssSetup);
 }
@@ -566,20 +566,20 @@ TEST_F(FlowTest, WonCampaignShowsTheClosingStoryThenANewCampaignOpensAgainAtLeve
   g.LevelNumber = 25;
   g.PlayerSlot[0].Health = 10;
   const int opens = static_cast<int>(audio.opened.size());
-  vt::MouseDownBranch(g);
+  vt::ScreenClick(g);
   EXPECT_EQ(g.ScreenState, vt::ssStory);
   EXPECT_EQ(g.LevelNumber, 26);
   EXPECT_EQ(g.StoryLines, (std::vector<std::string>{"the", "closing", "story"}));
   EXPECT_EQ(static_cast<int>(audio.opened.size()), opens) << "no arena is set up";
 
-  vt::MouseDownBranch(g);  // the closing story's click
+  vt::ScreenClick(g);  // the closing story's click
   EXPECT_EQ(g.ScreenState, vt::ssMainMenu);
 
   // The setup screen starts a new campaign.
   vt::BeginCampaign(g);
   EXPECT_EQ(g.ScreenState, vt::ssStory);
   EXPECT_EQ(g.StoryLines, (std::vector<std::string>{"opening", "story"}));
-  vt::MouseDownBranch(g);
+  vt::ScreenClick(g);
   EXPECT_EQ(g.ScreenState, vt::ssPlay);
   EXPECT_EQ(g.LevelNumber, 1);
   EXPECT_TRUE(host.errors.empty());
@@ -591,11 +591,11 @@ TEST_F(FlowTest, ClosingStoryClickAloneRestoresTheOpeningStory) {
   g.ScreenState = vt::ssStory;
   g.LevelNumber = 26;
   g.StoryLines = {"closing"};
-  vt::MouseDownBranch(g);
+  vt::ScreenClick(g);
   EXPECT_EQ(g.ScreenState, vt::ssMainMenu);
   EXPECT_EQ(g.StoryLines, (std::vector<std::string>{"opening", "story"}));
   g.ScreenState = vt::ssStory;
-  vt::MouseDownBranch(g);
+  vt::ScreenClick(g);
   EXPECT_EQ(g.ScreenState, vt::ssPlay);
   EXPECT_EQ(g.LevelNumber, 1);
 }
@@ -606,7 +606,7 @@ TEST_F(FlowTest, CampaignAfterArcadeLevel26StartsANewGame) {
   g.GameMode = vt::gmCampaign;
   g.LevelNumber = 26;
   vt::BeginCampaign(g);
-  vt::MouseDownBranch(g);
+  vt::ScreenClick(g);
   EXPECT_EQ(g.ScreenState, vt::ssPlay);
   EXPECT_EQ(g.LevelNumber, 1);
 }
@@ -617,13 +617,13 @@ TEST_F(FlowTest, UnreadableClosingStoryIsReportedAndLeadsToTheMenu) {
   g.ScreenState = vt::ssLevelResult;
   g.LevelNumber = 25;
   g.PlayerSlot[0].Health = 10;
-  vt::RunEvent(g, [&] { vt::MouseDownBranch(g); });
+  vt::RunEvent(g, [&] { vt::ScreenClick(g); });
   ASSERT_EQ(host.errors.size(), 1u);
   EXPECT_NE(host.errors[0].find("SC2.txt"), std::string::npos);
   EXPECT_EQ(g.ScreenState, vt::ssMainMenu);
   EXPECT_EQ(g.StoryLines, (std::vector<std::string>{"opening", "story"}));
   vt::BeginCampaign(g);
-  vt::MouseDownBranch(g);
+  vt::ScreenClick(g);
   EXPECT_EQ(g.LevelNumber, 1);
   EXPECT_EQ(g.ScreenState, vt::ssPlay);
 }

@@ -103,7 +103,7 @@ TEST_F(PlayFrameTest, EscapeEndsTheGameAsALostLevelEvenDuringTheSlideIn) {
   }
   for (const EnemySlotRecord& en : g.EnemySlot) EXPECT_EQ(en.Sprite->Y, 500);
   Hold(kEscape, false);
-  MouseDownBranch(g);
+  ScreenClick(g);
   EXPECT_EQ(g.ScreenState, ssMainMenu);
 }
 

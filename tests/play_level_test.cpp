@@ -20,7 +20,7 @@ class PlayLevelTest : public ::testing::Test {
   PlayLevelTest() {
     fs::copy(VERTUSHAN_DATA_DIR, dir.path(), fs::copy_options::recursive);
     host.clockMs = 777;
-    vt::FormCreate(g);
+    vt::StartUp(g);
     g.ScreenState = vt::ssSetup;
     g.GameMode = vt::gmCampaign;
     g.PlayerSlot[0].Present = 1;
@@ -29,7 +29,7 @@ class PlayLevelTest : public ::testing::Test {
   void Frames(int n) {
     for (int i = 0; i < n; i++) {
       g.Keyboard.Clear();
-      vt::DXTimerTimer(g, 30u * static_cast<uint64_t>(++clock));
+      vt::FrameTick(g, 30u * static_cast<uint64_t>(++clock));
     }
   }
 
@@ -66,7 +66,7 @@ TEST_F(PlayLevelTest, GateOpensWhenTheEnemiesAreGoneAndEndsTheLevel) {
   EXPECT_EQ(g.ScreenState, vt::ssLevelResult);
   EXPECT_GT(g.PlayerSlot[0].Health, 0);
 
-  vt::MouseDownBranch(g);
+  vt::ScreenClick(g);
   EXPECT_EQ(g.ScreenState, vt::ssPlay);
   EXPECT_EQ(g.LevelNumber, 2);
 }

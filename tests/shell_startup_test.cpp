@@ -23,7 +23,7 @@ class StartupTest : public GameFilesTest {
 };
 
 TEST_F(StartupTest, CatalogueHasEverySpriteInCreationOrder) {
-  FormCreate(g);
+  StartUp(g);
   EXPECT_TRUE(host.errors.empty());
   ASSERT_EQ(g.Sprites.Count(), 476);
 
@@ -101,7 +101,7 @@ TEST_F(StartupTest, CatalogueHasEverySpriteInCreationOrder) {
 }
 
 TEST_F(StartupTest, RecordsAndDrawsFollowTheSeededGenerator) {
-  FormCreate(g);
+  StartUp(g);
 
   // Replay the draws start-up makes, in its order: four heroes, the gate, then the decor
   // from index 30 down.
@@ -159,7 +159,7 @@ TEST_F(StartupTest, MissingFilesAreNamedTogetherAndTheGameGoesOn) {
   std::filesystem::remove("13.bmw");
   std::filesystem::remove("25.bmw");
   std::filesystem::remove("SC1.txt");
-  FormCreate(g);
+  StartUp(g);
   ASSERT_EQ(host.errors.size(), 2u);
   EXPECT_NE(host.errors[0].find("13.bmw, 25.bmw"), std::string::npos) << host.errors[0];
   EXPECT_NE(host.errors[1].find("SC1.txt"), std::string::npos) << host.errors[1];
@@ -173,7 +173,7 @@ TEST_F(StartupTest, KeyBindingsAreReadBeforeTheSpritesExist) {
   keys[0] = 38;
   keys[76] = 32;
   WriteBytes("keys.dat", keys);
-  FormCreate(g);
+  StartUp(g);
   EXPECT_EQ(g.KeyBindings[0], 38);
   EXPECT_EQ(g.KeyBindings[19], 32);
 }
@@ -193,7 +193,7 @@ class StartupFatalTest : public StartupTest, public ::testing::WithParamInterfac
 TEST_P(StartupFatalTest, StopsWithAClearMessage) {
   GetParam().spoil();
   try {
-    FormCreate(g);
+    StartUp(g);
     FAIL() << "start-up went on";
   } catch (const GameError& e) {
     EXPECT_NE(std::string(e.what()).find(GetParam().named), std::string::npos) << e.what();
@@ -257,7 +257,7 @@ TEST_F(StartupTest, HeroWithoutAPictureIsRefusedWhateverTheDraw) {
     seededHost.clockMs = clock;
     Game fresh{seededHost, audio};
     try {
-      FormCreate(fresh);
+      StartUp(fresh);
       ADD_FAILURE() << "clock " << clock << ": start-up went on";
     } catch (const GameError& e) {
       EXPECT_NE(std::string(e.what()).find("players.dat"), std::string::npos) << e.what();
@@ -278,10 +278,10 @@ class ActivateTest : public StartupTest {
 
 TEST_F(ActivateTest, WorldPictureReplacesTheFirstTileSheetOnce) {
   WriteBitmap("Worlds/1.bmp", 150, 30, kWhite);  // the only world: N is always 1
-  FormCreate(g);
+  StartUp(g);
   EXPECT_EQ(g.WorldsCount, 1);
   g.PlayedSinceActivation = 1;
-  FormActivate(g);
+  Activate(g);
   EXPECT_EQ(g.PlayedSinceActivation, 0);
   const PictureItem& sheet = g.WorldList.Item(0);
   EXPECT_EQ(sheet.Picture.Width(), 150);
@@ -291,15 +291,15 @@ TEST_F(ActivateTest, WorldPictureReplacesTheFirstTileSheetOnce) {
 
   // Coming back from another program runs nothing again.
   g.PlayedSinceActivation = 1;
-  FormActivate(g);
+  Activate(g);
   EXPECT_EQ(g.PlayedSinceActivation, 1);
   EXPECT_EQ(audio.opened, std::vector<std::string>{"MIDI\\0.mid"});
 }
 
 TEST_F(ActivateTest, WithoutWorldPicturesTheListKeepsItsOwn) {
-  FormCreate(g);
+  StartUp(g);
   EXPECT_EQ(g.WorldsCount, 0);
-  FormActivate(g);
+  Activate(g);
   EXPECT_EQ(g.WorldList.Item(0).Picture.Width(), 90);
   EXPECT_TRUE(host.errors.empty());
 }
@@ -307,8 +307,8 @@ TEST_F(ActivateTest, WithoutWorldPicturesTheListKeepsItsOwn) {
 TEST_F(ActivateTest, BrokenWorldPictureIsReportedAndTheOverridesStillApply) {
   WriteText("Worlds/1.bmp", "broken");
   WriteBitmap("Graphics/logotip.bmp", 77, 33, kWhite);
-  FormCreate(g);
-  FormActivate(g);
+  StartUp(g);
+  Activate(g);
   ASSERT_EQ(host.errors.size(), 1u);
   EXPECT_NE(host.errors[0].find("1.bmp"), std::string::npos) << host.errors[0];
   EXPECT_EQ(g.WorldList.Item(0).Picture.Width(), 90);
@@ -323,9 +323,9 @@ TEST(StartupOnShippedData, StartsCleanAndShowsTheSplash) {
   RecordingAudio audio;
   Game g(host, audio);
   try {
-    FormCreate(g);
-    FormActivate(g);
-    DXTimerTimer(g, 0);
+    StartUp(g);
+    Activate(g);
+    FrameTick(g, 0);
   } catch (const std::exception& e) {
     ADD_FAILURE() << e.what();
   }

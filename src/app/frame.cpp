@@ -53,7 +53,7 @@ void RunScreenStep(Game& g) {
 
 }  // namespace
 
-void DXTimerTimer(Game& g, uint64_t nowMs) {
+void FrameTick(Game& g, uint64_t nowMs) {
   ReportUnplayableMusic(g);
   g.FramesPerSecond = g.FrameTimer.Tick(nowMs);
   g.Canvas.ClearLog();

@@ -77,7 +77,7 @@ int RunProgram() {
   try {
     game = std::make_unique<vt::Game>(host, audio);
     game->Canvas.SetRenderer(text.get());
-    vt::FormCreate(*game);
+    vt::StartUp(*game);
   } catch (const std::exception& e) {
     if (!vt::ShowError(nullptr, e.what())) {
       host.Notice().Post(e.what());

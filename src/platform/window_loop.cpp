@@ -31,7 +31,7 @@ void WindowLoop::Run() {
     if (!focus_.Focused(now)) continue;
     if (!activated_) {
       activated_ = true;
-      RunEvent(g_, [&] { FormActivate(g_); });
+      RunEvent(g_, [&] { Activate(g_); });
       continue;
     }
     if (pacer_.Due(now)) RunFrame(now);
@@ -55,10 +55,10 @@ void WindowLoop::RunFrame(uint64_t nowMs) {
   const Uint8* keys = SDL_GetKeyboardState(&count);
   FillKeyboardState(keys, count, g_.Keyboard);
   keyTaps_.AddTo(g_.Keyboard);  // a key tapped since the last frame still counts as down
-  RunEvent(g_, [&] { DXTimerTimer(g_, nowMs); });
+  RunEvent(g_, [&] { FrameTick(g_, nowMs); });
   Present();
   presented_ = true;
-  if (taps_.FrameRan()) RunEvent(g_, [&] { DXDrawMouseUp(g_, heldBackRelease_); });
+  if (taps_.FrameRan()) RunEvent(g_, [&] { ButtonReleased(g_, heldBackRelease_); });
 }
 
 void WindowLoop::Present() {
@@ -75,7 +75,7 @@ void WindowLoop::MouseTo(int windowX, int windowY) {
                                  g_.BackBuffer.Height());
   mouseX_ = p.x;
   mouseY_ = p.y;
-  RunEvent(g_, [&] { DXDrawMouseMove(g_, p.x, p.y); });
+  RunEvent(g_, [&] { PointerMoved(g_, p.x, p.y); });
 }
 
 void WindowLoop::Handle(const SDL_Event& ev, uint64_t nowMs) {
@@ -111,7 +111,7 @@ void WindowLoop::Handle(const SDL_Event& ev, uint64_t nowMs) {
       // Presses and repeats alike; the hotkeys act on each.
       int key = VirtualKeyFromScancode(ev.key.keysym.scancode);
       keyTaps_.Pressed(key);
-      if (key != 0) RunEvent(g_, [&] { FormKeyDown(g_, key); });
+      if (key != 0) RunEvent(g_, [&] { KeyPressed(g_, key); });
       break;
     }
     case SDL_MOUSEMOTION:
@@ -137,11 +137,11 @@ void WindowLoop::Handle(const SDL_Event& ev, uint64_t nowMs) {
                                      g_.BackBuffer.Width(), g_.BackBuffer.Height());
       if (p.x != mouseX_ || p.y != mouseY_) MouseTo(ev.button.x, ev.button.y);
       if (ev.type == SDL_MOUSEBUTTONDOWN) {
-        if (taps_.Pressed()) RunEvent(g_, [&] { DXDrawMouseUp(g_, heldBackRelease_); });
-        RunEvent(g_, [&] { DXDrawMouseDown(g_, button); });
+        if (taps_.Pressed()) RunEvent(g_, [&] { ButtonReleased(g_, heldBackRelease_); });
+        RunEvent(g_, [&] { ButtonPressed(g_, button); });
       } else if (!focus_.Focused(nowMs) || taps_.Released()) {
         // No frame runs without the focus, so nothing is held back then.
-        RunEvent(g_, [&] { DXDrawMouseUp(g_, button); });
+        RunEvent(g_, [&] { ButtonReleased(g_, button); });
       } else {
         heldBackRelease_ = button;  // a tap within one frame: released after the next frame
       }

@@ -175,7 +175,7 @@ class Game {
   std::string MusicFile;
   std::set<std::string> UnplayableMusic;  // pieces reported this run; never reported again
 
-  // The sprite catalogue (created by FormCreate, owned by Sprites).
+  // The sprite catalogue (created by StartUp, owned by Sprites).
   Sprite* PointerSprite = nullptr;
   Sprite* TilePreview = nullptr;
   Sprite* GateSprite = nullptr;

@@ -238,7 +238,7 @@ std::string Runner::Start() {
   text_ = CreateTtfTextRenderer();
   if (text_) game_->Canvas.SetRenderer(text_.get());
   try {
-    FormCreate(*game_);
+    StartUp(*game_);
   } catch (const std::exception& e) {
     return std::string("start-up failed: ") + e.what();
   }
@@ -259,7 +259,7 @@ void Runner::RunFrame() {
   Game& g = *game_;
   SyncKeyboard();
   g.Canvas.ClearLog();  // the dump shows the texts of the last frame only
-  RunEvent(g, [&] { DXTimerTimer(g, clock_); });
+  RunEvent(g, [&] { FrameTick(g, clock_); });
   frames_++;
 }
 
@@ -298,7 +298,7 @@ std::string Runner::Execute(const Command& c) {
       held_[static_cast<size_t>(c.a)] = true;
       SyncKeyboard();
       // Key events reach only the focused window.
-      if (focused_ && !closed) RunEvent(g, [&] { FormKeyDown(g, static_cast<int>(c.a)); });
+      if (focused_ && !closed) RunEvent(g, [&] { KeyPressed(g, static_cast<int>(c.a)); });
       break;
     case Command::Op::KeyUp:
       held_[static_cast<size_t>(c.a)] = false;
@@ -306,14 +306,14 @@ std::string Runner::Execute(const Command& c) {
       break;
     case Command::Op::Mouse:
       if (!closed) {
-        RunEvent(g, [&] { DXDrawMouseMove(g, static_cast<int>(c.a), static_cast<int>(c.b)); });
+        RunEvent(g, [&] { PointerMoved(g, static_cast<int>(c.a), static_cast<int>(c.b)); });
       }
       break;
     case Command::Op::ButtonDown:
-      if (!closed) RunEvent(g, [&] { DXDrawMouseDown(g, buttons[c.a]); });
+      if (!closed) RunEvent(g, [&] { ButtonPressed(g, buttons[c.a]); });
       break;
     case Command::Op::ButtonUp:
-      if (!closed) RunEvent(g, [&] { DXDrawMouseUp(g, buttons[c.a]); });
+      if (!closed) RunEvent(g, [&] { ButtonReleased(g, buttons[c.a]); });
       break;
     case Command::Op::Activate:
       if (closed || focused_) break;
@@ -321,7 +321,7 @@ std::string Runner::Execute(const Command& c) {
       SyncKeyboard();
       if (!activatedOnce_) {
         activatedOnce_ = true;
-        RunEvent(g, [&] { FormActivate(g); });
+        RunEvent(g, [&] { Activate(g); });
       }
       break;
     case Command::Op::Deactivate:

@@ -89,7 +89,7 @@ class Runner {
   Runner(const Runner&) = delete;
   Runner& operator=(const Runner&) = delete;
 
-  // Enters the data directory and runs FormCreate. Returns an error text or "".
+  // Enters the data directory and runs StartUp. Returns an error text or "".
   std::string Start();
   // Parses the script, starts the game if needed, and runs the commands in order.
   // Returns "" or an error text; a script error names its line.
