@@ -56,6 +56,14 @@ void ReportUnplayableMusic(Game& g) {
 
 void ToggleMusic(Game& g) {
   g.audio.SetMusicMuted(!g.audio.MusicMuted());
+  g.Settings.MusicOn = !g.audio.MusicMuted();
+}
+
+void ApplySoundSettings(Game& g) {
+  g.audio.SetMusicVolume(g.Settings.MusicVolume);
+  g.audio.SetEffectsVolume(g.Settings.EffectsVolume);
+  g.audio.SetMusicRepeats(g.Settings.MusicRepeats);
+  g.audio.SetMusicMuted(!g.Settings.MusicOn);
 }
 
 }  // namespace vt

@@ -1,7 +1,11 @@
 // Program start: the window, the game, and the message loop.
 #include <SDL.h>
+#include <pwd.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <filesystem>
@@ -10,8 +14,12 @@
 #include <system_error>
 #include <vector>
 
+#include "app/command_line.h"
 #include "app/shell.h"
+#include "audio/audio.h"
 #include "data/data_dir.h"
+#include "data/places.h"
+#include "data/settings.h"
 #include "engine/canvas.h"
 #include "platform/mixer_audio.h"
 #include "platform/presenter.h"
@@ -49,8 +57,8 @@ void ShowNoticeBeforeExit(SDL_Window* window, vt::ScreenNotice& notice, vt::Text
 }
 
 // The game opens its files by names relative to the working directory: an installed game,
-// started from anywhere, moves into its installed data directory first.
-void EnterDataDirectory() {
+// started from anywhere, moves into its installed data directory first. True when it did.
+bool EnterDataDirectory() {
   namespace fs = std::filesystem;
   std::error_code ec;
   const fs::path here = fs::current_path(ec);
@@ -65,15 +73,62 @@ void EnterDataDirectory() {
   installed.push_back(VERTUSHAN_INSTALLED_DATA_DIR);
 #endif
   const fs::path dir = vt::FindDataDirectory(here, installed);
-  if (dir == here) return;
+  if (dir == here) return false;
   fs::current_path(dir, ec);
-  if (ec)
+  if (ec) {
     std::fprintf(stderr, "Вертушан: не удалось перейти в папку с данными %s: %s\n",
                  dir.string().c_str(), ec.message().c_str());
+    return false;
+  }
+  return true;
 }
 
-int RunProgram() {
-  EnterDataDirectory();
+// Where the player's files go when the data folder is not his (see data/places.h). What the
+// player must hear of goes into `problems`.
+void ChoosePlayerFolder(bool installed, std::vector<std::string>& problems) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (vt::DataFolderIsWritable(fs::current_path(ec), installed)) return;
+  const char* home = std::getenv("HOME");
+  if (!home || !*home) {
+    const passwd* pw = getpwuid(getuid());
+    home = pw ? pw->pw_dir : nullptr;
+  }
+  const fs::path folder = vt::PlayerFolderFor(std::getenv("XDG_DATA_HOME"), home);
+  const char* const kLost = " Ключи, параметры, снимки экрана и уровни не сохранятся.";
+  if (folder.empty()) {
+    problems.push_back(std::string("Не найдена домашняя папка игрока.") + kLost);
+    return;
+  }
+  std::string why;
+  if (!vt::MakePlayerFolder(folder, &why)) {
+    problems.push_back("Не удалось создать папку " + folder.string() + ": " + why + "." + kLost);
+  }
+  // Set even when it could not be made: nothing may go into the shipped folder, and each
+  // write then says why it failed.
+  vt::SetPlayerFolder(folder.string());
+}
+
+int RunProgram(const vt::CommandLine& commandLine) {
+  bool installed = false;
+  if (!commandLine.dataDir.empty()) {
+    std::error_code ec;
+    std::filesystem::current_path(commandLine.dataDir, ec);
+    if (ec) {
+      std::fprintf(stderr, "Вертушан: не удалось перейти в папку %s: %s\n",
+                   commandLine.dataDir.c_str(), ec.message().c_str());
+      return 1;
+    }
+  } else {
+    installed = EnterDataDirectory();
+  }
+  std::vector<std::string> problems;
+  ChoosePlayerFolder(installed, problems);
+  std::string note, problem;
+  const vt::PlayerSettings settings = vt::LoadSettings(&note, &problem);
+  if (!note.empty()) std::fprintf(stderr, "Вертушан: %s\n", note.c_str());
+  if (!problem.empty()) problems.push_back(problem);
+
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
     std::fprintf(stderr, "Вертушан: SDL_Init: %s\n", SDL_GetError());
     return 1;
@@ -86,7 +141,7 @@ int RunProgram() {
   if (driver && std::strcmp(driver, "x11") == 0) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   }
-  sdl.window = vt::CreateMainWindow();
+  sdl.window = vt::CreateMainWindow(commandLine.fullScreen.value_or(settings.FullScreen));
   if (!sdl.window) {
     vt::ShowError(nullptr, std::string("Не удалось открыть окно: ") + SDL_GetError());
     return 1;
@@ -106,6 +161,9 @@ int RunProgram() {
   try {
     game = std::make_unique<vt::Game>(host, audio);
     game->Canvas.SetRenderer(text.get());
+    game->Settings = settings;
+    vt::ApplySoundSettings(*game);
+    for (const std::string& p : problems) host.ReportError(p);
     vt::StartUp(*game);
   } catch (const std::exception& e) {
     if (!vt::ShowError(nullptr, e.what())) {
@@ -124,6 +182,23 @@ int RunProgram() {
 
 }  // namespace
 
-int main(int, char*[]) {
-  return RunProgram();
+int main(int argc, char* argv[]) {
+  const std::string program = argc > 0 ? std::filesystem::path(argv[0]).filename().string() : "";
+  vt::CommandLine commandLine;
+  const std::string error = vt::ParseCommandLine(
+      std::vector<std::string>(argv + std::min(argc, 1), argv + argc), commandLine);
+  if (!error.empty()) {
+    std::fprintf(stderr, "%s: %s\n%s", program.c_str(), error.c_str(),
+                 vt::UsageText(program).c_str());
+    return vt::kBadCommandLineStatus;
+  }
+  if (commandLine.help) {
+    std::fputs(vt::UsageText(program).c_str(), stdout);
+    return 0;
+  }
+  if (commandLine.version) {
+    std::fputs(vt::VersionText().c_str(), stdout);
+    return 0;
+  }
+  return RunProgram(commandLine);
 }

@@ -85,7 +85,7 @@ void MixerAudio::LoadMusicLoop() {
     musicPath_ = path;
     if (playWanted_) {
       playWanted_ = false;
-      Mix_PlayMusic(music_, 1);
+      Mix_PlayMusic(music_, repeats_ ? -1 : 1);
     }
   }
 }
@@ -174,7 +174,7 @@ void MixerAudio::PlayMusic() {
     return;
   }
   // Still sounding: it goes on where it is. Never started or ended: from the beginning, once.
-  if (music_ && !Mix_PlayingMusic()) Mix_PlayMusic(music_, 1);
+  if (music_ && !Mix_PlayingMusic()) Mix_PlayMusic(music_, repeats_ ? -1 : 1);
 }
 
 std::string MixerAudio::TakeUnplayableMusic() {
@@ -187,7 +187,21 @@ std::string MixerAudio::TakeUnplayableMusic() {
 
 void MixerAudio::SetMusicMuted(bool muted) {
   muted_ = muted;
-  if (open_) Mix_VolumeMusic(muted ? 0 : kMusicVolume);
+  if (open_) Mix_VolumeMusic(muted ? 0 : kMusicVolume * musicPercent_ / 100);
+}
+
+void MixerAudio::SetMusicVolume(int percent) {
+  musicPercent_ = percent;
+  SetMusicMuted(muted_);
+}
+
+void MixerAudio::SetEffectsVolume(int percent) {
+  if (open_) Mix_Volume(-1, MIX_MAX_VOLUME * percent / 100);
+}
+
+void MixerAudio::SetMusicRepeats(bool repeats) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  repeats_ = repeats;
 }
 
 #else  // built without SDL2_mixer
@@ -213,6 +227,9 @@ std::string MixerAudio::TakeUnplayableMusic() {
 void MixerAudio::SetMusicMuted(bool muted) {
   muted_ = muted;
 }
+void MixerAudio::SetMusicVolume(int) {}
+void MixerAudio::SetEffectsVolume(int) {}
+void MixerAudio::SetMusicRepeats(bool) {}
 
 #endif
 

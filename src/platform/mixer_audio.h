@@ -33,6 +33,9 @@ class MixerAudio : public AudioDevice {
   std::string TakeUnplayableMusic() override;
   void SetMusicMuted(bool muted) override;
   bool MusicMuted() const override { return muted_; }
+  void SetMusicVolume(int percent) override;
+  void SetEffectsVolume(int percent) override;
+  void SetMusicRepeats(bool repeats) override;
 
   // False when no device could be opened: nothing is heard.
   bool Open() const { return open_; }
@@ -42,6 +45,8 @@ class MixerAudio : public AudioDevice {
   bool open_ = false;
   bool initialised_ = false;
   bool muted_ = false;
+  int musicPercent_ = 100;
+  bool repeats_ = false;
   std::array<Mix_Chunk*, kItems> chunks_{};
   void LoadMusicLoop();
 

@@ -17,6 +17,7 @@
 #include "engine/surface.h"
 #include "state/dimensions.h"
 #include "state/host.h"
+#include "state/player_settings.h"
 
 namespace vt {
 
@@ -109,6 +110,10 @@ class Game {
   // Machine services.
   Host& host;
   AudioDevice& audio;
+
+  // The player's settings, read by the program before the game starts (the defaults in the
+  // headless runner and the tests); the options screen changes them.
+  PlayerSettings Settings;
 
   // Drawing, input and chance.
   Surface BackBuffer{kScreenWidth, kScreenHeight};
