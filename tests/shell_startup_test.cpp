@@ -25,7 +25,7 @@ class StartupTest : public GameFilesTest {
 TEST_F(StartupTest, CatalogueHasEverySpriteInCreationOrder) {
   StartUp(g);
   EXPECT_TRUE(host.errors.empty());
-  ASSERT_EQ(g.Sprites.Count(), 476);
+  ASSERT_EQ(g.Sprites.Count(), 483);
 
   struct Row {
     int index;
@@ -56,10 +56,13 @@ TEST_F(StartupTest, CatalogueHasEverySpriteInCreationOrder) {
       {418, "ArenaSprite", SpriteKind::TBackgroundSprite, &g.WorldList, 0, 0, 0, 20, 480},
       {419, "MenuButtons", Img, &g.ImageList, 1, 200, 50, -110, 80},
       {423, "MenuButtons", Img, &g.ImageList, 1, 200, 50, -150, 200},
-      {424, "LogoSprite", Img, &g.ImageList, 3, 250, 100, 640, 115},
-      {425, "KeyButtons", Img, &g.ImageList, 1, 100, 20, 100, 580},  // player 0, up
-      {431, "KeyButtons", Img, &g.ImageList, 1, 100, 20, 400, 610},  // player 1, down
-      {444, "KeyButtons", Img, &g.ImageList, 1, 100, 20, 400, 900},  // player 3, bomb
+      {424, "OptionsButton", Img, &g.ImageList, 1, 200, 50, -160, 230},  // a sixth menu button
+      {425, "LogoSprite", Img, &g.ImageList, 3, 250, 100, 640, 115},
+      {426, "KeyButtons", Img, &g.ImageList, 1, 100, 20, 100, 580},  // player 0, up
+      {432, "KeyButtons", Img, &g.ImageList, 1, 100, 20, 400, 610},  // player 1, down
+      {445, "KeyButtons", Img, &g.ImageList, 1, 100, 20, 400, 900},  // player 3, bomb
+      {446, "OptionButtons", Img, &g.ImageList, 1, 100, 20, 0, 500},
+      {451, "OptionButtons", Img, &g.ImageList, 1, 100, 20, 0, 500},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.index);
@@ -82,15 +85,17 @@ TEST_F(StartupTest, CatalogueHasEverySpriteInCreationOrder) {
   EXPECT_EQ(g.FlameSlot[0].Sprite, &g.Sprites.At(112));
   EXPECT_EQ(g.BombSlot[100].Sprite, &g.Sprites.At(413));
   EXPECT_EQ(g.GateSprite, &g.Sprites.At(414));
-  EXPECT_EQ(g.LogoSprite, &g.Sprites.At(424));
-  EXPECT_EQ(g.KeyButtons[19], &g.Sprites.At(444));
+  EXPECT_EQ(g.OptionsButton, &g.Sprites.At(424));
+  EXPECT_EQ(g.LogoSprite, &g.Sprites.At(425));
+  EXPECT_EQ(g.KeyButtons[19], &g.Sprites.At(445));
+  EXPECT_EQ(g.OptionButtons[5], &g.Sprites.At(451));
   EXPECT_EQ(g.ArenaSprite->MapWidth, 20);
   EXPECT_EQ(g.ArenaSprite->MapHeight, 15);
   EXPECT_EQ(g.ArenaSprite->Chip(19, 14), 0);
   EXPECT_EQ(g.ArenaTop(), 480);
   // The decor is made from index 30 down to 0, so entry 30 is created first.
-  EXPECT_EQ(g.FallingDecor[30], &g.Sprites.At(445));
-  EXPECT_EQ(g.FallingDecor[0], &g.Sprites.At(475));
+  EXPECT_EQ(g.FallingDecor[30], &g.Sprites.At(452));
+  EXPECT_EQ(g.FallingDecor[0], &g.Sprites.At(482));
   for (const Sprite* s : g.FallingDecor) {
     EXPECT_STREQ(s->Name, "FallingDecor");
     EXPECT_EQ(s->Item, 5);
@@ -164,7 +169,7 @@ TEST_F(StartupTest, MissingFilesAreNamedTogetherAndTheGameGoesOn) {
   EXPECT_NE(host.errors[0].find("13.bmw, 25.bmw"), std::string::npos) << host.errors[0];
   EXPECT_NE(host.errors[1].find("SC1.txt"), std::string::npos) << host.errors[1];
   EXPECT_TRUE(g.StoryLines.empty());
-  EXPECT_EQ(g.Sprites.Count(), 476);  // start-up was not left half done
+  EXPECT_EQ(g.Sprites.Count(), 483);  // start-up was not left half done
   EXPECT_EQ(g.ScreenState, ssSplash);
 }
 
@@ -331,7 +336,7 @@ TEST(StartupOnShippedData, StartsCleanAndShowsTheSplash) {
   }
   std::filesystem::current_path(old);
   EXPECT_EQ(host.errors, std::vector<std::string>{});
-  EXPECT_EQ(g.Sprites.Count(), 476);
+  EXPECT_EQ(g.Sprites.Count(), 483);
   EXPECT_FALSE(g.StoryLines.empty());
   EXPECT_EQ(g.ScreenState, ssSplash);
 }

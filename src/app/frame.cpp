@@ -46,6 +46,9 @@ void RunScreenStep(Game& g) {
     case ssLevelResult:
       LevelResultStep(g);
       break;
+    case ssOptions:
+      OptionsStep(g);
+      break;
     default:
       break;  // no screen: sprites, frame rate and pointer only
   }

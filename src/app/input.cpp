@@ -104,6 +104,9 @@ void ScreenClick(Game& g) {
     case ssLevelResult:
       LevelResultClick(g);
       break;
+    case ssOptions:
+      OptionsClick(g);
+      break;
     default:
       break;
   }

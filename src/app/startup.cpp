@@ -171,6 +171,9 @@ void CreateSpriteCatalogue(Game& g) {
         &Make(g, SpriteKind::TImageSprite, "MenuButtons", g.ImageList, 1, 200, 50, -100 - 10 * i,
               50 + 30 * i);
   }
+  // Placed as a sixth of them would be.
+  g.OptionsButton = &Make(g, SpriteKind::TImageSprite, "OptionsButton", g.ImageList, 1, 200, 50,
+                          -100 - 10 * 6, 50 + 30 * 6);
 
   g.LogoSprite =
       &Make(g, SpriteKind::TImageSprite, "LogoSprite", g.ImageList, 3, 250, 100, 640, 115);
@@ -182,6 +185,10 @@ void CreateSpriteCatalogue(Game& g) {
       g.KeyButtons[static_cast<size_t>(p * 5 + a)] =
           &Make(g, SpriteKind::TImageSprite, "KeyButtons", g.ImageList, 1, 100, 20, x, y);
     }
+  }
+
+  for (Sprite*& b : g.OptionButtons) {
+    b = &Make(g, SpriteKind::TImageSprite, "OptionButtons", g.ImageList, 1, 100, 20, 0, kParkedY);
   }
 
   for (int i = kDecorCount - 1; i >= 0; --i) {

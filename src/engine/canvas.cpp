@@ -4,7 +4,15 @@
 
 namespace vt {
 void Canvas::TextOut(int x, int y, const std::string& cp1251) {
-  log_.push_back({cp1251, x, y, FontColor, Bold});
+  Draw(x, y, cp1251, false);
+}
+
+void Canvas::AddedTextOut(int x, int y, const std::string& cp1251) {
+  Draw(x, y, cp1251, true);
+}
+
+void Canvas::Draw(int x, int y, const std::string& cp1251, bool added) {
+  log_.push_back({cp1251, x, y, FontColor, Bold, added});
   if (renderer_ == nullptr) return;
   int64_t background = BrushClear ? -1 : static_cast<int64_t>(BrushColor & 0x00FFFFFF);
   renderer_->DrawText(target_, x, y, Cp1251ToUtf8(cp1251), FontColor, FontSize, Bold, background);

@@ -16,6 +16,9 @@ struct DrawnText {
   int X = 0, Y = 0;
   uint32_t Color = 0;
   bool Bold = false;
+  // Drawn by something added to a screen whose texts are fixed (the menu's options item):
+  // kept apart in dumps, so the screen's own texts read exactly as they always did.
+  bool Added = false;
 };
 
 // Turns a text into pixels. The real one uses SDL2_ttf; tests may use none.
@@ -46,6 +49,8 @@ class Canvas {
   uint32_t BrushColor = 0x00FFFFFF;
 
   void TextOut(int x, int y, const std::string& cp1251);
+  // The same, logged as an added text (DrawnText::Added).
+  void AddedTextOut(int x, int y, const std::string& cp1251);
   uint32_t Pixel(int x, int y) const;  // $00BBGGRR; 0 outside the buffer
 
   // Every text drawn since the last ClearLog, in order (for dumps and tests).
@@ -56,6 +61,8 @@ class Canvas {
   Surface& target_;
   TextRenderer* renderer_ = nullptr;
   std::vector<DrawnText> log_;
+
+  void Draw(int x, int y, const std::string& cp1251, bool added);
 };
 
 }  // namespace vt

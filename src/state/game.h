@@ -32,6 +32,7 @@ enum : uint8_t {
   ssStory = 6,
   ssPlay = 7,
   ssLevelResult = 8,
+  ssOptions = 9,  // the player's options, reached from the menu's sixth item
   ssSplash = 99,
 };
 // Game modes.
@@ -189,8 +190,10 @@ class Game {
   Sprite* StartButton = nullptr;
   Sprite* ArenaSprite = nullptr;
   std::array<Sprite*, 6> MenuButtons{};  // 1..5; entry 0 unused
+  Sprite* OptionsButton = nullptr;       // the menu's sixth item, under the five
   Sprite* LogoSprite = nullptr;
-  std::array<Sprite*, 20> KeyButtons{};  // player * 5 + action
+  std::array<Sprite*, 20> KeyButtons{};                 // player * 5 + action
+  std::array<Sprite*, kOptionButtons> OptionButtons{};  // the options' values, then "back"
   std::array<Sprite*, kDecorCount> FallingDecor{};
   // Arena top: the ArenaSprite's Y.
   double ArenaTop() const { return ArenaSprite ? ArenaSprite->Y : 0.0; }
