@@ -134,6 +134,9 @@ int RunProgram(const vt::CommandLine& commandLine) {
     return 1;
   }
   SdlSession sdl;
+  // Opens the sound device on a thread of its own while the window opens and the game starts
+  // up; silent, and says so once, where there is none.
+  vt::MixerAudio audio;
   // On X11 the window surface goes to the server directly (shared memory); SDL's default
   // there puts an OpenGL texture behind it, which costs a software GL stack where there is
   // no graphics card (see presenter.h). Other drivers keep SDL's choice.
@@ -150,7 +153,6 @@ int RunProgram(const vt::CommandLine& commandLine) {
   SDL_StopTextInput();          // keys are polled; no input method should take any of them
 
   vt::SdlHost host(sdl.window);
-  vt::MixerAudio audio;  // silent, and says so once, where there is no sound device
   std::unique_ptr<vt::TextRenderer> text = vt::CreateTtfTextRenderer();
   if (!text) {
     vt::ShowError(nullptr, "Не удалось открыть шрифт DejaVu Sans Condensed (" VERTUSHAN_FONT_REGULAR
