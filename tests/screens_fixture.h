@@ -113,7 +113,7 @@ class ScreensTest : public ::testing::Test {
       g.DecorPhase[static_cast<size_t>(i)] = 0;
     }
     for (int k = 0; k < kScrollLines; k++) g.ScrollLineY[static_cast<size_t>(k)] = 640 + 50 * k;
-    g.ScreenState = ssMainMenu;
+    g.ScreenState = Screen::ssMainMenu;
   }
 
   void Pointer(double x, double y) {
