@@ -13,7 +13,7 @@
 #include "editor/editor.h"
 #include "engine/files.h"
 #include "engine/rounding.h"
-#include "screens_fixture.h"
+#include "game_fixture.h"
 #include "test_support/arena_bytes.h"
 #include "test_support/temp_dir.h"
 

@@ -9,7 +9,7 @@
 #include "engine/files.h"
 #include "scenery/scenery.h"
 #include "screens/screens.h"
-#include "screens_fixture.h"
+#include "game_fixture.h"
 #include "test_support/recording_host.h"
 
 namespace vt::testing {

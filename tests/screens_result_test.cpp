@@ -1,6 +1,6 @@
 // Level result screen: title, player lines, the new life for 30000 points, the arena leaving.
 #include "screens/screens.h"
-#include "screens_fixture.h"
+#include "game_fixture.h"
 
 namespace vt::testing {
 namespace {

@@ -1,7 +1,7 @@
 // Key settings: the sliding buttons, their inclusive hover, the labels and key capture.
 #include "screens/screens.h"
 #include "screens/texts.h"
-#include "screens_fixture.h"
+#include "game_fixture.h"
 
 namespace vt::testing {
 namespace {

@@ -3,7 +3,7 @@
 
 #include "engine/rounding.h"
 #include "screens/screens.h"
-#include "screens_fixture.h"
+#include "game_fixture.h"
 
 namespace vt::testing {
 namespace {

@@ -2,7 +2,7 @@
 #include "engine/rounding.h"
 #include "scenery/scenery.h"
 #include "screens/screens.h"
-#include "screens_fixture.h"
+#include "game_fixture.h"
 
 namespace vt::testing {
 namespace {
