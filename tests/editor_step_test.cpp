@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 
 constexpr int kBackspace = 8, kEnter = 13, kEscape = 27, kSpace = 32;
 
-class EditorTest : public ScreensTest {
+class EditorTest : public GameTest {
  protected:
   EditorTest() {
     g.ScreenState = Screen::ssEditor;

@@ -15,6 +15,7 @@
 #include "engine/files.h"
 #include "engine/rounding.h"
 #include "flow/lifecycle.h"
+#include "game_fixture.h"
 #include "state/game.h"
 #include "test_support/arena_bytes.h"
 #include "test_support/recording_host.h"
@@ -24,14 +25,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A Game with the sprites and records the level lifecycle works on, in a fresh working
-// directory holding the two stories and no level files.
-class FlowTest : public ::testing::Test {
+// The game of the level lifecycle, with the real sprite catalogue, in a fresh working
+// directory holding the two stories and no level files. Enemy record i has 10 * (i + 1)
+// health and shows picture i; player 0 takes part with a plain character of 100 health.
+class FlowTest : public vt::testing::GameTest {
  protected:
   FlowTest() {
-    using vt::SpriteKind;
-    for (int i = 0; i < 5; ++i) g.WorldList.Items().emplace_back();
-    for (int i = 0; i < 6; ++i) g.FinishList.Items().emplace_back();
+    g.EnemyStack.clear();
     for (int i = 0; i < 7; ++i) {
       vt::TPlayerStackItem rec;
       rec.Health = 10 * (i + 1);
@@ -39,22 +39,11 @@ class FlowTest : public ::testing::Test {
       g.EnemyStack.push_back(rec);
     }
     for (auto& p : g.PlayerSlot) {
-      p.Sprite = &g.Sprites.Create(SpriteKind::TImageSpriteEx, "player");
-      p.PanelSprite = &g.Sprites.Create(SpriteKind::TImageSpriteEx, "panel");
-      p.PanelSprite->Y = 730;
+      p.Character = vt::TPlayerStackItem{};
       p.Character.Health = 100;
     }
-    for (auto& e : g.EnemySlot) {
-      e.Sprite = &g.Sprites.Create(SpriteKind::TImageSpriteEx, "enemy");
-      e.Character = g.EnemyStack[0];
-    }
-    for (auto& f : g.FlameSlot) f.Sprite = &g.Sprites.Create(SpriteKind::TImageSprite, "flame");
-    for (auto& b : g.BombSlot) b.Sprite = &g.Sprites.Create(SpriteKind::TImageSprite, "bomb");
-    g.GateSprite = &g.Sprites.Create(SpriteKind::TImageSpriteEx, "gate");
-    g.ModeButton = &g.Sprites.Create(SpriteKind::TImageSprite, "mode");
-    g.ArenaSprite = &g.Sprites.Create(SpriteKind::TBackgroundSprite, "arena");
-    g.ArenaSprite->SetMapSize(20, 15);
-    g.PointerSprite = &g.Sprites.Create(SpriteKind::TImageSprite, "pointer");
+    for (auto& e : g.EnemySlot) e.Character = g.EnemyStack[0];
+    g.ScreenState = vt::Screen::ssSplash;
     g.PlayerSlot[0].Present = 1;
     g.PlayerSlot[0].Health = 100;
     host.clockMs = 4242;
@@ -114,9 +103,6 @@ class FlowTest : public ::testing::Test {
   }
 
   TempDir dir;
-  vt::RecordingHost host;
-  vt::RecordingAudio audio;
-  vt::Game g{host, audio};
 };
 
 TEST_F(FlowTest, PerLevelParameters) {

@@ -12,6 +12,7 @@
 #include "arena/generate.h"
 #include "arena/map.h"
 #include "engine/files.h"
+#include "game_fixture.h"
 #include "state/game.h"
 #include "test_support/arena_bytes.h"
 #include "test_support/recording_host.h"
@@ -21,13 +22,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class LevelsTest : public ::testing::Test {
+class LevelsTest : public vt::testing::GameTest {
  protected:
-  LevelsTest() {
-    arena = &g.Sprites.Create(vt::SpriteKind::TBackgroundSprite, "ArenaSprite");
-    arena->SetMapSize(20, 15);
-    g.ArenaSprite = arena;
-  }
   void ExpectChipsShowMap() {
     for (int c = 0; c < 20; ++c) {
       for (int r = 0; r < 15; ++r) {
@@ -36,10 +32,7 @@ class LevelsTest : public ::testing::Test {
     }
   }
 
-  vt::RecordingHost host;
-  vt::RecordingAudio audio;
-  vt::Game g{host, audio};
-  vt::Sprite* arena = nullptr;
+  vt::Sprite* arena = g.ArenaSprite;
 };
 
 void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {

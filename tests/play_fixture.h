@@ -17,7 +17,7 @@ namespace vt::testing {
 
 constexpr int kUp = 38, kDown = 40, kLeft = 37, kRight = 39, kCtrl = 17, kEscape = 27;
 
-class PlayTest : public ScreensTest {
+class PlayTest : public GameTest {
  protected:
   PlayTest() {
     g.ScreenState = Screen::ssPlay;

@@ -7,15 +7,15 @@
 #include <set>
 
 #include "engine/files.h"
+#include "game_fixture.h"
 #include "scenery/scenery.h"
 #include "screens/screens.h"
-#include "game_fixture.h"
 #include "test_support/recording_host.h"
 
 namespace vt::testing {
 namespace {
 
-using MenuTest = ScreensTest;
+using MenuTest = GameTest;
 
 TEST(FrameCounterStepTest, CountsToTenThousandThenWraps) {
   struct Case {

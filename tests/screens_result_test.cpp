@@ -1,11 +1,11 @@
 // Level result screen: title, player lines, the new life for 30000 points, the arena leaving.
-#include "screens/screens.h"
 #include "game_fixture.h"
+#include "screens/screens.h"
 
 namespace vt::testing {
 namespace {
 
-class ResultTest : public ScreensTest {
+class ResultTest : public GameTest {
  protected:
   ResultTest() {
     g.ScreenState = Screen::ssLevelResult;

@@ -1,12 +1,12 @@
 // Key settings: the sliding buttons, their inclusive hover, the labels and key capture.
+#include "game_fixture.h"
 #include "screens/screens.h"
 #include "screens/texts.h"
-#include "game_fixture.h"
 
 namespace vt::testing {
 namespace {
 
-class SettingsTest : public ScreensTest {
+class SettingsTest : public GameTest {
  protected:
   SettingsTest() {
     g.ScreenState = Screen::ssSettings;

@@ -2,13 +2,13 @@
 #include <cmath>
 
 #include "engine/rounding.h"
-#include "screens/screens.h"
 #include "game_fixture.h"
+#include "screens/screens.h"
 
 namespace vt::testing {
 namespace {
 
-class SetupTest : public ScreensTest {
+class SetupTest : public GameTest {
  protected:
   SetupTest() {
     g.ScreenState = Screen::ssSetup;

@@ -1,13 +1,13 @@
 // About and story screens: rising text lines, their resting places and centring.
 #include "engine/rounding.h"
+#include "game_fixture.h"
 #include "scenery/scenery.h"
 #include "screens/screens.h"
-#include "game_fixture.h"
 
 namespace vt::testing {
 namespace {
 
-class AboutTest : public ScreensTest {
+class AboutTest : public GameTest {
  protected:
   AboutTest() { g.ScreenState = Screen::ssAbout; }
 };
@@ -68,7 +68,7 @@ TEST_F(AboutTest, EscapeReturnsAtOnce) {
   EXPECT_EQ(g.ScreenState, Screen::ssMainMenu);
 }
 
-class StoryTest : public ScreensTest {
+class StoryTest : public GameTest {
  protected:
   StoryTest() { g.ScreenState = Screen::ssStory; }
 };
