@@ -220,20 +220,22 @@ std::string DumpJson(const Game& g, const DumpExtras& x) {
   w.Key("FallingDecor");
   WriteSprites(w, g.FallingDecor);
 
-  w.Key("Texts");
-  w.BeginArray();
-  for (const DrawnText& t : g.Canvas.Log()) {
-    w.BeginObject();
-    w.Key("text");
-    w.String(Cp1251ToUtf8(t.Text));
-    IntMember(w, "x", t.X);
-    IntMember(w, "y", t.Y);
-    IntMember(w, "color", t.Color);
-    w.Key("bold");
-    w.Bool(t.Bold);
-    w.EndObject();
+  if (g.DrawPictures) {  // without pictures no text was drawn either
+    w.Key("Texts");
+    w.BeginArray();
+    for (const DrawnText& t : g.Canvas.Log()) {
+      w.BeginObject();
+      w.Key("text");
+      w.String(Cp1251ToUtf8(t.Text));
+      IntMember(w, "x", t.X);
+      IntMember(w, "y", t.Y);
+      IntMember(w, "color", t.Color);
+      w.Key("bold");
+      w.Bool(t.Bold);
+      w.EndObject();
+    }
+    w.EndArray();
   }
-  w.EndArray();
   w.Key("Effects");
   WriteNumbers(w, x.effects);
   w.Key("Music");

@@ -1,4 +1,4 @@
-// vertushan-headless --data DIR [--seed N] SCRIPT
+// vertushan-headless --data DIR [--seed N] [--no-draw] SCRIPT
 // Runs the game without a window or sound device, as the script says (see runner.h).
 #include <charconv>
 #include <cstdint>
@@ -13,7 +13,7 @@
 namespace {
 
 int Usage() {
-  std::cerr << "usage: vertushan-headless --data DIR [--seed N] SCRIPT\n";
+  std::cerr << "usage: vertushan-headless --data DIR [--seed N] [--no-draw] SCRIPT\n";
   return 2;
 }
 
@@ -22,10 +22,13 @@ int Usage() {
 int main(int argc, char** argv) {
   std::string dataDir, scriptPath;
   std::optional<uint64_t> seed;
+  bool draw = true;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--data" && i + 1 < argc) {
       dataDir = argv[++i];
+    } else if (arg == "--no-draw") {
+      draw = false;
     } else if (arg == "--seed" && i + 1 < argc) {
       const std::string v = argv[++i];
       uint64_t n = 0;
@@ -55,6 +58,7 @@ int main(int argc, char** argv) {
   text << in.rdbuf();
 
   vt::headless::Runner runner(seed, dataDir);
+  runner.SetDrawing(draw);
   const std::string error = runner.RunScript(text.str());
   if (!error.empty()) {
     std::cerr << scriptPath << ": " << error << "\n";

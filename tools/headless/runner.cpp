@@ -351,6 +351,7 @@ std::string Runner::Execute(const Command& c) {
       break;
     }
     case Command::Op::Screenshot:
+      if (!g.DrawPictures) return fail("no pictures are made with --no-draw");
       if (session.FramesRun() == 0) return fail("no frame has been presented yet");
       EnsureParentDir(c.file);
       try {

@@ -100,6 +100,11 @@ class Runner {
   std::string Dump();
 
   Game& game() { return *game_; }
+  // Frames run their rules only: no picture, no texts (see --no-draw).
+  void SetDrawing(bool on) {
+    game_->DrawPictures = on;
+    game_->Canvas.Drawing = on;
+  }
   int64_t FramesRun() const { return session_->FramesRun(); }
   uint64_t ClockMs() const { return clock_; }
   bool Focused() const { return session_->Focused(clock_); }
