@@ -24,6 +24,7 @@ void WindowLoop::Run() {
     if (got) {
       // Events first, as a message loop does; the timer fires only when the queue is empty.
       Handle(ev, now);
+      KeepFinishedGame();
       continue;
     }
     // A message on screen goes away in time even while no frame runs.
@@ -31,11 +32,20 @@ void WindowLoop::Run() {
     if (!focus_.Focused(now)) continue;
     if (!activated_) {
       activated_ = true;
-      RunEvent(g_, [&] { Activate(g_); });
+      calls_.Activate();
       continue;
     }
-    if (pacer_.Due(now)) RunFrame(now);
+    if (pacer_.Due(now)) {
+      RunFrame(now);
+      KeepFinishedGame();
+    }
   }
+  // A game the window's closing cut short is kept as far as it went.
+  if (calls_.InGame() && keep_) keep_(calls_.FileSoFar());
+}
+
+void WindowLoop::KeepFinishedGame() {
+  if (auto file = calls_.TakeFinishedGame(); file && keep_) keep_(*file);
 }
 
 int WindowLoop::WaitMs(uint64_t nowMs) const {
@@ -55,10 +65,10 @@ void WindowLoop::RunFrame(uint64_t nowMs) {
   const Uint8* keys = SDL_GetKeyboardState(&count);
   FillKeyboardState(keys, count, g_.Keyboard);
   keyTaps_.AddTo(g_.Keyboard);  // a key tapped since the last frame still counts as down
-  RunEvent(g_, [&] { FrameTick(g_, nowMs); });
+  calls_.FrameTick(nowMs);
   Present();
   presented_ = true;
-  if (taps_.FrameRan()) RunEvent(g_, [&] { ButtonReleased(g_, heldBackRelease_); });
+  if (taps_.FrameRan()) calls_.ButtonReleased(heldBackRelease_);
 }
 
 void WindowLoop::Present() {
@@ -75,7 +85,7 @@ void WindowLoop::MouseTo(int windowX, int windowY) {
                                  g_.BackBuffer.Height());
   mouseX_ = p.x;
   mouseY_ = p.y;
-  RunEvent(g_, [&] { PointerMoved(g_, p.x, p.y); });
+  calls_.PointerMoved(p.x, p.y);
 }
 
 void WindowLoop::Handle(const SDL_Event& ev, uint64_t nowMs) {
@@ -90,11 +100,12 @@ void WindowLoop::Handle(const SDL_Event& ev, uint64_t nowMs) {
           break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
           focus_.Gained();
+          calls_.FocusChanged(true);
           break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
           // No key counts as down while another window has the keyboard.
           focus_.Lost();
-          g_.Keyboard.Clear();
+          calls_.FocusChanged(false);
           keyTaps_.Clear();
           break;
         case SDL_WINDOWEVENT_EXPOSED:
@@ -111,7 +122,7 @@ void WindowLoop::Handle(const SDL_Event& ev, uint64_t nowMs) {
       // Presses and repeats alike; the hotkeys act on each.
       int key = VirtualKeyFromScancode(ev.key.keysym.scancode);
       keyTaps_.Pressed(key);
-      if (key != 0) RunEvent(g_, [&] { KeyPressed(g_, key); });
+      if (key != 0) calls_.KeyPressed(key);
       break;
     }
     case SDL_MOUSEMOTION:
@@ -137,11 +148,11 @@ void WindowLoop::Handle(const SDL_Event& ev, uint64_t nowMs) {
                                      g_.BackBuffer.Width(), g_.BackBuffer.Height());
       if (p.x != mouseX_ || p.y != mouseY_) MouseTo(ev.button.x, ev.button.y);
       if (ev.type == SDL_MOUSEBUTTONDOWN) {
-        if (taps_.Pressed()) RunEvent(g_, [&] { ButtonReleased(g_, heldBackRelease_); });
-        RunEvent(g_, [&] { ButtonPressed(g_, button); });
+        if (taps_.Pressed()) calls_.ButtonReleased(heldBackRelease_);
+        calls_.ButtonPressed(button);
       } else if (!focus_.Focused(nowMs) || taps_.Released()) {
         // No frame runs without the focus, so nothing is held back then.
-        RunEvent(g_, [&] { ButtonReleased(g_, button); });
+        calls_.ButtonReleased(button);
       } else {
         heldBackRelease_ = button;  // a tap within one frame: released after the next frame
       }

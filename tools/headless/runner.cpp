@@ -19,6 +19,8 @@
 #include "engine/files.h"
 #include "engine/key_codes.h"
 #include "headless/dump.h"
+#include "replay/playback.h"
+#include "replay/state_hash.h"
 
 namespace vt::headless {
 
@@ -217,8 +219,14 @@ Runner::Runner(std::optional<uint64_t> seed, std::string dataDir)
                                               std::chrono::system_clock::now().time_since_epoch())
                                               .count())),
       host_(clock_),
-      game_(std::make_unique<Game>(host_, audio_)),
+      game_(std::make_unique<Game>(replayHost_, audio_)),
+      calls_(std::make_unique<replay::GameCalls>(*game_)),
       dataDir_(std::move(dataDir)) {}
+
+void Runner::Record() {
+  replayHost_.RecordInto(&recorder_);
+  calls_ = std::make_unique<replay::GameCalls>(*game_, &recorder_);
+}
 
 Runner::~Runner() {
   if (!oldDir_.empty() && chdir(oldDir_.c_str()) != 0) {
@@ -226,23 +234,70 @@ Runner::~Runner() {
   }
 }
 
-std::string Runner::Start() {
-  if (started_) return {};
+std::string Runner::EnterDataDir() {
   std::error_code ec;
   fs::path old = fs::current_path(ec);
   if (ec) return "cannot read the working directory: " + ec.message();
   if (chdir(dataDir_.c_str()) != 0) return "cannot enter the data directory " + dataDir_;
   oldDir_ = old.string();
   started_ = true;
-
   text_ = CreateTtfTextRenderer();
   if (text_) game_->Canvas.SetRenderer(text_.get());
+  return {};
+}
+
+std::string Runner::Start() {
+  if (started_) return {};
+  if (std::string e = EnterDataDir(); !e.empty()) return e;
   try {
-    StartUp(*game_);
+    calls_->StartUp();
   } catch (const std::exception& e) {
     return std::string("start-up failed: ") + e.what();
   }
   return {};
+}
+
+std::string Runner::PlayReplay(const replay::Replay& r, bool verify, std::string& log) {
+  if (started_) return "a replay must be played from start-up";
+  if (std::string e = EnterDataDir(); !e.empty()) return e;
+  if (const replay::Refusal refusal = replay::CheckPlayable(r); refusal != replay::Refusal::None)
+    return replay::RefusalText(refusal, r);
+  replay::Playback playback(r, replayHost_, *calls_);
+  std::string failure;
+  while (!playback.Done()) {
+    replay::Playback::Step step;
+    try {
+      step = playback.Next();
+    } catch (const std::exception& e) {  // start-up failed
+      return std::string("start-up failed: ") + e.what();
+    }
+    const bool mark = step.kind == replay::Playback::Step::Kind::LevelEnd ||
+                      step.kind == replay::Playback::Step::Kind::End;
+    const std::string where = step.kind == replay::Playback::Step::Kind::LevelEnd
+                                  ? "level end " + std::to_string(playback.LevelEnds())
+                              : step.kind == replay::Playback::Step::Kind::End
+                                  ? std::string("end")
+                                  : std::string("call");
+    if (mark) {
+      log += where + " (frame " + std::to_string(playback.FramesRun()) +
+             "): " + replay::HashText(step.actual);
+      log += step.inStep ? " ok\n" : " differs, recorded " + replay::HashText(step.recorded) + "\n";
+    } else if (!step.inStep) {
+      log += "frame " + std::to_string(playback.FramesRun()) + ": " + step.why + "\n";
+    }
+    if (!step.inStep && failure.empty()) {
+      failure = "out of step at " +
+                (mark ? where : "frame " + std::to_string(playback.FramesRun())) + ": " + step.why;
+      outOfStep_ = true;
+      if (verify) break;
+    }
+  }
+  // A script may go on from here, on the runner's own clock.
+  replayHost_.StopPlayback();
+  focused_ = playback.Focused();
+  activatedOnce_ = game_->Activated;
+  frames_ += static_cast<int64_t>(playback.FramesRun());
+  return verify ? failure : std::string();
 }
 
 void Runner::SyncKeyboard() {
@@ -259,7 +314,7 @@ void Runner::RunFrame() {
   Game& g = *game_;
   SyncKeyboard();
   g.Canvas.ClearLog();  // the dump shows the texts of the last frame only
-  RunEvent(g, [&] { FrameTick(g, clock_); });
+  calls_->FrameTick(clock_);
   frames_++;
 }
 
@@ -298,33 +353,33 @@ std::string Runner::Execute(const Command& c) {
       held_[static_cast<size_t>(c.a)] = true;
       SyncKeyboard();
       // Key events reach only the focused window.
-      if (focused_ && !closed) RunEvent(g, [&] { KeyPressed(g, static_cast<int>(c.a)); });
+      if (focused_ && !closed) calls_->KeyPressed(static_cast<int>(c.a));
       break;
     case Command::Op::KeyUp:
       held_[static_cast<size_t>(c.a)] = false;
       SyncKeyboard();
       break;
     case Command::Op::Mouse:
-      if (!closed) {
-        RunEvent(g, [&] { PointerMoved(g, static_cast<int>(c.a), static_cast<int>(c.b)); });
-      }
+      if (!closed) calls_->PointerMoved(static_cast<int>(c.a), static_cast<int>(c.b));
       break;
     case Command::Op::ButtonDown:
-      if (!closed) RunEvent(g, [&] { ButtonPressed(g, buttons[c.a]); });
+      if (!closed) calls_->ButtonPressed(buttons[c.a]);
       break;
     case Command::Op::ButtonUp:
-      if (!closed) RunEvent(g, [&] { ButtonReleased(g, buttons[c.a]); });
+      if (!closed) calls_->ButtonReleased(buttons[c.a]);
       break;
     case Command::Op::Activate:
       if (closed || focused_) break;
       focused_ = true;
+      calls_->FocusChanged(true);
       SyncKeyboard();
       if (!activatedOnce_) {
         activatedOnce_ = true;
-        RunEvent(g, [&] { Activate(g); });
+        calls_->Activate();
       }
       break;
     case Command::Op::Deactivate:
+      if (focused_) calls_->FocusChanged(false);
       focused_ = false;
       SyncKeyboard();
       break;
