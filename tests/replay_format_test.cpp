@@ -5,6 +5,7 @@
 #include <random>
 #include <vector>
 
+#include "engine/files.h"
 #include "replay/format.h"
 #include "replay/recorder.h"
 
@@ -177,6 +178,34 @@ TEST(ReplayFormat, ImpossibleValuesAreDamage) {
   EXPECT_EQ(ReadReplay(WriteReplayFile("v", 0, 0, {}, {30}, 0), kCodes, rp).error,
             ReadError::Damaged);
   EXPECT_EQ(ReadReplay(withEvents({30, tag::kRepeat, 5}), kCodes, rp).error, ReadError::None);
+}
+
+}  // namespace
+}  // namespace vt::replay
+
+namespace vt::replay {
+namespace {
+
+// Every cut and every flipped bit of a real golden game: a clear error, never a crash.
+TEST(ReplayGoldenFile, CutsAndFlipsOfARealGameAreRefused) {
+  std::vector<uint8_t> file;
+  ASSERT_TRUE(ReadWholeFile(VERTUSHAN_SOURCE_DIR "/tests/goldens/campaign.vtr", file));
+  Replay rp;
+  ASSERT_EQ(ReadReplay(file, kCodes, rp).error, ReadError::None);
+  for (size_t n = 0; n < file.size(); ++n) {
+    const ReadResult res = ReadReplay(
+        std::vector<uint8_t>(file.begin(), file.begin() + static_cast<long>(n)), kCodes, rp);
+    EXPECT_NE(res.error, ReadError::None) << n;
+    EXPECT_FALSE(ReadErrorText(res).empty());
+    EXPECT_FALSE(ReadErrorTextRu(res).empty());
+  }
+  for (size_t i = 0; i < file.size(); ++i) {
+    for (int bit = 0; bit < 8; ++bit) {
+      std::vector<uint8_t> bad = file;
+      bad[i] ^= static_cast<uint8_t>(1 << bit);
+      EXPECT_NE(ReadReplay(bad, kCodes, rp).error, ReadError::None) << i << ":" << bit;
+    }
+  }
 }
 
 }  // namespace
