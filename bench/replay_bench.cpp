@@ -66,8 +66,8 @@ void BM_PlayFrame(benchmark::State& state, bool recording) {
   calls.StartUp();
   calls.Activate();
   for (vt::PlayerSlotRecord& p : g->PlayerSlot) p.Present = 1;
-  g->GameMode = vt::gmRandom;
-  g->ScreenState = vt::ssSetup;
+  g->GameMode = vt::Mode::gmRandom;
+  g->ScreenState = vt::Screen::ssSetup;
   g->PointerSprite->X = g->StartButton->X + 5;
   g->PointerSprite->Y = g->StartButton->Y + 5;
   g->MouseHeld = 1;
@@ -78,9 +78,9 @@ void BM_PlayFrame(benchmark::State& state, bool recording) {
   for (auto _ : state) {
     if ((++i & 7) == 0) g->Keyboard.Set(37 + (i >> 3) % 4, ((i >> 5) & 1) != 0);
     calls.FrameTick(now += 30);
-    if (g->ScreenState != vt::ssPlay) {
+    if (g->ScreenState != vt::Screen::ssPlay) {
       state.PauseTiming();
-      g->ScreenState = vt::ssPlay;
+      g->ScreenState = vt::Screen::ssPlay;
       for (vt::PlayerSlotRecord& p : g->PlayerSlot) p.Health = 100;
       state.ResumeTiming();
     }

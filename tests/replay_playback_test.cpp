@@ -14,7 +14,7 @@
 #include "random_play.h"
 #include "replay/format.h"
 #include "replay/keeper.h"
-#include "replay/state_hash.h"
+#include "state/play_state.h"
 
 namespace vt::testing {
 namespace {
@@ -40,7 +40,7 @@ class ReplayOnData : public ::testing::Test {
     headless::Runner r(seed, data().string());
     r.Record();
     EXPECT_EQ(r.RunScript(script), "");
-    if (endHash) *endHash = replay::StateHash(r.game());
+    if (endHash) *endHash = PlayStateHash(r.game());
     return r.RecordedFile();
   }
   replay::Replay Read(const std::vector<uint8_t>& bytes) {
@@ -53,7 +53,7 @@ class ReplayOnData : public ::testing::Test {
   std::string Play(const replay::Replay& r, std::string& log, uint64_t* endHash = nullptr) {
     headless::Runner runner(std::nullopt, data().string());
     const std::string e = runner.PlayReplay(r, true, log);
-    if (endHash) *endHash = replay::StateHash(runner.game());
+    if (endHash) *endHash = PlayStateHash(runner.game());
     return e;
   }
 

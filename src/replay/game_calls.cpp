@@ -2,7 +2,7 @@
 
 #include "app/events.h"
 #include "replay/data_files.h"
-#include "replay/state_hash.h"
+#include "state/play_state.h"
 
 namespace vt::replay {
 
@@ -27,6 +27,7 @@ void GameCalls::Activate() {
 
 void GameCalls::FrameTick(uint64_t nowMs) {
   if (recorder_) recorder_->Frame(nowMs, g_.Keyboard);
+  g_.Canvas.ClearLog();  // the texts of this frame only
   RunEvent(g_, [&] { vt::FrameTick(g_, nowMs); });
   Observe();
 }
@@ -62,21 +63,21 @@ void GameCalls::FocusChanged(bool focused) {
 }
 
 void GameCalls::Observe() {
-  const uint8_t now = g_.ScreenState;
+  const Screen now = g_.ScreenState;
   if (now == lastScreen_) return;
   lastScreen_ = now;
   if (!recorder_) return;
-  if (now == ssSetup && !started_) {
+  if (now == Screen::ssSetup && !started_) {
     // A visit of the setup screen that ends at the menu before any play is no game; the
     // next visit starts again.
     started_ = true;
     recorder_->GameStart();
-  } else if (now == ssPlay && started_) {
+  } else if (now == Screen::ssPlay && started_) {
     played_ = true;
-  } else if (now == ssLevelResult) {
-    recorder_->LevelEnd(StateHash(g_));
-  } else if (now == ssMainMenu) {
-    if (played_) finished_ = recorder_->File(GameVersion(), StateHash(g_));
+  } else if (now == Screen::ssLevelResult) {
+    recorder_->LevelEnd(PlayStateHash(g_));
+  } else if (now == Screen::ssMainMenu) {
+    if (played_) finished_ = recorder_->File(GameVersion(), PlayStateHash(g_));
     started_ = played_ = false;
   }
 }
@@ -89,7 +90,7 @@ std::optional<std::vector<uint8_t>> GameCalls::TakeFinishedGame() {
 
 std::vector<uint8_t> GameCalls::FileSoFar() const {
   if (!recorder_) return {};
-  return recorder_->File(GameVersion(), StateHash(g_));
+  return recorder_->File(GameVersion(), PlayStateHash(g_));
 }
 
 }  // namespace vt::replay

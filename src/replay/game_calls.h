@@ -1,8 +1,10 @@
 #pragma once
-// Where the outside world reaches the game. The window loop and the headless runner make
-// every handler call through here: with a recorder listening each call is written down before
-// it is made, and the marks of a game (its start, each level end, its return to the menu) are
-// added as the game passes them. Playback makes its calls through here too.
+// Where the outside world reaches the game, right below the frame session: the session (for
+// the window and the headless runner alike) makes every handler call through here, start-up
+// too. With a recorder listening each call is written down before it is made, and the marks
+// of a game (its start, each level end, its return to the menu) are added as the game passes
+// them. Playback makes the recorded calls through here, past the session, whose decisions
+// (focus, pacing, held-back taps) they already carry.
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -16,11 +18,13 @@ namespace vt::replay {
 class GameCalls {
  public:
   explicit GameCalls(Game& g, Recorder* recorder = nullptr);
+  // Every call from now on is written to `recorder` (before start-up).
+  void RecordInto(Recorder* recorder) { recorder_ = recorder; }
 
   // StartUp throws as vt::StartUp does; the others report errors through the host and go on.
   void StartUp();
   void Activate();
-  // The frame runs on the input already set in g.Keyboard.
+  // The frame runs on the input already set in g.Keyboard; the canvas keeps its texts only.
   void FrameTick(uint64_t nowMs);
   void KeyPressed(int key);
   void PointerMoved(int x, int y);
@@ -42,7 +46,7 @@ class GameCalls {
 
   Game& g_;
   Recorder* recorder_;
-  uint8_t lastScreen_;
+  Screen lastScreen_;
   bool started_ = false;  // a game's setup screen has been entered
   bool played_ = false;
   std::optional<std::vector<uint8_t>> finished_;

@@ -2,7 +2,7 @@
 
 #include "engine/files.h"
 #include "replay/data_files.h"
-#include "replay/state_hash.h"
+#include "state/play_state.h"
 
 namespace vt::replay {
 
@@ -105,7 +105,7 @@ Playback::Step Playback::Next() {
     done_ = true;
     step.kind = Step::Kind::End;
     step.recorded = replay_.endHash;
-    step.actual = StateHash(calls_.game());
+    step.actual = PlayStateHash(calls_.game());
     step.inStep = step.recorded == step.actual;
     if (!step.inStep) step.why = "the state at the end differs from the recorded one";
     return step;
@@ -116,7 +116,7 @@ Playback::Step Playback::Next() {
     ++levelEnds_;
     step.kind = Step::Kind::LevelEnd;
     step.recorded = e.value;
-    step.actual = StateHash(calls_.game());
+    step.actual = PlayStateHash(calls_.game());
     step.inStep = step.recorded == step.actual;
     if (!step.inStep) step.why = "the state at this level end differs from the recorded one";
     return step;

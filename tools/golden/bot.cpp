@@ -63,7 +63,7 @@ class Bot {
   static Cell FigureTile(const vt::Sprite* s) {
     return {vt::Round((s->X - vt::ArenaLeft) / 30.0), vt::Round(s->Y / 30.0)};
   }
-  bool Free(Cell t) { return vt::TileAt(g(), t.c, t.r) == vt::tcEmpty; }
+  bool Free(Cell t) { return vt::TileAt(g(), t.c, t.r) == vt::Tile::tcEmpty; }
 
   // Tiles a flame burns on now or a ticking bomb (or one laid at `extra`) will burn.
   std::vector<bool> Danger(const Cell* extra = nullptr) {
@@ -220,16 +220,16 @@ class Bot {
         Cell first = goal;
         for (int i = t.r * kW + t.c; i >= 0; i = prev[static_cast<size_t>(i)]) {
           Cell c{i % kW, i / kW};
-          if (vt::TileAt(g(), c.c, c.r) == vt::tcBrick) first = c;
+          if (vt::TileAt(g(), c.c, c.r) == vt::Tile::tcBrick) first = c;
         }
         return first;
       }
       for (int a = 0; a < 4; ++a) {
         Cell n{t.c + kDc[a], t.r + kDr[a]};
         if (n.c < 0 || n.c >= kW || n.r < 0 || n.r >= kH) continue;
-        const uint8_t code = vt::TileAt(g(), n.c, n.r);
+        const vt::Tile code = vt::TileAt(g(), n.c, n.r);
         const size_t i = static_cast<size_t>(n.r * kW + n.c);
-        if (code != vt::tcEmpty && code != vt::tcBrick) continue;
+        if (code != vt::Tile::tcEmpty && code != vt::Tile::tcBrick) continue;
         if (prev[i] != -2) continue;
         prev[i] = t.r * kW + t.c;
         q.push_back(n);
@@ -275,16 +275,16 @@ int main(int argc, char** argv) {
   Game& g = runner.game();
   int frames = 0;
   while (frames < limit) {
-    if (g.ScreenState == vt::ssLevelResult) {
+    if (g.ScreenState == vt::Screen::ssLevelResult) {
       bot.Hold(0);
       bot.Do("frames 40");
       const bool done = g.LevelNumber >= 3;
       bot.Do("button left down");
       bot.Do("button left up");
-      if (done || g.ScreenState == vt::ssMainMenu) break;
+      if (done || g.ScreenState == vt::Screen::ssMainMenu) break;
       continue;
     }
-    if (g.ScreenState != vt::ssPlay) {
+    if (g.ScreenState != vt::Screen::ssPlay) {
       bot.Do("frames 1");
       continue;
     }
@@ -298,7 +298,7 @@ int main(int argc, char** argv) {
     }
   }
   // On into the next level, and out of it with Escape: back at the main menu.
-  if (g.ScreenState == vt::ssPlay) {
+  if (g.ScreenState == vt::Screen::ssPlay) {
     bot.Do("frames 60");
     bot.Do("key escape down");
     bot.Do("frames 2");

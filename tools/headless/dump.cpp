@@ -2,7 +2,7 @@
 
 #include "engine/cp1251.h"
 #include "headless/json_writer.h"
-#include "replay/state_hash.h"
+#include "state/play_state.h"
 
 namespace vt::headless {
 
@@ -106,8 +106,8 @@ void IntMember(JsonWriter& w, const char* name, int64_t v) {
 std::string DumpJson(const Game& g, const DumpExtras& x) {
   JsonWriter w;
   w.BeginObject();
-  IntMember(w, "ScreenState", g.ScreenState);
-  IntMember(w, "GameMode", g.GameMode);
+  IntMember(w, "ScreenState", CodeNumber(g.ScreenState));
+  IntMember(w, "GameMode", CodeNumber(g.GameMode));
   IntMember(w, "LevelNumber", g.LevelNumber);
   IntMember(w, "WorldIndex", g.WorldIndex);
   IntMember(w, "FrameCounter", g.FrameCounter);
@@ -184,7 +184,7 @@ std::string DumpJson(const Game& g, const DumpExtras& x) {
   });
 
   IntMember(w, "PrizePresent", g.PrizePresent);
-  IntMember(w, "PrizeKind", g.PrizeKind);
+  IntMember(w, "PrizeKind", CodeNumber(g.PrizeKind));
   IntMember(w, "PrizeAnimCounter", g.PrizeAnimCounter);
   IntMember(w, "GateAnimCounter", g.GateAnimCounter);
   w.Key("MusicFile");
@@ -258,7 +258,7 @@ std::string DumpJson(const Game& g, const DumpExtras& x) {
   w.Bool(x.musicMuted);
   // Last, so every key before it reads as it always did.
   w.Key("StateHash");
-  w.String(replay::HashText(replay::StateHash(g)));
+  w.String(HashText(PlayStateHash(g)));
   w.EndObject();
   return w.Text();
 }

@@ -11,7 +11,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/events.h"
 #include "app/shell.h"
 #include "audio/midi_file.h"
 #include "engine/bmp.h"
@@ -20,7 +19,7 @@
 #include "engine/key_codes.h"
 #include "headless/dump.h"
 #include "replay/playback.h"
-#include "replay/state_hash.h"
+#include "state/play_state.h"
 
 namespace vt::headless {
 
@@ -169,8 +168,10 @@ std::string ParseScript(const std::string& text, std::vector<Command>& out) {
         c.op = Command::Op::KeyDown;
       } else if (dir == "up") {
         c.op = Command::Op::KeyUp;
+      } else if (dir == "tap") {
+        c.op = Command::Op::KeyTap;
       } else {
-        return fail("expected 'down' or 'up', got '" + w[2] + "'");
+        return fail("expected 'down', 'up' or 'tap', got '" + w[2] + "'");
       }
     } else if (cmd == "mouse") {
       if (auto e = want(2); !e.empty()) return e;
@@ -194,8 +195,10 @@ std::string ParseScript(const std::string& text, std::vector<Command>& out) {
         c.op = Command::Op::ButtonDown;
       } else if (dir == "up") {
         c.op = Command::Op::ButtonUp;
+      } else if (dir == "tap") {
+        c.op = Command::Op::ButtonTap;
       } else {
-        return fail("expected 'down' or 'up', got '" + w[2] + "'");
+        return fail("expected 'down', 'up' or 'tap', got '" + w[2] + "'");
       }
     } else if (cmd == "activate" || cmd == "deactivate") {
       if (auto e = want(0); !e.empty()) return e;
@@ -221,11 +224,15 @@ Runner::Runner(std::optional<uint64_t> seed, std::string dataDir)
       host_(clock_),
       game_(std::make_unique<Game>(replayHost_, audio_)),
       calls_(std::make_unique<replay::GameCalls>(*game_)),
-      dataDir_(std::move(dataDir)) {}
+      dataDir_(std::move(dataDir)),
+      session_(std::make_unique<FrameSession>(*calls_)) {
+  // The window starts in the background: nothing runs before the first `activate`.
+  session_->FocusLost();
+}
 
 void Runner::Record() {
   replayHost_.RecordInto(&recorder_);
-  calls_ = std::make_unique<replay::GameCalls>(*game_, &recorder_);
+  calls_->RecordInto(&recorder_);
 }
 
 Runner::~Runner() {
@@ -279,9 +286,9 @@ std::string Runner::PlayReplay(const replay::Replay& r, bool verify, std::string
                                   ? std::string("end")
                                   : std::string("call");
     if (mark) {
-      log += where + " (frame " + std::to_string(playback.FramesRun()) +
-             "): " + replay::HashText(step.actual);
-      log += step.inStep ? " ok\n" : " differs, recorded " + replay::HashText(step.recorded) + "\n";
+      log +=
+          where + " (frame " + std::to_string(playback.FramesRun()) + "): " + HashText(step.actual);
+      log += step.inStep ? " ok\n" : " differs, recorded " + HashText(step.recorded) + "\n";
     } else if (!step.inStep) {
       log += "frame " + std::to_string(playback.FramesRun()) + ": " + step.why + "\n";
     }
@@ -294,9 +301,8 @@ std::string Runner::PlayReplay(const replay::Replay& r, bool verify, std::string
   }
   // A script may go on from here, on the runner's own clock.
   replayHost_.StopPlayback();
-  focused_ = playback.Focused();
-  activatedOnce_ = game_->Activated;
-  frames_ += static_cast<int64_t>(playback.FramesRun());
+  session_->ContinueAfter(playback.Focused(), game_->Activated,
+                          static_cast<int64_t>(playback.FramesRun()));
   return verify ? failure : std::string();
 }
 
@@ -304,18 +310,15 @@ void Runner::SyncKeyboard() {
   // The game sees no key down while its window is not in the foreground.
   Game& g = *game_;
   g.Keyboard.Clear();
-  if (!focused_) return;
+  if (!session_->Focused(clock_)) return;
   for (int k = 1; k < 256; ++k) {
     if (held_[static_cast<size_t>(k)]) g.Keyboard.Set(k, true);
   }
 }
 
 void Runner::RunFrame() {
-  Game& g = *game_;
   SyncKeyboard();
-  g.Canvas.ClearLog();  // the dump shows the texts of the last frame only
-  calls_->FrameTick(clock_);
-  frames_++;
+  session_->Frame(clock_);
 }
 
 std::string Runner::Dump() {
@@ -326,9 +329,9 @@ std::string Runner::Dump() {
   audio_.effects.clear();
   audio_.music.clear();
   host_.errors.clear();
-  x.frames = frames_;
+  x.frames = session_->FramesRun();
   x.clockMs = clock_;
-  x.focused = focused_;
+  x.focused = session_->Focused(clock_);
   x.windowClosed = host_.closeRequested;
   x.fullScreenToggles = host_.fullScreenToggles;
   x.musicMuted = audio_.musicMuted;
@@ -337,50 +340,59 @@ std::string Runner::Dump() {
 
 std::string Runner::Execute(const Command& c) {
   Game& g = *game_;
+  FrameSession& session = *session_;
   auto fail = [&](const std::string& why) { return "line " + std::to_string(c.line) + ": " + why; };
   // Once the window is closed the program has ended: nothing reaches the game any more,
   // but the final state can still be dumped.
   const bool closed = host_.closeRequested;
   const MouseButton buttons[] = {MouseButton::Left, MouseButton::Right, MouseButton::Middle};
+  const int key = static_cast<int>(c.a);
   switch (c.op) {
     case Command::Op::Frames:
       for (int64_t i = 0; i < c.a && !host_.closeRequested; ++i) {
-        clock_ += kFrameMs;  // time passes whether or not the timer may fire
-        if (focused_) RunFrame();
+        // Time passes whether or not the timer may fire; a frame is due at every step.
+        clock_ += FramePacer::kFrameIntervalMs;
+        if (session.WhatIsDue(clock_) == FrameSession::Due::Frame) RunFrame();
       }
       break;
     case Command::Op::KeyDown:
-      held_[static_cast<size_t>(c.a)] = true;
+      // A script holds keys exactly: the key is down until its `up`, frames or not.
+      held_[static_cast<size_t>(key)] = true;
       SyncKeyboard();
-      // Key events reach only the focused window.
-      if (focused_ && !closed) calls_->KeyPressed(static_cast<int>(c.a));
+      if (!closed) session.HotkeyDown(key);
       break;
     case Command::Op::KeyUp:
-      held_[static_cast<size_t>(c.a)] = false;
+      held_[static_cast<size_t>(key)] = false;
       SyncKeyboard();
+      break;
+    case Command::Op::KeyTap:
+      // Pressed and released between two frames, as the window sees a quick keystroke.
+      if (!closed) session.KeyDown(key);
       break;
     case Command::Op::Mouse:
-      if (!closed) calls_->PointerMoved(static_cast<int>(c.a), static_cast<int>(c.b));
+      if (!closed) session.PointerMoved(static_cast<int>(c.a), static_cast<int>(c.b));
       break;
     case Command::Op::ButtonDown:
-      if (!closed) calls_->ButtonPressed(buttons[c.a]);
+      if (!closed) session.ButtonDown(buttons[c.a]);
       break;
     case Command::Op::ButtonUp:
-      if (!closed) calls_->ButtonReleased(buttons[c.a]);
+      if (!closed) session.ButtonUpAtOnce(buttons[c.a]);
       break;
-    case Command::Op::Activate:
-      if (closed || focused_) break;
-      focused_ = true;
-      calls_->FocusChanged(true);
-      SyncKeyboard();
-      if (!activatedOnce_) {
-        activatedOnce_ = true;
-        calls_->Activate();
+    case Command::Op::ButtonTap:
+      // Pressed and released between two frames, as the window sees a touchpad tap.
+      if (!closed) {
+        session.ButtonDown(buttons[c.a]);
+        session.ButtonUp(buttons[c.a], clock_);
       }
       break;
+    case Command::Op::Activate:
+      if (closed || session.Focused(clock_)) break;
+      session.FocusGained();
+      SyncKeyboard();
+      if (session.WhatIsDue(clock_) == FrameSession::Due::Activation) session.Activate();
+      break;
     case Command::Op::Deactivate:
-      if (focused_) calls_->FocusChanged(false);
-      focused_ = false;
+      session.FocusLost();
       SyncKeyboard();
       break;
     case Command::Op::Dump: {
@@ -393,7 +405,7 @@ std::string Runner::Execute(const Command& c) {
       break;
     }
     case Command::Op::Screenshot:
-      if (frames_ == 0) return fail("no frame has been presented yet");
+      if (session.FramesRun() == 0) return fail("no frame has been presented yet");
       EnsureParentDir(c.file);
       try {
         SaveBitmapFile(c.file, g.BackBuffer);

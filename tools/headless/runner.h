@@ -14,6 +14,7 @@
 #include "replay/game_calls.h"
 #include "replay/recorder.h"
 #include "replay/replay_host.h"
+#include "session/frame_session.h"
 #include "state/game.h"
 #include "state/host.h"
 
@@ -64,9 +65,11 @@ struct Command {
     Frames,
     KeyDown,
     KeyUp,
+    KeyTap,
     Mouse,
     ButtonDown,
     ButtonUp,
+    ButtonTap,
     Activate,
     Deactivate,
     Dump,
@@ -83,8 +86,6 @@ std::string ParseScript(const std::string& text, std::vector<Command>& out);
 
 class Runner {
  public:
-  static constexpr uint64_t kFrameMs = 30;
-
   // With a seed the clock starts at the seed and every draw is fixed; without one it starts
   // at the real clock. dataDir becomes the working directory from Start() on and the old
   // one is restored when the runner goes.
@@ -115,9 +116,9 @@ class Runner {
   std::string Dump();
 
   Game& game() { return *game_; }
-  int64_t FramesRun() const { return frames_; }
+  int64_t FramesRun() const { return session_->FramesRun(); }
   uint64_t ClockMs() const { return clock_; }
-  bool Focused() const { return focused_; }
+  bool Focused() const { return session_->Focused(clock_); }
   bool WindowClosed() const { return host_.closeRequested; }
 
  private:
@@ -138,9 +139,7 @@ class Runner {
   std::string dataDir_;
   std::string oldDir_;
   bool started_ = false;
-  bool focused_ = false;
-  bool activatedOnce_ = false;
-  int64_t frames_ = 0;
+  std::unique_ptr<FrameSession> session_;  // the window's own rules of frames and focus
   std::array<bool, 256> held_{};
 };
 
