@@ -2,6 +2,7 @@
 
 #include "engine/cp1251.h"
 #include "headless/json_writer.h"
+#include "state/play_state.h"
 
 namespace vt::headless {
 
@@ -257,6 +258,9 @@ std::string DumpJson(const Game& g, const DumpExtras& x) {
   IntMember(w, "FullScreenToggles", x.fullScreenToggles);
   w.Key("MusicMuted");
   w.Bool(x.musicMuted);
+  // Last, so every key before it reads as it always did.
+  w.Key("StateHash");
+  w.String(HashText(PlayStateHash(g)));
   w.EndObject();
   return w.Text();
 }
