@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@ TEST(CommandLine, OptionsSetWhatTheySay) {
       {{"--fullscreen"}, false, false, "", 1},
       {{"--fullscreen", "--window"}, false, false, "", 0},  // the last one wins
       {{"--window", "--data", "d", "--fullscreen"}, false, false, "d", 1},
+      {{"--replay", "games/a.vtr", "--window"}, false, false, "", 0},
   };
   for (const Case& c : cases) {
     vt::CommandLine cl;
@@ -35,6 +37,9 @@ TEST(CommandLine, OptionsSetWhatTheySay) {
     EXPECT_EQ(cl.fullScreen.has_value() ? int(*cl.fullScreen) : -1, c.fullScreen)
         << ::testing::PrintToString(c.args);
   }
+  vt::CommandLine cl;
+  EXPECT_EQ(vt::ParseCommandLine({"--replay=games/a.vtr"}, cl), "");
+  EXPECT_EQ(cl.replay, "games/a.vtr");
 }
 
 TEST(CommandLine, RefusesWhatItDoesNotKnow) {
@@ -48,6 +53,7 @@ TEST(CommandLine, RefusesWhatItDoesNotKnow) {
       {{"--window", "--Window"}, "неизвестный параметр «--Window»"},
       {{"--data"}, "после --data нужно указать ПАПКА"},
       {{"--data="}, "после --data нужно указать ПАПКА"},
+      {{"--replay"}, "после --replay нужно указать ФАЙЛ"},
       {{"--window=yes"}, "параметр --window не принимает значения"},
   };
   for (const Case& c : cases) {
@@ -62,9 +68,21 @@ TEST(CommandLine, UsageNamesEveryOptionInOneColumn) {
   for (const char* option :
        {"--help ", "--version ", "--data ПАПКА ", "--fullscreen ", "--window "})
     EXPECT_NE(usage.find(std::string("  ") + option), std::string::npos) << option;
-  // Every help text starts at the same letter column.
-  EXPECT_NE(usage.find("  --help        эта справка\n"), std::string::npos) << usage;
-  EXPECT_NE(usage.find("  --data ПАПКА  папка"), std::string::npos) << usage;
+  // Every help text starts at the same letter column, two spaces after the longest option.
+  std::vector<size_t> columns;
+  size_t at = usage.find("\n  --");
+  while (at != std::string::npos) {
+    const size_t start = at + 1, end = usage.find('\n', start);
+    const std::string line = usage.substr(start, end - start);
+    const size_t help = line.find_first_not_of(' ', line.find("  ", 2));
+    columns.push_back(
+        static_cast<size_t>(std::count_if(line.begin(), line.begin() + static_cast<long>(help),
+                                          [](char c) { return (c & 0xC0) != 0x80; })));
+    at = usage.find("\n  --", end);
+  }
+  ASSERT_EQ(columns.size(), 6u) << usage;
+  for (size_t c : columns) EXPECT_EQ(c, columns[0]) << usage;
+  EXPECT_NE(usage.find("  --replay ФАЙЛ  "), std::string::npos) << usage;  // the longest
 }
 
 }  // namespace

@@ -103,12 +103,12 @@ class PlayerFilesTest : public TempDirTest {
 TEST_F(PlayerFilesTest, HisLevelShadowsTheShippedOneAndTheOthersStillLoad) {
   WriteBytes((player / "levels" / "3.BMW").string(), Level(0));  // names ignore case here too
   LoadLevelFile(g, 3);
-  EXPECT_EQ(g.ArenaMap[0], 0);
+  EXPECT_EQ(g.ArenaMap[0], Tile::tcEmpty);
   LoadLevelFile(g, 4);
-  EXPECT_EQ(g.ArenaMap[0], 2);
+  EXPECT_EQ(g.ArenaMap[0], Tile::tcWall);
   g.EditorFileName = "3";
   ASSERT_TRUE(EditorLoad(g));
-  EXPECT_EQ(g.ArenaMap[0], 0);
+  EXPECT_EQ(g.ArenaMap[0], Tile::tcEmpty);
 }
 
 TEST_F(PlayerFilesTest, HisBrokenLevelIsReportedByItsPlace) {
@@ -123,11 +123,13 @@ TEST_F(PlayerFilesTest, HisBrokenLevelIsReportedByItsPlace) {
 }
 
 TEST_F(PlayerFilesTest, SavedArenaGoesIntoHisLevelsFolderMadeWhenMissing) {
-  g.ArenaMap.fill(0);
+  g.ArenaMap.fill(Tile::tcEmpty);
   RefreshArenaChips(g);
   g.EditorFileName = "3";
   EditorSave(g);  // saves the arena it shows and takes it as its map
-  EXPECT_EQ(Own("Levels/3.bmw"), std::vector<uint8_t>(g.ArenaMap.begin(), g.ArenaMap.end()));
+  std::vector<uint8_t> shown;
+  for (Tile t : g.ArenaMap) shown.push_back(static_cast<uint8_t>(CodeNumber(t)));
+  EXPECT_EQ(Own("Levels/3.bmw"), shown);
   EXPECT_EQ(Shipped("Levels/3.bmw"), Level(1));
 }
 

@@ -25,6 +25,8 @@ const std::vector<Option>& Options() {
        [](CommandLine& c, const std::string&) { c.version = true; }},
       {"--data", "ПАПКА", "папка с файлами игры (обычно игра находит её сама)",
        [](CommandLine& c, const std::string& v) { c.dataDir = v; }},
+      {"--replay", "ФАЙЛ", "сначала показать повтор игры из файла",
+       [](CommandLine& c, const std::string& v) { c.replay = v; }},
       {"--fullscreen", nullptr, "на этот раз во весь экран",
        [](CommandLine& c, const std::string&) { c.fullScreen = true; }},
       {"--window", nullptr, "на этот раз в окне 640 x 480",

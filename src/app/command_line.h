@@ -12,6 +12,7 @@ struct CommandLine {
   bool help = false;     // --help: the usage, then exit
   bool version = false;  // --version: the name and version, then exit
   std::string dataDir;   // --data DIR: the data folder; "" finds it as usual
+  std::string replay;    // --replay FILE: shows that replay first
   // --fullscreen / --window, for this run only; unset: the player's settings decide. The last
   // one given wins.
   std::optional<bool> fullScreen;

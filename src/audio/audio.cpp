@@ -59,11 +59,15 @@ void ToggleMusic(Game& g) {
   g.Settings.MusicOn = !g.audio.MusicMuted();
 }
 
+void ApplySoundSettings(AudioDevice& audio, const PlayerSettings& settings) {
+  audio.SetMusicVolume(settings.MusicVolume);
+  audio.SetEffectsVolume(settings.EffectsVolume);
+  audio.SetMusicRepeats(settings.MusicRepeats);
+  audio.SetMusicMuted(!settings.MusicOn);
+}
+
 void ApplySoundSettings(Game& g) {
-  g.audio.SetMusicVolume(g.Settings.MusicVolume);
-  g.audio.SetEffectsVolume(g.Settings.EffectsVolume);
-  g.audio.SetMusicRepeats(g.Settings.MusicRepeats);
-  g.audio.SetMusicMuted(!g.Settings.MusicOn);
+  ApplySoundSettings(g.audio, g.Settings);
 }
 
 }  // namespace vt

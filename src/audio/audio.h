@@ -27,6 +27,7 @@ void ReportUnplayableMusic(Game& g);
 void ToggleMusic(Game& g);
 
 // Hands the player's settings (levels, repeats, F9) to the sound device.
-void ApplySoundSettings(Game& g);
+void ApplySoundSettings(AudioDevice& audio, const PlayerSettings& settings);
+void ApplySoundSettings(Game& g);  // g.Settings to g.audio
 
 }  // namespace vt

@@ -41,6 +41,7 @@ const std::string& PlayerFolder() {
 
 std::string WriteTarget(const std::string& gameName) {
   const std::string target = Folder().empty() ? gameName : InPlayerFolder(gameName);
+  if (WritesAreWithheld()) return target;  // a replay writes nothing, folders neither
   const fs::path parent = fs::path(ResolvePath(target)).parent_path();
   std::error_code ec;
   if (!parent.empty() && !fs::exists(parent, ec)) fs::create_directories(parent, ec);

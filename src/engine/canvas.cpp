@@ -12,6 +12,7 @@ void Canvas::AddedTextOut(int x, int y, const std::string& cp1251) {
 }
 
 void Canvas::Draw(int x, int y, const std::string& cp1251, bool added) {
+  if (!Drawing) return;
   log_.push_back({cp1251, x, y, FontColor, Bold, added});
   if (renderer_ == nullptr) return;
   int64_t background = BrushClear ? -1 : static_cast<int64_t>(BrushColor & 0x00FFFFFF);

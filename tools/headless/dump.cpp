@@ -2,6 +2,7 @@
 
 #include "engine/cp1251.h"
 #include "headless/json_writer.h"
+#include "state/play_state.h"
 
 namespace vt::headless {
 
@@ -123,8 +124,8 @@ void WriteTexts(JsonWriter& w, const std::vector<DrawnText>& log, bool added) {
 std::string DumpJson(const Game& g, const DumpExtras& x) {
   JsonWriter w;
   w.BeginObject();
-  IntMember(w, "ScreenState", g.ScreenState);
-  IntMember(w, "GameMode", g.GameMode);
+  IntMember(w, "ScreenState", CodeNumber(g.ScreenState));
+  IntMember(w, "GameMode", CodeNumber(g.GameMode));
   IntMember(w, "LevelNumber", g.LevelNumber);
   IntMember(w, "WorldIndex", g.WorldIndex);
   IntMember(w, "FrameCounter", g.FrameCounter);
@@ -201,7 +202,7 @@ std::string DumpJson(const Game& g, const DumpExtras& x) {
   });
 
   IntMember(w, "PrizePresent", g.PrizePresent);
-  IntMember(w, "PrizeKind", g.PrizeKind);
+  IntMember(w, "PrizeKind", CodeNumber(g.PrizeKind));
   IntMember(w, "PrizeAnimCounter", g.PrizeAnimCounter);
   IntMember(w, "GateAnimCounter", g.GateAnimCounter);
   w.Key("MusicFile");
@@ -238,8 +239,10 @@ std::string DumpJson(const Game& g, const DumpExtras& x) {
   w.Key("FallingDecor");
   WriteSprites(w, g.FallingDecor);
 
-  w.Key("Texts");
-  WriteTexts(w, g.Canvas.Log(), false);
+  if (g.DrawPictures) {  // without pictures no text was drawn either
+    w.Key("Texts");
+    WriteTexts(w, g.Canvas.Log(), false);
+  }
   w.Key("Effects");
   WriteNumbers(w, x.effects);
   w.Key("Music");
@@ -261,12 +264,17 @@ std::string DumpJson(const Game& g, const DumpExtras& x) {
   IntMember(w, "FullScreenToggles", x.fullScreenToggles);
   w.Key("MusicMuted");
   w.Bool(x.musicMuted);
+  // Last, so every key before it reads as it always did.
+  w.Key("StateHash");
+  w.String(HashText(PlayStateHash(g)));
 
-  // Added after all the above, which reads as it always did.
+  // Added with the options, after all the above, which reads as it always did.
   w.Key("OptionsButton");
-  WriteSprite(w, g.OptionsButton);
+  WriteSprite(w, &g.OptionsButton);
   w.Key("OptionButtons");
-  WriteSprites(w, g.OptionButtons);
+  w.BeginArray();
+  for (const Sprite& b : g.OptionButtons) WriteSprite(w, &b);
+  w.EndArray();
   w.Key("Settings");
   w.BeginObject();
   IntMember(w, "MusicVolume", g.Settings.MusicVolume);
@@ -278,8 +286,10 @@ std::string DumpJson(const Game& g, const DumpExtras& x) {
   w.Key("MusicOn");
   w.Bool(g.Settings.MusicOn);
   w.EndObject();
-  w.Key("AddedTexts");
-  WriteTexts(w, g.Canvas.Log(), true);
+  if (g.DrawPictures) {
+    w.Key("AddedTexts");
+    WriteTexts(w, g.Canvas.Log(), true);
+  }
   w.EndObject();
   return w.Text();
 }
