@@ -13,6 +13,8 @@
 #include "data/keys.h"
 #include "data/levels.h"
 #include "editor/editor.h"
+#include "replay/data_files.h"
+#include "replay/keeper.h"
 #include "shell_fixtures.h"
 #include "state/arena_grid.h"
 #include "test_support/recording_host.h"
@@ -167,6 +169,18 @@ TEST_F(PlayerFilesTest, WithHisFolderTheDataFolderStaysAsShipped) {
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"Levels", "Levels/3.bmw", "Levels/4.bmw", "home",
                                              "keys.dat"}));
+}
+
+TEST_F(PlayerFilesTest, ReplaysAreKeptInHisFolderAndKnowHisLevels) {
+  EXPECT_EQ(replay::KeepReplay({1, 2, 3}, "2025-01-31_14-05-09"), "2025-01-31_14-05-09.vtr");
+  EXPECT_EQ(ReadBytes((player / "replays" / "2025-01-31_14-05-09.vtr").string()),
+            (std::vector<uint8_t>{1, 2, 3}));
+  EXPECT_FALSE(fs::exists("replays"));
+
+  // A replay plays back only on the files it was played with: his level 3 is one of them.
+  const uint64_t shipped = replay::DataFilesHash();
+  WriteBytes((player / "Levels" / "3.bmw").string(), Level(0));
+  EXPECT_NE(replay::DataFilesHash(), shipped);
 }
 
 }  // namespace
