@@ -4,10 +4,14 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include "app/shell.h"
+#include "data/data_dir.h"
 #include "engine/canvas.h"
 #include "platform/mixer_audio.h"
 #include "platform/presenter.h"
@@ -44,7 +48,32 @@ void ShowNoticeBeforeExit(SDL_Window* window, vt::ScreenNotice& notice, vt::Text
   }
 }
 
+// The game opens its files by names relative to the working directory: an installed game,
+// started from anywhere, moves into its installed data directory first.
+void EnterDataDirectory() {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path here = fs::current_path(ec);
+  std::vector<fs::path> installed;
+#ifdef VERTUSHAN_DATA_FROM_PROGRAM
+  if (char* base = SDL_GetBasePath()) {  // the program's own folder, links resolved
+    installed.push_back(fs::path(base) / VERTUSHAN_DATA_FROM_PROGRAM);
+    SDL_free(base);
+  }
+#endif
+#ifdef VERTUSHAN_INSTALLED_DATA_DIR
+  installed.push_back(VERTUSHAN_INSTALLED_DATA_DIR);
+#endif
+  const fs::path dir = vt::FindDataDirectory(here, installed);
+  if (dir == here) return;
+  fs::current_path(dir, ec);
+  if (ec)
+    std::fprintf(stderr, "Вертушан: не удалось перейти в папку с данными %s: %s\n",
+                 dir.string().c_str(), ec.message().c_str());
+}
+
 int RunProgram() {
+  EnterDataDirectory();
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
     std::fprintf(stderr, "Вертушан: SDL_Init: %s\n", SDL_GetError());
     return 1;

@@ -6,16 +6,31 @@
 
 #include "gen/generators.h"
 
+namespace {
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: vertushan-gen ASSETS_DIR OUT_DIR\n"
+               "       vertushan-gen --contrast ASSETS_DIR        (prints the contrast table)\n"
+               "       vertushan-gen --icons ASSETS_DIR OUT_DIR   (the desktop icons)\n");
+  return 2;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr,
-                 "usage: vertushan-gen ASSETS_DIR OUT_DIR\n"
-                 "       vertushan-gen --contrast ASSETS_DIR   (prints the contrast table)\n");
-    return 2;
+  const std::string mode = argc > 1 ? argv[1] : "";
+  const bool contrast = mode == "--contrast", icons = mode == "--icons";
+  if (contrast ? argc != 3 : icons ? argc != 4 : (argc != 3 || mode.starts_with("--"))) {
+    return Usage();
   }
   try {
-    if (std::string(argv[1]) == "--contrast") {
+    if (contrast) {
       std::fputs(gen::ArtContrastTable(argv[2]).c_str(), stdout);
+      return 0;
+    }
+    if (icons) {
+      gen::GenerateIcons(argv[2], argv[3]);
       return 0;
     }
     std::filesystem::create_directories(argv[2]);
