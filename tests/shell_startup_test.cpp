@@ -25,7 +25,7 @@ class StartupTest : public GameFilesTest {
 TEST_F(StartupTest, CatalogueHasEverySpriteInCreationOrder) {
   StartUp(g);
   EXPECT_TRUE(host.errors.empty());
-  ASSERT_EQ(g.Sprites.Count(), 476);
+  ASSERT_EQ(g.Sprites.Count(), 480);
 
   struct Row {
     int index;
@@ -60,6 +60,8 @@ TEST_F(StartupTest, CatalogueHasEverySpriteInCreationOrder) {
       {425, "KeyButtons", Img, &g.ImageList, 1, 100, 20, 100, 580},  // player 0, up
       {431, "KeyButtons", Img, &g.ImageList, 1, 100, 20, 400, 610},  // player 1, down
       {444, "KeyButtons", Img, &g.ImageList, 1, 100, 20, 400, 900},  // player 3, bomb
+      {445, "PadButtons", Img, &g.ImageList, 1, 100, 20, 100, 500},  // player 0
+      {448, "PadButtons", Img, &g.ImageList, 1, 100, 20, 400, 500},  // player 3
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.index);
@@ -89,8 +91,8 @@ TEST_F(StartupTest, CatalogueHasEverySpriteInCreationOrder) {
   EXPECT_EQ(g.ArenaSprite->Chip(19, 14), 0);
   EXPECT_EQ(g.ArenaTop(), 480);
   // The decor is made from index 30 down to 0, so entry 30 is created first.
-  EXPECT_EQ(g.FallingDecor[30], &g.Sprites.At(445));
-  EXPECT_EQ(g.FallingDecor[0], &g.Sprites.At(475));
+  EXPECT_EQ(g.FallingDecor[30], &g.Sprites.At(449));
+  EXPECT_EQ(g.FallingDecor[0], &g.Sprites.At(479));
   for (const Sprite* s : g.FallingDecor) {
     EXPECT_STREQ(s->Name, "FallingDecor");
     EXPECT_EQ(s->Item, 5);
@@ -164,7 +166,7 @@ TEST_F(StartupTest, MissingFilesAreNamedTogetherAndTheGameGoesOn) {
   EXPECT_NE(host.errors[0].find("13.bmw, 25.bmw"), std::string::npos) << host.errors[0];
   EXPECT_NE(host.errors[1].find("SC1.txt"), std::string::npos) << host.errors[1];
   EXPECT_TRUE(g.StoryLines.empty());
-  EXPECT_EQ(g.Sprites.Count(), 476);  // start-up was not left half done
+  EXPECT_EQ(g.Sprites.Count(), 480);  // start-up was not left half done
   EXPECT_EQ(g.ScreenState, ssSplash);
 }
 
@@ -331,7 +333,7 @@ TEST(StartupOnShippedData, StartsCleanAndShowsTheSplash) {
   }
   std::filesystem::current_path(old);
   EXPECT_EQ(host.errors, std::vector<std::string>{});
-  EXPECT_EQ(g.Sprites.Count(), 476);
+  EXPECT_EQ(g.Sprites.Count(), 480);
   EXPECT_FALSE(g.StoryLines.empty());
   EXPECT_EQ(g.ScreenState, ssSplash);
 }

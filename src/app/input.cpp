@@ -96,6 +96,9 @@ void ScreenClick(Game& g) {
     case ssSetup:
       SetupClick(g);
       break;
+    case ssSettings:
+      SettingsClick(g);
+      break;
     case ssStory:
       StoryClick(g);
       break;

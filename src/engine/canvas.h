@@ -12,10 +12,11 @@
 namespace vt {
 
 struct DrawnText {
-  std::string Text;  // Windows-1251, as given
+  std::string Text;  // Windows-1251, as given; UTF-8 when Utf8 is set
   int X = 0, Y = 0;
   uint32_t Color = 0;
   bool Bold = false;
+  bool Utf8 = false;
 };
 
 // Turns a text into pixels. The real one uses SDL2_ttf; tests may use none.
@@ -46,6 +47,8 @@ class Canvas {
   uint32_t BrushColor = 0x00FFFFFF;
 
   void TextOut(int x, int y, const std::string& cp1251);
+  // For texts the code page cannot hold (the arrows of pad inputs).
+  void TextOutUtf8(int x, int y, const std::string& utf8);
   uint32_t Pixel(int x, int y) const;  // $00BBGGRR; 0 outside the buffer
 
   // Every text drawn since the last ClearLog, in order (for dumps and tests).
@@ -53,6 +56,8 @@ class Canvas {
   void ClearLog() { log_.clear(); }
 
  private:
+  void Draw(int x, int y, const std::string& utf8);
+
   Surface& target_;
   TextRenderer* renderer_ = nullptr;
   std::vector<DrawnText> log_;

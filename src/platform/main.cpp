@@ -17,6 +17,7 @@
 #include "platform/presenter.h"
 #include "platform/screen_notice.h"
 #include "platform/sdl_host.h"
+#include "platform/sdl_pads.h"
 #include "platform/window_loop.h"
 #include "state/game.h"
 
@@ -79,6 +80,7 @@ int RunProgram() {
     return 1;
   }
   SdlSession sdl;
+  vt::SdlPads::Init();  // without pads the game is played on the keyboard
   // On X11 the window surface goes to the server directly (shared memory); SDL's default
   // there puts an OpenGL texture behind it, which costs a software GL stack where there is
   // no graphics card (see presenter.h). Other drivers keep SDL's choice.

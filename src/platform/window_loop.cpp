@@ -54,7 +54,9 @@ void WindowLoop::RunFrame(uint64_t nowMs) {
   int count = 0;
   const Uint8* keys = SDL_GetKeyboardState(&count);
   FillKeyboardState(keys, count, g_.Keyboard);
+  pads_.AddHeldTo(g_.Keyboard);
   keyTaps_.AddTo(g_.Keyboard);  // a key tapped since the last frame still counts as down
+  pads_.DrivePointer(g_);
   RunEvent(g_, [&] { FrameTick(g_, nowMs); });
   Present();
   presented_ = true;
@@ -78,7 +80,29 @@ void WindowLoop::MouseTo(int windowX, int windowY) {
   RunEvent(g_, [&] { PointerMoved(g_, p.x, p.y); });
 }
 
+void WindowLoop::MouseButtonEvent(MouseButton button, bool down, uint64_t nowMs) {
+  if (down) {
+    if (taps_.Pressed()) RunEvent(g_, [&] { ButtonReleased(g_, heldBackRelease_); });
+    RunEvent(g_, [&] { ButtonPressed(g_, button); });
+  } else if (!focus_.Focused(nowMs) || taps_.Released()) {
+    // No frame runs without the focus, so nothing is held back then.
+    RunEvent(g_, [&] { ButtonReleased(g_, button); });
+  } else {
+    heldBackRelease_ = button;  // a tap within one frame: released after the next frame
+  }
+}
+
+void WindowLoop::InputPressed(int code) {
+  keyTaps_.Pressed(code);
+  RunEvent(g_, [&] { KeyPressed(g_, code); });
+}
+
+void WindowLoop::PointerButton(bool down) {
+  MouseButtonEvent(MouseButton::Left, down, SDL_GetTicks64());
+}
+
 void WindowLoop::Handle(const SDL_Event& ev, uint64_t nowMs) {
+  if (sdlPads_.Handle(ev, g_, focus_.Focused(nowMs), *this)) return;
   switch (ev.type) {
     case SDL_QUIT:
       host_.CloseMainWindow();
@@ -109,9 +133,8 @@ void WindowLoop::Handle(const SDL_Event& ev, uint64_t nowMs) {
       break;
     case SDL_KEYDOWN: {
       // Presses and repeats alike; the hotkeys act on each.
-      int key = VirtualKeyFromScancode(ev.key.keysym.scancode);
-      keyTaps_.Pressed(key);
-      if (key != 0) RunEvent(g_, [&] { KeyPressed(g_, key); });
+      const int key = VirtualKeyFromScancode(ev.key.keysym.scancode);
+      if (key != 0) InputPressed(key);
       break;
     }
     case SDL_MOUSEMOTION:
@@ -136,15 +159,7 @@ void WindowLoop::Handle(const SDL_Event& ev, uint64_t nowMs) {
       BufferPoint p = WindowToBuffer(ev.button.x, ev.button.y, winW, winH, outW, outH,
                                      g_.BackBuffer.Width(), g_.BackBuffer.Height());
       if (p.x != mouseX_ || p.y != mouseY_) MouseTo(ev.button.x, ev.button.y);
-      if (ev.type == SDL_MOUSEBUTTONDOWN) {
-        if (taps_.Pressed()) RunEvent(g_, [&] { ButtonReleased(g_, heldBackRelease_); });
-        RunEvent(g_, [&] { ButtonPressed(g_, button); });
-      } else if (!focus_.Focused(nowMs) || taps_.Released()) {
-        // No frame runs without the focus, so nothing is held back then.
-        RunEvent(g_, [&] { ButtonReleased(g_, button); });
-      } else {
-        heldBackRelease_ = button;  // a tap within one frame: released after the next frame
-      }
+      MouseButtonEvent(button, ev.type == SDL_MOUSEBUTTONDOWN, nowMs);
       break;
     }
     default:

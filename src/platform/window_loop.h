@@ -5,12 +5,14 @@
 #include "app/shell.h"
 #include "platform/presenter.h"
 #include "platform/sdl_host.h"
+#include "platform/sdl_pads.h"
 #include "session/frame_pacing.h"
+#include "session/pad_input.h"
 #include "state/game.h"
 
 namespace vt {
 
-class WindowLoop {
+class WindowLoop : private pad::Sink {
  public:
   // `text` draws the messages that could not get a box over the picture (may be null).
   WindowLoop(SDL_Window* window, SdlHost& host, Game& game, TextRenderer* text)
@@ -24,6 +26,11 @@ class WindowLoop {
   void RunFrame(uint64_t nowMs);
   void Present();
   void MouseTo(int windowX, int windowY);
+  void MouseButtonEvent(MouseButton button, bool down, uint64_t nowMs);
+  // A pad press reaches the game through the keyboard's and the mouse's doors.
+  void InputPressed(int code) override;
+  void InputCancelled(int code) override { keyTaps_.Forget(code); }
+  void PointerButton(bool down) override;
   // Milliseconds to wait for an event before something is due; -1 for no limit.
   int WaitMs(uint64_t nowMs) const;
 
@@ -40,6 +47,8 @@ class WindowLoop {
   TapKeeper taps_;
   KeyTapKeeper keyTaps_;
   MouseButton heldBackRelease_ = MouseButton::Left;
+  PadInput pads_;
+  SdlPads sdlPads_{pads_};
 };
 
 }  // namespace vt

@@ -185,7 +185,8 @@ class Game {
   Sprite* ArenaSprite = nullptr;
   std::array<Sprite*, 6> MenuButtons{};  // 1..5; entry 0 unused
   Sprite* LogoSprite = nullptr;
-  std::array<Sprite*, 20> KeyButtons{};  // player * 5 + action
+  std::array<Sprite*, 20> KeyButtons{};            // player * 5 + action
+  std::array<Sprite*, kPlayerSlots> PadButtons{};  // under each player's key buttons
   std::array<Sprite*, kDecorCount> FallingDecor{};
   // Arena top: the ArenaSprite's Y.
   double ArenaTop() const { return ArenaSprite ? ArenaSprite->Y : 0.0; }

@@ -217,6 +217,8 @@ std::string DumpJson(const Game& g, const DumpExtras& x) {
   WriteSprite(w, g.LogoSprite);
   w.Key("KeyButtons");
   WriteSprites(w, g.KeyButtons);
+  w.Key("PadButtons");
+  WriteSprites(w, g.PadButtons);
   w.Key("FallingDecor");
   WriteSprites(w, g.FallingDecor);
 
@@ -225,7 +227,7 @@ std::string DumpJson(const Game& g, const DumpExtras& x) {
   for (const DrawnText& t : g.Canvas.Log()) {
     w.BeginObject();
     w.Key("text");
-    w.String(Cp1251ToUtf8(t.Text));
+    w.String(t.Utf8 ? t.Text : Cp1251ToUtf8(t.Text));
     IntMember(w, "x", t.X);
     IntMember(w, "y", t.Y);
     IntMember(w, "color", t.Color);
@@ -255,6 +257,17 @@ std::string DumpJson(const Game& g, const DumpExtras& x) {
   IntMember(w, "FullScreenToggles", x.fullScreenToggles);
   w.Key("MusicMuted");
   w.Bool(x.musicMuted);
+  w.Key("Pads");
+  w.BeginArray();
+  for (const pad::PadInfo& p : x.pads) {
+    w.BeginObject();
+    w.Key("Attached");
+    w.Bool(p.attached);
+    w.Key("Name");
+    w.String(p.name);
+    w.EndObject();
+  }
+  w.EndArray();
   w.EndObject();
   return w.Text();
 }

@@ -19,6 +19,7 @@
 #include "engine/files.h"
 #include "engine/key_codes.h"
 #include "headless/dump.h"
+#include "pads/controls.h"
 
 namespace vt::headless {
 
@@ -100,6 +101,55 @@ bool ParseKey(const std::string& word, int64_t& code) {
     return true;
   }
   return false;
+}
+
+// What follows the first `words` words of a line, trimmed.
+std::string RestAfterWords(const std::string& line, int words) {
+  size_t at = 0;
+  for (int i = 0; i < words; ++i) {
+    at = line.find_first_not_of(" \t\r\f\v", at);
+    if (at == std::string::npos) return {};
+    at = line.find_first_of(" \t\r\f\v", at);
+    if (at == std::string::npos) return {};
+  }
+  return Trim(line.substr(at));
+}
+
+// pad N attach [NAME] | detach | button B down|up | axis A V
+std::string ParsePad(const std::vector<std::string>& w, const std::string& line, Command& c) {
+  if (w.size() < 3) return "'pad' needs a pad number and what the pad does";
+  if (!ParseInt(w[1], 1, pad::kMaxPads, c.a)) return "bad pad number '" + w[1] + "' (1..8)";
+  const std::string what = Lower(w[2]);
+  if (what == "attach") {
+    c.file = RestAfterWords(line, 3);  // the name may hold spaces
+    c.op = Command::Op::PadAttach;
+    return {};
+  }
+  if (what == "detach") {
+    if (w.size() > 3) return "too many arguments to 'pad " + w[1] + " detach'";
+    c.op = Command::Op::PadDetach;
+    return {};
+  }
+  if (what != "button" && what != "axis")
+    return "expected 'attach', 'detach', 'button' or 'axis', got '" + w[2] + "'";
+  if (w.size() != 5) return "'pad " + w[1] + " " + w[2] + "' needs 2 arguments";
+  if (what == "button") {
+    pad::Button button;
+    if (!pad::ButtonFromName(Lower(w[3]), button)) return "bad pad button '" + w[3] + "'";
+    c.b = static_cast<int64_t>(button);
+    const std::string dir = Lower(w[4]);
+    if (dir != "down" && dir != "up") return "expected 'down' or 'up', got '" + w[4] + "'";
+    c.c = dir == "down" ? 1 : 0;
+    c.op = Command::Op::PadButton;
+    return {};
+  }
+  pad::Axis axis;
+  if (!pad::AxisFromName(Lower(w[3]), axis)) return "bad pad axis '" + w[3] + "'";
+  c.b = static_cast<int64_t>(axis);
+  if (!ParseInt(w[4], pad::kAxisMin, pad::kAxisMax, c.c))
+    return "bad axis value '" + w[4] + "' (-32768..32767)";
+  c.op = Command::Op::PadAxis;
+  return {};
 }
 
 void EnsureParentDir(const std::string& file) {
@@ -203,6 +253,8 @@ std::string ParseScript(const std::string& text, std::vector<Command>& out) {
       c.file = Trim(Trim(line).substr(w[0].size()));
       if (c.file.empty()) return fail("'" + w[0] + "' needs a file name");
       c.op = cmd == "dump" ? Command::Op::Dump : Command::Op::Screenshot;
+    } else if (cmd == "pad") {
+      if (auto e = ParsePad(w, line, c); !e.empty()) return fail(e);
     } else {
       return fail("unknown command '" + w[0] + "'");
     }
@@ -253,11 +305,28 @@ void Runner::SyncKeyboard() {
   for (int k = 1; k < 256; ++k) {
     if (held_[static_cast<size_t>(k)]) g.Keyboard.Set(k, true);
   }
+  pads_.AddHeldTo(g.Keyboard);
+}
+
+void Runner::InputPressed(int code) {
+  SyncKeyboard();
+  Game& g = *game_;
+  if (focused_ && !host_.closeRequested) RunEvent(g, [&] { KeyPressed(g, code); });
+}
+
+void Runner::PointerButton(bool down) {
+  Game& g = *game_;
+  if (down) {
+    RunEvent(g, [&] { ButtonPressed(g, MouseButton::Left); });
+  } else {
+    RunEvent(g, [&] { ButtonReleased(g, MouseButton::Left); });
+  }
 }
 
 void Runner::RunFrame() {
   Game& g = *game_;
   SyncKeyboard();
+  pads_.DrivePointer(g);
   g.Canvas.ClearLog();  // the dump shows the texts of the last frame only
   RunEvent(g, [&] { FrameTick(g, clock_); });
   frames_++;
@@ -277,6 +346,7 @@ std::string Runner::Dump() {
   x.windowClosed = host_.closeRequested;
   x.fullScreenToggles = host_.fullScreenToggles;
   x.musicMuted = audio_.musicMuted;
+  for (int n = 0; n < pad::kMaxPads; ++n) x.pads[static_cast<size_t>(n)] = pads_.Pads().Info(n);
   return DumpJson(*game_, x);
 }
 
@@ -337,6 +407,12 @@ std::string Runner::Execute(const Command& c) {
       if (!out) return fail("cannot write " + c.file);
       break;
     }
+    case Command::Op::PadAttach:
+    case Command::Op::PadDetach:
+    case Command::Op::PadButton:
+    case Command::Op::PadAxis:
+      if (!closed) return ExecutePad(c);
+      break;
     case Command::Op::Screenshot:
       if (frames_ == 0) return fail("no frame has been presented yet");
       EnsureParentDir(c.file);
@@ -347,6 +423,44 @@ std::string Runner::Execute(const Command& c) {
       }
       break;
   }
+  return {};
+}
+
+std::string Runner::ExecutePad(const Command& c) {
+  Game& g = *game_;
+  const std::string number = std::to_string(c.a);
+  auto fail = [&](const std::string& why) {
+    return "line " + std::to_string(c.line) + ": pad " + number + " " + why;
+  };
+  int64_t& instance = padInstance_[static_cast<size_t>(c.a - 1)];
+  if (c.op == Command::Op::PadAttach) {
+    if (instance >= 0) return fail("is plugged in already");
+    const int64_t connection = nextPadInstance_++;
+    // One id per script pad, so a pad plugged back in is matched to its number as a real
+    // one is by its GUID.
+    const int n = pads_.Attach(g, "headless pad " + number, connection,
+                               c.file.empty() ? "Headless pad " + number : c.file);
+    if (n != c.a - 1) {
+      return fail("became pad " + std::to_string(n + 1) +
+                  ": pads are numbered in the order they are first plugged in");
+    }
+    instance = connection;
+    return {};
+  }
+  if (instance < 0) return fail("is not plugged in");
+  switch (c.op) {
+    case Command::Op::PadDetach:
+      pads_.Detach(g, instance, *this);
+      instance = -1;
+      break;
+    case Command::Op::PadButton:
+      pads_.Button(g, instance, static_cast<pad::Button>(c.b), c.c != 0, focused_, *this);
+      break;
+    default:
+      pads_.Axis(g, instance, static_cast<pad::Axis>(c.b), static_cast<int>(c.c), focused_, *this);
+      break;
+  }
+  SyncKeyboard();
   return {};
 }
 

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "engine/canvas.h"
+#include "pads/pad_router.h"
+#include "session/pad_input.h"
 #include "state/game.h"
 #include "state/host.h"
 
@@ -66,18 +68,24 @@ struct Command {
     Activate,
     Deactivate,
     Dump,
-    Screenshot
+    Screenshot,
+    PadAttach,
+    PadDetach,
+    PadButton,
+    PadAxis
   };
   int line = 0;
   Op op = Op::Frames;
-  int64_t a = 0, b = 0;  // frame count; key code; mouse x, y; button (0 left, 1 right, 2 middle)
-  std::string file;
+  // Frame count; key code; mouse x, y; button (0 left, 1 right, 2 middle); pad number 1..8,
+  // its button and 1 down / 0 up, or its axis and value.
+  int64_t a = 0, b = 0, c = 0;
+  std::string file;  // also a pad's name
 };
 
 // Parses a whole script; on error returns "line N: ..." and leaves `out` incomplete.
 std::string ParseScript(const std::string& text, std::vector<Command>& out);
 
-class Runner {
+class Runner : private pad::Sink {
  public:
   static constexpr uint64_t kFrameMs = 30;
 
@@ -106,8 +114,13 @@ class Runner {
 
  private:
   std::string Execute(const Command& c);
+  std::string ExecutePad(const Command& c);
   void RunFrame();
   void SyncKeyboard();
+  // Pad presses reach the game as keys and the mouse do.
+  void InputPressed(int code) override;
+  void InputCancelled(int) override { SyncKeyboard(); }
+  void PointerButton(bool down) override;
 
   uint64_t clock_;
   HeadlessHost host_;
@@ -121,6 +134,11 @@ class Runner {
   bool activatedOnce_ = false;
   int64_t frames_ = 0;
   std::array<bool, 256> held_{};
+  PadInput pads_;
+  // The connection of each script pad while plugged in (-1 when not): a new one at every
+  // attach, as a device gets.
+  std::array<int64_t, pad::kMaxPads> padInstance_{-1, -1, -1, -1, -1, -1, -1, -1};
+  int64_t nextPadInstance_ = 0;
 };
 
 }  // namespace vt::headless

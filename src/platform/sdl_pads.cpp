@@ -1,0 +1,95 @@
+#include "platform/sdl_pads.h"
+
+#include <cstdio>
+#include <string>
+
+namespace vt {
+namespace {
+
+// SDL's buttons A .. DPAD_RIGHT in its own order, which the game's follows; the newer ones
+// (paddles, touchpad, misc) are not the game's.
+bool GameButton(Uint8 sdlButton, pad::Button& out) {
+  static_assert(SDL_CONTROLLER_BUTTON_DPAD_RIGHT == static_cast<int>(pad::Button::DpadRight));
+  if (sdlButton > SDL_CONTROLLER_BUTTON_DPAD_RIGHT) return false;
+  out = static_cast<pad::Button>(sdlButton);
+  return true;
+}
+
+bool GameAxis(Uint8 sdlAxis, pad::Axis& out) {
+  static_assert(SDL_CONTROLLER_AXIS_TRIGGERRIGHT == static_cast<int>(pad::Axis::RightTrigger));
+  if (sdlAxis >= SDL_CONTROLLER_AXIS_MAX) return false;
+  out = static_cast<pad::Axis>(sdlAxis);
+  return true;
+}
+
+}  // namespace
+
+bool SdlPads::Init() {
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) return true;
+  std::fprintf(stderr, "Вертушан: пульты недоступны: %s\n", SDL_GetError());
+  return false;
+}
+
+SdlPads::~SdlPads() {
+  for (auto& [instance, controller] : open_) SDL_GameControllerClose(controller);
+}
+
+bool SdlPads::Handle(const SDL_Event& ev, Game& g, bool focused, pad::Sink& sink) {
+  switch (ev.type) {
+    case SDL_CONTROLLERDEVICEADDED:
+      Added(ev.cdevice.which, g);
+      return true;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      Removed(ev.cdevice.which, g, sink);
+      return true;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP: {
+      pad::Button button;
+      if (GameButton(ev.cbutton.button, button)) {
+        pads_.Button(g, ev.cbutton.which, button, ev.type == SDL_CONTROLLERBUTTONDOWN, focused,
+                     sink);
+      }
+      return true;
+    }
+    case SDL_CONTROLLERAXISMOTION: {
+      pad::Axis axis;
+      if (GameAxis(ev.caxis.axis, axis))
+        pads_.Axis(g, ev.caxis.which, axis, ev.caxis.value, focused, sink);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+void SdlPads::Added(int deviceIndex, Game& g) {
+  SDL_GameController* controller = SDL_GameControllerOpen(deviceIndex);
+  if (!controller) {
+    std::fprintf(stderr, "Вертушан: пульт не открылся: %s\n", SDL_GetError());
+    return;
+  }
+  SDL_Joystick* joystick = SDL_GameControllerGetJoystick(controller);
+  const SDL_JoystickID instance = SDL_JoystickInstanceID(joystick);
+  if (open_.count(instance)) {  // reported again: it is open already
+    SDL_GameControllerClose(controller);
+    return;
+  }
+  char guid[33] = {};
+  SDL_JoystickGetGUIDString(SDL_JoystickGetGUID(joystick), guid, sizeof guid);
+  const char* name = SDL_GameControllerName(controller);
+  if (pads_.Attach(g, guid, instance, name ? name : "") < 0) {
+    SDL_GameControllerClose(controller);  // a ninth pad: the game has no number for it
+    return;
+  }
+  open_[instance] = controller;
+}
+
+void SdlPads::Removed(SDL_JoystickID instance, Game& g, pad::Sink& sink) {
+  pads_.Detach(g, instance, sink);
+  auto it = open_.find(instance);
+  if (it == open_.end()) return;
+  SDL_GameControllerClose(it->second);
+  open_.erase(it);
+}
+
+}  // namespace vt
