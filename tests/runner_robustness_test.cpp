@@ -66,7 +66,7 @@ TEST_P(RandomPlay, NoEventFailsAndStateStaysInRange) {
     const std::string dump = runner.Dump();
     EXPECT_NE(dump.find("\"Errors\": []"), std::string::npos)
         << dump.substr(dump.find("\"Errors\""), 300);
-    EXPECT_TRUE(g.ScreenState <= vt::ssLevelResult) << int(g.ScreenState);
+    EXPECT_TRUE(g.ScreenState <= vt::Screen::ssLevelResult) << int(g.ScreenState);
     EXPECT_GE(g.LevelNumber, 1);
     EXPECT_GE(g.FrameCounter, 0);
     EXPECT_LE(g.FrameCounter, 10000);

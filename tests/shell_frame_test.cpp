@@ -50,7 +50,7 @@ TEST_F(FrameTest, SplashIsWhiteWithPictureAndLineButNoSprites) {
 }
 
 TEST_F(FrameTest, UnknownStateShowsSpritesFrameRateAndPointerOnBlack) {
-  g.ScreenState = 42;
+  g.ScreenState = static_cast<Screen>(42);
   g.LogoSprite->X = 10;
   g.LogoSprite->Y = 300;
   g.Canvas.FontColor = kBlack;  // whatever a step left, the frame starts in white
@@ -64,7 +64,7 @@ TEST_F(FrameTest, UnknownStateShowsSpritesFrameRateAndPointerOnBlack) {
 }
 
 TEST_F(FrameTest, PointerIsDrawnAtItsRoundedPositionOverTheSprites) {
-  g.ScreenState = 42;
+  g.ScreenState = static_cast<Screen>(42);
   g.PrizeSprite->X = 190;
   g.PrizeSprite->Y = 140;
   g.PointerSprite->X = 200.5;  // halves go to even: 200
@@ -78,7 +78,7 @@ TEST_F(FrameTest, PointerIsDrawnAtItsRoundedPositionOverTheSprites) {
 }
 
 TEST_F(FrameTest, LogHoldsOnlyThisFramesTextsAndTheFrameRate) {
-  g.ScreenState = 42;
+  g.ScreenState = static_cast<Screen>(42);
   uint64_t now = 0;
   for (int i = 0; i < 80; ++i, now += 25) FrameTick(g, now);
   ASSERT_EQ(g.Canvas.Log().size(), 1u);

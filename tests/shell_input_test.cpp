@@ -81,7 +81,7 @@ TEST_F(InputTest, FunctionKeys) {
 }
 
 TEST_F(InputTest, MouseFlagsAndClicks) {
-  g.ScreenState = 42;  // a screen without a click branch
+  g.ScreenState = static_cast<Screen>(42);  // a screen without a click branch
   struct Case {
     MouseButton button;
     uint8_t notLeft;
@@ -99,7 +99,7 @@ TEST_F(InputTest, MouseFlagsAndClicks) {
   ButtonReleased(g, MouseButton::Left);
   EXPECT_EQ(g.MouseHeld, 0);
   EXPECT_EQ(g.MouseNotLeft, 1);
-  EXPECT_EQ(g.ScreenState, 42);
+  EXPECT_EQ(g.ScreenState, static_cast<Screen>(42));
 }
 
 TEST_F(InputTest, PointerFollowsTheMouse) {

@@ -145,7 +145,7 @@ TEST_F(StartupTest, RecordsAndDrawsFollowTheSeededGenerator) {
   EXPECT_EQ(g.PrizePresent, 0);
   EXPECT_EQ(g.ScrollLineY[0], 640);
   EXPECT_EQ(g.ScrollLineY[200], 10640);
-  EXPECT_EQ(g.ScreenState, ssSplash);
+  EXPECT_EQ(g.ScreenState, Screen::ssSplash);
   EXPECT_EQ(g.StoryLines, (std::vector<std::string>{"first", "second"}));
   for (const PictureItem& w : g.WorldList.Items()) {
     EXPECT_EQ(w.PatternWidth, 30);
@@ -167,7 +167,7 @@ TEST_F(StartupTest, MissingFilesAreNamedTogetherAndTheGameGoesOn) {
   EXPECT_NE(host.errors[1].find("SC1.txt"), std::string::npos) << host.errors[1];
   EXPECT_TRUE(g.StoryLines.empty());
   EXPECT_EQ(g.Sprites.Count(), 480);  // start-up was not left half done
-  EXPECT_EQ(g.ScreenState, ssSplash);
+  EXPECT_EQ(g.ScreenState, Screen::ssSplash);
 }
 
 TEST_F(StartupTest, KeyBindingsAreReadBeforeTheSpritesExist) {
@@ -335,7 +335,7 @@ TEST(StartupOnShippedData, StartsCleanAndShowsTheSplash) {
   EXPECT_EQ(host.errors, std::vector<std::string>{});
   EXPECT_EQ(g.Sprites.Count(), 480);
   EXPECT_FALSE(g.StoryLines.empty());
-  EXPECT_EQ(g.ScreenState, ssSplash);
+  EXPECT_EQ(g.ScreenState, Screen::ssSplash);
 }
 
 }  // namespace

@@ -16,34 +16,34 @@ namespace {
 
 void RunScreenStep(Game& g) {
   switch (g.ScreenState) {
-    case ssSplash:
+    case Screen::ssSplash:
       SplashStep(g);
       break;
-    case ssMainMenu:
+    case Screen::ssMainMenu:
       MainMenuStep(g);
       break;
-    case ssEditor:
+    case Screen::ssEditor:
       EditorStep(g);
       break;
-    case ssAbout:
+    case Screen::ssAbout:
       AboutStep(g);
       break;
-    case ssSettings:
+    case Screen::ssSettings:
       SettingsStep(g);
       break;
-    case ssKeyCapture:
+    case Screen::ssKeyCapture:
       KeyCaptureStep(g);
       break;
-    case ssSetup:
+    case Screen::ssSetup:
       SetupStep(g);
       break;
-    case ssStory:
+    case Screen::ssStory:
       StoryStep(g);
       break;
-    case ssPlay:
+    case Screen::ssPlay:
       PlayFrame(g);
       break;
-    case ssLevelResult:
+    case Screen::ssLevelResult:
       LevelResultStep(g);
       break;
     default:
@@ -58,7 +58,7 @@ void FrameTick(Game& g, uint64_t nowMs) {
   g.FramesPerSecond = g.FrameTimer.Tick(nowMs);
   g.Canvas.ClearLog();
 
-  const bool splash = g.ScreenState == ssSplash;
+  const bool splash = g.ScreenState == Screen::ssSplash;
   g.BackBuffer.Fill(ToRgb565(splash ? kWhite : kBlack));
   g.Canvas.FontColor = kWhite;
   // Sprites show where the previous frame's step left them; this step's moves appear

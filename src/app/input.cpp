@@ -90,19 +90,19 @@ void ButtonPressed(Game& g, MouseButton button) {
 
 void ScreenClick(Game& g) {
   switch (g.ScreenState) {
-    case ssSplash:
-      g.ScreenState = ssMainMenu;
+    case Screen::ssSplash:
+      g.ScreenState = Screen::ssMainMenu;
       break;
-    case ssSetup:
+    case Screen::ssSetup:
       SetupClick(g);
       break;
-    case ssSettings:
+    case Screen::ssSettings:
       SettingsClick(g);
       break;
-    case ssStory:
+    case Screen::ssStory:
       StoryClick(g);
       break;
-    case ssLevelResult:
+    case Screen::ssLevelResult:
       LevelResultClick(g);
       break;
     default:

@@ -254,7 +254,7 @@ void StartUp(Game& g) {
   g.WorldsCount = CountWorldPictures();
 
   Randomize(g);
-  g.ScreenState = ssSplash;
+  g.ScreenState = Screen::ssSplash;
 }
 
 void Activate(Game& g) {

@@ -34,27 +34,26 @@ SdlPads::~SdlPads() {
   for (auto& [instance, controller] : open_) SDL_GameControllerClose(controller);
 }
 
-bool SdlPads::Handle(const SDL_Event& ev, Game& g, bool focused, pad::Sink& sink) {
+bool SdlPads::Handle(const SDL_Event& ev, uint64_t nowMs) {
   switch (ev.type) {
     case SDL_CONTROLLERDEVICEADDED:
-      Added(ev.cdevice.which, g);
+      Added(ev.cdevice.which);
       return true;
     case SDL_CONTROLLERDEVICEREMOVED:
-      Removed(ev.cdevice.which, g, sink);
+      Removed(ev.cdevice.which, nowMs);
       return true;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP: {
       pad::Button button;
       if (GameButton(ev.cbutton.button, button)) {
-        pads_.Button(g, ev.cbutton.which, button, ev.type == SDL_CONTROLLERBUTTONDOWN, focused,
-                     sink);
+        session_.PadButton(ev.cbutton.which, button, ev.type == SDL_CONTROLLERBUTTONDOWN, nowMs);
       }
       return true;
     }
     case SDL_CONTROLLERAXISMOTION: {
       pad::Axis axis;
       if (GameAxis(ev.caxis.axis, axis))
-        pads_.Axis(g, ev.caxis.which, axis, ev.caxis.value, focused, sink);
+        session_.PadAxis(ev.caxis.which, axis, ev.caxis.value, nowMs);
       return true;
     }
     default:
@@ -62,7 +61,7 @@ bool SdlPads::Handle(const SDL_Event& ev, Game& g, bool focused, pad::Sink& sink
   }
 }
 
-void SdlPads::Added(int deviceIndex, Game& g) {
+void SdlPads::Added(int deviceIndex) {
   SDL_GameController* controller = SDL_GameControllerOpen(deviceIndex);
   if (!controller) {
     std::fprintf(stderr, "Вертушан: пульт не открылся: %s\n", SDL_GetError());
@@ -77,15 +76,15 @@ void SdlPads::Added(int deviceIndex, Game& g) {
   char guid[33] = {};
   SDL_JoystickGetGUIDString(SDL_JoystickGetGUID(joystick), guid, sizeof guid);
   const char* name = SDL_GameControllerName(controller);
-  if (pads_.Attach(g, guid, instance, name ? name : "") < 0) {
+  if (session_.PadAttached(guid, instance, name ? name : "") < 0) {
     SDL_GameControllerClose(controller);  // a ninth pad: the game has no number for it
     return;
   }
   open_[instance] = controller;
 }
 
-void SdlPads::Removed(SDL_JoystickID instance, Game& g, pad::Sink& sink) {
-  pads_.Detach(g, instance, sink);
+void SdlPads::Removed(SDL_JoystickID instance, uint64_t nowMs) {
+  session_.PadDetached(instance, nowMs);
   auto it = open_.find(instance);
   if (it == open_.end()) return;
   SDL_GameControllerClose(it->second);

@@ -1,19 +1,19 @@
 #pragma once
 // The game controllers SDL knows (its own mapping database, plus SDL_GAMECONTROLLERCONFIG):
-// opened as they come, closed as they go, their events handed to the game's PadInput.
+// opened as they come, closed as they go, their events handed to the frame session.
 // Joysticks SDL has no mapping for are not pads to the game.
 #include <SDL.h>
 
+#include <cstdint>
 #include <map>
 
-#include "session/pad_input.h"
-#include "state/game.h"
+#include "session/frame_session.h"
 
 namespace vt {
 
 class SdlPads {
  public:
-  explicit SdlPads(PadInput& pads) : pads_(pads) {}
+  explicit SdlPads(FrameSession& session) : session_(session) {}
   ~SdlPads();
   SdlPads(const SdlPads&) = delete;
   SdlPads& operator=(const SdlPads&) = delete;
@@ -23,13 +23,13 @@ class SdlPads {
   static bool Init();
 
   // Takes a game controller event; returns false for every other event.
-  bool Handle(const SDL_Event& ev, Game& g, bool focused, pad::Sink& sink);
+  bool Handle(const SDL_Event& ev, uint64_t nowMs);
 
  private:
-  void Added(int deviceIndex, Game& g);
-  void Removed(SDL_JoystickID instance, Game& g, pad::Sink& sink);
+  void Added(int deviceIndex);
+  void Removed(SDL_JoystickID instance, uint64_t nowMs);
 
-  PadInput& pads_;
+  FrameSession& session_;
   std::map<SDL_JoystickID, SDL_GameController*> open_;
 };
 

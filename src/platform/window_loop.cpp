@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "app/events.h"
-#include "app/shell.h"
 #include "engine/keyboard.h"
 #include "platform/present_rect.h"
 
@@ -11,7 +9,7 @@ namespace vt {
 
 void WindowLoop::Run() {
   if ((SDL_GetWindowFlags(window_) & (SDL_WINDOW_SHOWN | SDL_WINDOW_HIDDEN)) == SDL_WINDOW_SHOWN) {
-    focus_.Shown(SDL_GetTicks64());
+    session_.Shown(SDL_GetTicks64());
   }
   while (!host_.CloseRequested()) {
     uint64_t now = SDL_GetTicks64();
@@ -27,40 +25,37 @@ void WindowLoop::Run() {
       continue;
     }
     // A message on screen goes away in time even while no frame runs.
-    if (presented_ && host_.Notice().RepaintInMs(now) == 0) Present();
-    if (!focus_.Focused(now)) continue;
-    if (!activated_) {
-      activated_ = true;
-      RunEvent(g_, [&] { Activate(g_); });
-      continue;
+    if (session_.FramesRun() > 0 && host_.Notice().RepaintInMs(now) == 0) Present();
+    switch (session_.WhatIsDue(now)) {
+      case FrameSession::Due::Activation:
+        session_.Activate();
+        break;
+      case FrameSession::Due::Frame:
+        RunFrame(now);
+        break;
+      case FrameSession::Due::Nothing:
+        break;
     }
-    if (pacer_.Due(now)) RunFrame(now);
   }
 }
 
 int WindowLoop::WaitMs(uint64_t nowMs) const {
-  if (!focus_.Focused(nowMs)) {
-    int64_t untilAssumed = focus_.WaitMs(nowMs);
-    const int64_t notice = presented_ ? host_.Notice().RepaintInMs(nowMs) : -1;
-    if (notice >= 0 && (untilAssumed < 0 || notice < untilAssumed)) untilAssumed = notice;
-    return untilAssumed < 0 ? -1 : static_cast<int>(std::max<int64_t>(untilAssumed, 1));
+  int64_t wait = session_.WaitMs(nowMs);
+  if (!session_.Focused(nowMs)) {
+    // Without the focus nothing runs but the messages on screen, which still time out.
+    const int64_t notice = session_.FramesRun() > 0 ? host_.Notice().RepaintInMs(nowMs) : -1;
+    if (notice >= 0 && (wait < 0 || notice < wait)) wait = notice;
+    return wait < 0 ? -1 : static_cast<int>(std::max<int64_t>(wait, 1));
   }
-  if (!activated_) return 0;
-  return static_cast<int>(pacer_.WaitMs(nowMs));
+  return static_cast<int>(wait);
 }
 
 void WindowLoop::RunFrame(uint64_t nowMs) {
-  pacer_.Fired(nowMs);
   int count = 0;
   const Uint8* keys = SDL_GetKeyboardState(&count);
   FillKeyboardState(keys, count, g_.Keyboard);
-  pads_.AddHeldTo(g_.Keyboard);
-  keyTaps_.AddTo(g_.Keyboard);  // a key tapped since the last frame still counts as down
-  pads_.DrivePointer(g_);
-  RunEvent(g_, [&] { FrameTick(g_, nowMs); });
+  session_.Frame(nowMs);
   Present();
-  presented_ = true;
-  if (taps_.FrameRan()) RunEvent(g_, [&] { ButtonReleased(g_, heldBackRelease_); });
 }
 
 void WindowLoop::Present() {
@@ -69,40 +64,21 @@ void WindowLoop::Present() {
   presenter_.Show(host_.Notice().Over(g_.BackBuffer, SDL_GetTicks64(), text_));
 }
 
-void WindowLoop::MouseTo(int windowX, int windowY) {
+BufferPoint WindowLoop::ToPicture(int windowX, int windowY) const {
   int winW = 0, winH = 0, outW = 0, outH = 0;
   SDL_GetWindowSize(window_, &winW, &winH);
   presenter_.OutputSize(outW, outH);
-  BufferPoint p = WindowToBuffer(windowX, windowY, winW, winH, outW, outH, g_.BackBuffer.Width(),
-                                 g_.BackBuffer.Height());
-  mouseX_ = p.x;
-  mouseY_ = p.y;
-  RunEvent(g_, [&] { PointerMoved(g_, p.x, p.y); });
+  return WindowToBuffer(windowX, windowY, winW, winH, outW, outH, g_.BackBuffer.Width(),
+                        g_.BackBuffer.Height());
 }
 
-void WindowLoop::MouseButtonEvent(MouseButton button, bool down, uint64_t nowMs) {
-  if (down) {
-    if (taps_.Pressed()) RunEvent(g_, [&] { ButtonReleased(g_, heldBackRelease_); });
-    RunEvent(g_, [&] { ButtonPressed(g_, button); });
-  } else if (!focus_.Focused(nowMs) || taps_.Released()) {
-    // No frame runs without the focus, so nothing is held back then.
-    RunEvent(g_, [&] { ButtonReleased(g_, button); });
-  } else {
-    heldBackRelease_ = button;  // a tap within one frame: released after the next frame
-  }
-}
-
-void WindowLoop::InputPressed(int code) {
-  keyTaps_.Pressed(code);
-  RunEvent(g_, [&] { KeyPressed(g_, code); });
-}
-
-void WindowLoop::PointerButton(bool down) {
-  MouseButtonEvent(MouseButton::Left, down, SDL_GetTicks64());
+void WindowLoop::PointerTo(BufferPoint p) {
+  mouse_ = p;
+  session_.PointerMoved(p.x, p.y);
 }
 
 void WindowLoop::Handle(const SDL_Event& ev, uint64_t nowMs) {
-  if (sdlPads_.Handle(ev, g_, focus_.Focused(nowMs), *this)) return;
+  if (pads_.Handle(ev, nowMs)) return;
   switch (ev.type) {
     case SDL_QUIT:
       host_.CloseMainWindow();
@@ -110,16 +86,13 @@ void WindowLoop::Handle(const SDL_Event& ev, uint64_t nowMs) {
     case SDL_WINDOWEVENT:
       switch (ev.window.event) {
         case SDL_WINDOWEVENT_SHOWN:
-          focus_.Shown(nowMs);
+          session_.Shown(nowMs);
           break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
-          focus_.Gained();
+          session_.FocusGained();
           break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
-          // No key counts as down while another window has the keyboard.
-          focus_.Lost();
-          g_.Keyboard.Clear();
-          keyTaps_.Clear();
+          session_.FocusLost();
           break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -131,14 +104,12 @@ void WindowLoop::Handle(const SDL_Event& ev, uint64_t nowMs) {
           break;
       }
       break;
-    case SDL_KEYDOWN: {
+    case SDL_KEYDOWN:
       // Presses and repeats alike; the hotkeys act on each.
-      const int key = VirtualKeyFromScancode(ev.key.keysym.scancode);
-      if (key != 0) InputPressed(key);
+      session_.KeyDown(VirtualKeyFromScancode(ev.key.keysym.scancode));
       break;
-    }
     case SDL_MOUSEMOTION:
-      MouseTo(ev.motion.x, ev.motion.y);
+      PointerTo(ToPicture(ev.motion.x, ev.motion.y));
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
@@ -153,13 +124,13 @@ void WindowLoop::Handle(const SDL_Event& ev, uint64_t nowMs) {
         break;  // side buttons are not buttons of the drawing area
       }
       // The pointer is where the button went, even if no motion was reported before it.
-      int winW = 0, winH = 0, outW = 0, outH = 0;
-      SDL_GetWindowSize(window_, &winW, &winH);
-      presenter_.OutputSize(outW, outH);
-      BufferPoint p = WindowToBuffer(ev.button.x, ev.button.y, winW, winH, outW, outH,
-                                     g_.BackBuffer.Width(), g_.BackBuffer.Height());
-      if (p.x != mouseX_ || p.y != mouseY_) MouseTo(ev.button.x, ev.button.y);
-      MouseButtonEvent(button, ev.type == SDL_MOUSEBUTTONDOWN, nowMs);
+      const BufferPoint p = ToPicture(ev.button.x, ev.button.y);
+      if (p.x != mouse_.x || p.y != mouse_.y) PointerTo(p);
+      if (ev.type == SDL_MOUSEBUTTONDOWN) {
+        session_.ButtonDown(button);
+      } else {
+        session_.ButtonUp(button, nowMs);
+      }
       break;
     }
     default:

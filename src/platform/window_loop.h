@@ -1,22 +1,22 @@
 #pragma once
-// The window's message loop: focus, the frame timer, input dispatch and presentation.
+// The window's message loop: SDL's events into the frame session, the keyboard of each frame
+// from the device, presentation.
 #include <SDL.h>
 
-#include "app/shell.h"
+#include "platform/present_rect.h"
 #include "platform/presenter.h"
 #include "platform/sdl_host.h"
 #include "platform/sdl_pads.h"
-#include "session/frame_pacing.h"
-#include "session/pad_input.h"
+#include "session/frame_session.h"
 #include "state/game.h"
 
 namespace vt {
 
-class WindowLoop : private pad::Sink {
+class WindowLoop {
  public:
   // `text` draws the messages that could not get a box over the picture (may be null).
   WindowLoop(SDL_Window* window, SdlHost& host, Game& game, TextRenderer* text)
-      : window_(window), presenter_(window), host_(host), g_(game), text_(text) {}
+      : window_(window), presenter_(window), host_(host), g_(game), text_(text), session_(game) {}
 
   // Runs until the window is closed (SDL_QUIT or CloseMainWindow).
   void Run();
@@ -25,12 +25,9 @@ class WindowLoop : private pad::Sink {
   void Handle(const SDL_Event& ev, uint64_t nowMs);
   void RunFrame(uint64_t nowMs);
   void Present();
-  void MouseTo(int windowX, int windowY);
-  void MouseButtonEvent(MouseButton button, bool down, uint64_t nowMs);
-  // A pad press reaches the game through the keyboard's and the mouse's doors.
-  void InputPressed(int code) override;
-  void InputCancelled(int code) override { keyTaps_.Forget(code); }
-  void PointerButton(bool down) override;
+  // A mouse position in window coordinates as a point of the picture.
+  BufferPoint ToPicture(int windowX, int windowY) const;
+  void PointerTo(BufferPoint p);
   // Milliseconds to wait for an event before something is due; -1 for no limit.
   int WaitMs(uint64_t nowMs) const;
 
@@ -39,16 +36,9 @@ class WindowLoop : private pad::Sink {
   SdlHost& host_;
   Game& g_;
   TextRenderer* text_;
-  FramePacer pacer_;
-  FocusTracker focus_;
-  bool activated_ = false;
-  bool presented_ = false;  // a frame has been shown: the picture can be shown again
-  int mouseX_ = -1, mouseY_ = -1;
-  TapKeeper taps_;
-  KeyTapKeeper keyTaps_;
-  MouseButton heldBackRelease_ = MouseButton::Left;
-  PadInput pads_;
-  SdlPads sdlPads_{pads_};
+  FrameSession session_;
+  SdlPads pads_{session_};
+  BufferPoint mouse_{-1, -1};  // where the pointer was last put
 };
 
 }  // namespace vt

@@ -10,7 +10,7 @@ namespace {
 // Play and key capture take every press as an input; the other screens are worked with the
 // pointer.
 bool PointerScreen(const Game& g) {
-  return g.ScreenState != ssPlay && g.ScreenState != ssKeyCapture;
+  return g.ScreenState != Screen::ssPlay && g.ScreenState != Screen::ssKeyCapture;
 }
 
 }  // namespace

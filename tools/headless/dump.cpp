@@ -105,8 +105,8 @@ void IntMember(JsonWriter& w, const char* name, int64_t v) {
 std::string DumpJson(const Game& g, const DumpExtras& x) {
   JsonWriter w;
   w.BeginObject();
-  IntMember(w, "ScreenState", g.ScreenState);
-  IntMember(w, "GameMode", g.GameMode);
+  IntMember(w, "ScreenState", CodeNumber(g.ScreenState));
+  IntMember(w, "GameMode", CodeNumber(g.GameMode));
   IntMember(w, "LevelNumber", g.LevelNumber);
   IntMember(w, "WorldIndex", g.WorldIndex);
   IntMember(w, "FrameCounter", g.FrameCounter);
@@ -183,7 +183,7 @@ std::string DumpJson(const Game& g, const DumpExtras& x) {
   });
 
   IntMember(w, "PrizePresent", g.PrizePresent);
-  IntMember(w, "PrizeKind", g.PrizeKind);
+  IntMember(w, "PrizeKind", CodeNumber(g.PrizeKind));
   IntMember(w, "PrizeAnimCounter", g.PrizeAnimCounter);
   IntMember(w, "GateAnimCounter", g.GateAnimCounter);
   w.Key("MusicFile");

@@ -11,7 +11,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/events.h"
 #include "app/shell.h"
 #include "audio/midi_file.h"
 #include "engine/bmp.h"
@@ -217,8 +216,10 @@ std::string ParseScript(const std::string& text, std::vector<Command>& out) {
         c.op = Command::Op::KeyDown;
       } else if (dir == "up") {
         c.op = Command::Op::KeyUp;
+      } else if (dir == "tap") {
+        c.op = Command::Op::KeyTap;
       } else {
-        return fail("expected 'down' or 'up', got '" + w[2] + "'");
+        return fail("expected 'down', 'up' or 'tap', got '" + w[2] + "'");
       }
     } else if (cmd == "mouse") {
       if (auto e = want(2); !e.empty()) return e;
@@ -242,8 +243,10 @@ std::string ParseScript(const std::string& text, std::vector<Command>& out) {
         c.op = Command::Op::ButtonDown;
       } else if (dir == "up") {
         c.op = Command::Op::ButtonUp;
+      } else if (dir == "tap") {
+        c.op = Command::Op::ButtonTap;
       } else {
-        return fail("expected 'down' or 'up', got '" + w[2] + "'");
+        return fail("expected 'down', 'up' or 'tap', got '" + w[2] + "'");
       }
     } else if (cmd == "activate" || cmd == "deactivate") {
       if (auto e = want(0); !e.empty()) return e;
@@ -270,7 +273,11 @@ Runner::Runner(std::optional<uint64_t> seed, std::string dataDir)
                                               .count())),
       host_(clock_),
       game_(std::make_unique<Game>(host_, audio_)),
-      dataDir_(std::move(dataDir)) {}
+      dataDir_(std::move(dataDir)),
+      session_(std::make_unique<FrameSession>(*game_)) {
+  // The window starts in the background: nothing runs before the first `activate`.
+  session_->FocusLost();
+}
 
 Runner::~Runner() {
   if (!oldDir_.empty() && chdir(oldDir_.c_str()) != 0) {
@@ -301,35 +308,15 @@ void Runner::SyncKeyboard() {
   // The game sees no key down while its window is not in the foreground.
   Game& g = *game_;
   g.Keyboard.Clear();
-  if (!focused_) return;
+  if (!session_->Focused(clock_)) return;
   for (int k = 1; k < 256; ++k) {
     if (held_[static_cast<size_t>(k)]) g.Keyboard.Set(k, true);
-  }
-  pads_.AddHeldTo(g.Keyboard);
-}
-
-void Runner::InputPressed(int code) {
-  SyncKeyboard();
-  Game& g = *game_;
-  if (focused_ && !host_.closeRequested) RunEvent(g, [&] { KeyPressed(g, code); });
-}
-
-void Runner::PointerButton(bool down) {
-  Game& g = *game_;
-  if (down) {
-    RunEvent(g, [&] { ButtonPressed(g, MouseButton::Left); });
-  } else {
-    RunEvent(g, [&] { ButtonReleased(g, MouseButton::Left); });
   }
 }
 
 void Runner::RunFrame() {
-  Game& g = *game_;
   SyncKeyboard();
-  pads_.DrivePointer(g);
-  g.Canvas.ClearLog();  // the dump shows the texts of the last frame only
-  RunEvent(g, [&] { FrameTick(g, clock_); });
-  frames_++;
+  session_->Frame(clock_);
 }
 
 std::string Runner::Dump() {
@@ -340,62 +327,71 @@ std::string Runner::Dump() {
   audio_.effects.clear();
   audio_.music.clear();
   host_.errors.clear();
-  x.frames = frames_;
+  x.frames = session_->FramesRun();
   x.clockMs = clock_;
-  x.focused = focused_;
+  x.focused = session_->Focused(clock_);
   x.windowClosed = host_.closeRequested;
   x.fullScreenToggles = host_.fullScreenToggles;
   x.musicMuted = audio_.musicMuted;
-  for (int n = 0; n < pad::kMaxPads; ++n) x.pads[static_cast<size_t>(n)] = pads_.Pads().Info(n);
+  for (int n = 0; n < pad::kMaxPads; ++n) x.pads[static_cast<size_t>(n)] = session_->Pads().Info(n);
   return DumpJson(*game_, x);
 }
 
 std::string Runner::Execute(const Command& c) {
   Game& g = *game_;
+  FrameSession& session = *session_;
   auto fail = [&](const std::string& why) { return "line " + std::to_string(c.line) + ": " + why; };
   // Once the window is closed the program has ended: nothing reaches the game any more,
   // but the final state can still be dumped.
   const bool closed = host_.closeRequested;
   const MouseButton buttons[] = {MouseButton::Left, MouseButton::Right, MouseButton::Middle};
+  const int key = static_cast<int>(c.a);
   switch (c.op) {
     case Command::Op::Frames:
       for (int64_t i = 0; i < c.a && !host_.closeRequested; ++i) {
-        clock_ += kFrameMs;  // time passes whether or not the timer may fire
-        if (focused_) RunFrame();
+        // Time passes whether or not the timer may fire; a frame is due at every step.
+        clock_ += FramePacer::kFrameIntervalMs;
+        if (session.WhatIsDue(clock_) == FrameSession::Due::Frame) RunFrame();
       }
       break;
     case Command::Op::KeyDown:
-      held_[static_cast<size_t>(c.a)] = true;
+      // A script holds keys exactly: the key is down until its `up`, frames or not.
+      held_[static_cast<size_t>(key)] = true;
       SyncKeyboard();
-      // Key events reach only the focused window.
-      if (focused_ && !closed) RunEvent(g, [&] { KeyPressed(g, static_cast<int>(c.a)); });
+      if (!closed) session.HotkeyDown(key);
       break;
     case Command::Op::KeyUp:
-      held_[static_cast<size_t>(c.a)] = false;
+      held_[static_cast<size_t>(key)] = false;
       SyncKeyboard();
+      break;
+    case Command::Op::KeyTap:
+      // Pressed and released between two frames, as the window sees a quick keystroke.
+      if (!closed) session.KeyDown(key);
       break;
     case Command::Op::Mouse:
-      if (!closed) {
-        RunEvent(g, [&] { PointerMoved(g, static_cast<int>(c.a), static_cast<int>(c.b)); });
-      }
+      if (!closed) session.PointerMoved(static_cast<int>(c.a), static_cast<int>(c.b));
       break;
     case Command::Op::ButtonDown:
-      if (!closed) RunEvent(g, [&] { ButtonPressed(g, buttons[c.a]); });
+      if (!closed) session.ButtonDown(buttons[c.a]);
       break;
     case Command::Op::ButtonUp:
-      if (!closed) RunEvent(g, [&] { ButtonReleased(g, buttons[c.a]); });
+      if (!closed) session.ButtonUpAtOnce(buttons[c.a]);
       break;
-    case Command::Op::Activate:
-      if (closed || focused_) break;
-      focused_ = true;
-      SyncKeyboard();
-      if (!activatedOnce_) {
-        activatedOnce_ = true;
-        RunEvent(g, [&] { Activate(g); });
+    case Command::Op::ButtonTap:
+      // Pressed and released between two frames, as the window sees a touchpad tap.
+      if (!closed) {
+        session.ButtonDown(buttons[c.a]);
+        session.ButtonUp(buttons[c.a], clock_);
       }
       break;
+    case Command::Op::Activate:
+      if (closed || session.Focused(clock_)) break;
+      session.FocusGained();
+      SyncKeyboard();
+      if (session.WhatIsDue(clock_) == FrameSession::Due::Activation) session.Activate();
+      break;
     case Command::Op::Deactivate:
-      focused_ = false;
+      session.FocusLost();
       SyncKeyboard();
       break;
     case Command::Op::Dump: {
@@ -414,7 +410,7 @@ std::string Runner::Execute(const Command& c) {
       if (!closed) return ExecutePad(c);
       break;
     case Command::Op::Screenshot:
-      if (frames_ == 0) return fail("no frame has been presented yet");
+      if (session.FramesRun() == 0) return fail("no frame has been presented yet");
       EnsureParentDir(c.file);
       try {
         SaveBitmapFile(c.file, g.BackBuffer);
@@ -427,7 +423,7 @@ std::string Runner::Execute(const Command& c) {
 }
 
 std::string Runner::ExecutePad(const Command& c) {
-  Game& g = *game_;
+  FrameSession& session = *session_;
   const std::string number = std::to_string(c.a);
   auto fail = [&](const std::string& why) {
     return "line " + std::to_string(c.line) + ": pad " + number + " " + why;
@@ -436,10 +432,10 @@ std::string Runner::ExecutePad(const Command& c) {
   if (c.op == Command::Op::PadAttach) {
     if (instance >= 0) return fail("is plugged in already");
     const int64_t connection = nextPadInstance_++;
-    // One id per script pad, so a pad plugged back in is matched to its number as a real
-    // one is by its GUID.
-    const int n = pads_.Attach(g, "headless pad " + number, connection,
-                               c.file.empty() ? "Headless pad " + number : c.file);
+    // One id per script pad, so that a pad plugged back in is matched to its number as a
+    // real one is by its GUID.
+    const int n = session.PadAttached("headless pad " + number, connection,
+                                      c.file.empty() ? "Headless pad " + number : c.file);
     if (n != c.a - 1) {
       return fail("became pad " + std::to_string(n + 1) +
                   ": pads are numbered in the order they are first plugged in");
@@ -450,17 +446,16 @@ std::string Runner::ExecutePad(const Command& c) {
   if (instance < 0) return fail("is not plugged in");
   switch (c.op) {
     case Command::Op::PadDetach:
-      pads_.Detach(g, instance, *this);
+      session.PadDetached(instance, clock_);
       instance = -1;
       break;
     case Command::Op::PadButton:
-      pads_.Button(g, instance, static_cast<pad::Button>(c.b), c.c != 0, focused_, *this);
+      session.PadButton(instance, static_cast<pad::Button>(c.b), c.c != 0, clock_);
       break;
     default:
-      pads_.Axis(g, instance, static_cast<pad::Axis>(c.b), static_cast<int>(c.c), focused_, *this);
+      session.PadAxis(instance, static_cast<pad::Axis>(c.b), static_cast<int>(c.c), clock_);
       break;
   }
-  SyncKeyboard();
   return {};
 }
 

@@ -10,8 +10,7 @@
 #include <vector>
 
 #include "engine/canvas.h"
-#include "pads/pad_router.h"
-#include "session/pad_input.h"
+#include "session/frame_session.h"
 #include "state/game.h"
 #include "state/host.h"
 
@@ -62,9 +61,11 @@ struct Command {
     Frames,
     KeyDown,
     KeyUp,
+    KeyTap,
     Mouse,
     ButtonDown,
     ButtonUp,
+    ButtonTap,
     Activate,
     Deactivate,
     Dump,
@@ -85,10 +86,8 @@ struct Command {
 // Parses a whole script; on error returns "line N: ..." and leaves `out` incomplete.
 std::string ParseScript(const std::string& text, std::vector<Command>& out);
 
-class Runner : private pad::Sink {
+class Runner {
  public:
-  static constexpr uint64_t kFrameMs = 30;
-
   // With a seed the clock starts at the seed and every draw is fixed; without one it starts
   // at the real clock. dataDir becomes the working directory from Start() on and the old
   // one is restored when the runner goes.
@@ -107,9 +106,9 @@ class Runner : private pad::Sink {
   std::string Dump();
 
   Game& game() { return *game_; }
-  int64_t FramesRun() const { return frames_; }
+  int64_t FramesRun() const { return session_->FramesRun(); }
   uint64_t ClockMs() const { return clock_; }
-  bool Focused() const { return focused_; }
+  bool Focused() const { return session_->Focused(clock_); }
   bool WindowClosed() const { return host_.closeRequested; }
 
  private:
@@ -117,10 +116,6 @@ class Runner : private pad::Sink {
   std::string ExecutePad(const Command& c);
   void RunFrame();
   void SyncKeyboard();
-  // Pad presses reach the game as keys and the mouse do.
-  void InputPressed(int code) override;
-  void InputCancelled(int) override { SyncKeyboard(); }
-  void PointerButton(bool down) override;
 
   uint64_t clock_;
   HeadlessHost host_;
@@ -130,11 +125,8 @@ class Runner : private pad::Sink {
   std::string dataDir_;
   std::string oldDir_;
   bool started_ = false;
-  bool focused_ = false;
-  bool activatedOnce_ = false;
-  int64_t frames_ = 0;
+  std::unique_ptr<FrameSession> session_;  // the window's own rules of frames and focus
   std::array<bool, 256> held_{};
-  PadInput pads_;
   // The connection of each script pad while plugged in (-1 when not): a new one at every
   // attach, as a device gets.
   std::array<int64_t, pad::kMaxPads> padInstance_{-1, -1, -1, -1, -1, -1, -1, -1};

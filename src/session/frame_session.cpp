@@ -1,0 +1,102 @@
+#include "session/frame_session.h"
+
+#include "app/events.h"
+
+namespace vt {
+
+void FrameSession::FocusLost() {
+  focus_.Lost();
+  g_.Keyboard.Clear();
+  keyTaps_.Clear();
+}
+
+FrameSession::Due FrameSession::WhatIsDue(uint64_t nowMs) const {
+  if (!focus_.Focused(nowMs)) return Due::Nothing;
+  if (!activated_) return Due::Activation;
+  return pacer_.Due(nowMs) ? Due::Frame : Due::Nothing;
+}
+
+int64_t FrameSession::WaitMs(uint64_t nowMs) const {
+  if (!focus_.Focused(nowMs)) return focus_.WaitMs(nowMs);
+  if (!activated_) return 0;
+  return static_cast<int64_t>(pacer_.WaitMs(nowMs));
+}
+
+void FrameSession::Activate() {
+  if (activated_) return;
+  activated_ = true;
+  RunEvent(g_, [&] { vt::Activate(g_); });
+}
+
+void FrameSession::Frame(uint64_t nowMs) {
+  pacer_.Fired(nowMs);
+  pads_.AddHeldTo(g_.Keyboard);
+  keyTaps_.AddTo(g_.Keyboard);  // a key tapped since the last frame still counts as down
+  pads_.DrivePointer(g_);
+  g_.Canvas.ClearLog();  // the texts of this frame only
+  RunEvent(g_, [&] { FrameTick(g_, nowMs); });
+  frames_++;
+  if (taps_.FrameRan()) RunEvent(g_, [&] { ButtonReleased(g_, heldBackRelease_); });
+}
+
+void FrameSession::KeyDown(int key) {
+  if (focus_.KnownUnfocused()) return;
+  keyTaps_.Pressed(key);
+  HotkeyDown(key);
+}
+
+void FrameSession::HotkeyDown(int key) {
+  if (focus_.KnownUnfocused() || key == 0) return;
+  RunEvent(g_, [&] { KeyPressed(g_, key); });
+}
+
+void FrameSession::PointerMoved(int x, int y) {
+  RunEvent(g_, [&] { vt::PointerMoved(g_, x, y); });
+}
+
+void FrameSession::ButtonDown(MouseButton button) {
+  if (taps_.Pressed()) RunEvent(g_, [&] { ButtonReleased(g_, heldBackRelease_); });
+  RunEvent(g_, [&] { ButtonPressed(g_, button); });
+}
+
+void FrameSession::ButtonUp(MouseButton button, uint64_t nowMs) {
+  // No frame runs without the focus, so nothing is held back then.
+  if (!focus_.Focused(nowMs) || taps_.Released()) {
+    ButtonUpAtOnce(button);
+  } else {
+    heldBackRelease_ = button;  // a tap within one frame: released after the next frame
+  }
+}
+
+void FrameSession::ButtonUpAtOnce(MouseButton button) {
+  RunEvent(g_, [&] { ButtonReleased(g_, button); });
+}
+
+int FrameSession::PadAttached(const std::string& id, int64_t instance, const std::string& name) {
+  return pads_.Attach(g_, id, instance, name);
+}
+
+void FrameSession::PadDetached(int64_t instance, uint64_t nowMs) {
+  padEventMs_ = nowMs;
+  pads_.Detach(g_, instance, *this);
+}
+
+void FrameSession::PadButton(int64_t instance, pad::Button button, bool down, uint64_t nowMs) {
+  padEventMs_ = nowMs;
+  pads_.Button(g_, instance, button, down, !focus_.KnownUnfocused(), *this);
+}
+
+void FrameSession::PadAxis(int64_t instance, pad::Axis axis, int value, uint64_t nowMs) {
+  padEventMs_ = nowMs;
+  pads_.Axis(g_, instance, axis, value, !focus_.KnownUnfocused(), *this);
+}
+
+void FrameSession::PointerButton(bool down) {
+  if (down) {
+    ButtonDown(MouseButton::Left);
+  } else {
+    ButtonUp(MouseButton::Left, padEventMs_);
+  }
+}
+
+}  // namespace vt
