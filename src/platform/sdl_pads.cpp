@@ -6,18 +6,25 @@
 namespace vt {
 namespace {
 
-// SDL's buttons A .. DPAD_RIGHT in its own order, which the game's follows; the newer ones
-// (paddles, touchpad, misc) are not the game's.
+// The game's buttons and axes follow SDL's own order; the newer buttons (paddles, touchpad,
+// misc) are not the game's.
+static_assert(SDL_CONTROLLER_BUTTON_A == static_cast<int>(pad::Button::A) &&
+              SDL_CONTROLLER_BUTTON_BACK == static_cast<int>(pad::Button::Back) &&
+              SDL_CONTROLLER_BUTTON_LEFTSHOULDER == static_cast<int>(pad::Button::LeftShoulder) &&
+              SDL_CONTROLLER_BUTTON_DPAD_UP == static_cast<int>(pad::Button::DpadUp) &&
+              SDL_CONTROLLER_BUTTON_DPAD_RIGHT + 1 == static_cast<int>(pad::Button::kCount));
+static_assert(SDL_CONTROLLER_AXIS_LEFTX == static_cast<int>(pad::Axis::LeftX) &&
+              SDL_CONTROLLER_AXIS_TRIGGERLEFT == static_cast<int>(pad::Axis::LeftTrigger) &&
+              SDL_CONTROLLER_AXIS_MAX == static_cast<int>(pad::Axis::kCount));
+
 bool GameButton(Uint8 sdlButton, pad::Button& out) {
-  static_assert(SDL_CONTROLLER_BUTTON_DPAD_RIGHT == static_cast<int>(pad::Button::DpadRight));
-  if (sdlButton > SDL_CONTROLLER_BUTTON_DPAD_RIGHT) return false;
+  if (sdlButton >= static_cast<int>(pad::Button::kCount)) return false;
   out = static_cast<pad::Button>(sdlButton);
   return true;
 }
 
 bool GameAxis(Uint8 sdlAxis, pad::Axis& out) {
-  static_assert(SDL_CONTROLLER_AXIS_TRIGGERRIGHT == static_cast<int>(pad::Axis::RightTrigger));
-  if (sdlAxis >= SDL_CONTROLLER_AXIS_MAX) return false;
+  if (sdlAxis >= static_cast<int>(pad::Axis::kCount)) return false;
   out = static_cast<pad::Axis>(sdlAxis);
   return true;
 }
@@ -25,6 +32,10 @@ bool GameAxis(Uint8 sdlAxis, pad::Axis& out) {
 }  // namespace
 
 bool SdlPads::Init() {
+  // SDL drops a pad's presses while no window of the program has the keyboard focus, which
+  // may never come on an X server without a window manager. The frame session applies the
+  // game's own focus rule to pads, as to keys.
+  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) return true;
   std::fprintf(stderr, "Вертушан: пульты недоступны: %s\n", SDL_GetError());
   return false;
