@@ -14,6 +14,7 @@
 #include "data/keys.h"
 #include "engine/pad_codes.h"
 #include "headless/runner.h"
+#include "runner_json_check.h"
 #include "test_support/temp_dir.h"
 
 namespace {
@@ -130,6 +131,11 @@ TEST_F(RunnerPads, PlugErrorsNameTheLineAndTheDumpListsThePads) {
   {"Attached": false, "Name": ""},)"),
             std::string::npos)
       << dump;
+  jcheck::Value d;
+  std::string err;
+  ASSERT_TRUE(jcheck::Parse(dump, d, err)) << err;
+  EXPECT_EQ(d.at("Pads").arr.size(), 8u);
+  EXPECT_EQ(d.at("PadButtons").arr.size(), 4u);
 }
 
 // Through the menus by the mouse, to a campaign level with player 1 on pad 1.
