@@ -175,7 +175,9 @@ TEST(PadRouter, APressMeansWhatItsScreenMadeItUntilLetGo) {
     r.Route({c.code, false}, !c.pointerScreen, true, rec);
     EXPECT_FALSE(r.Held(c.code));
     EXPECT_FALSE(r.Held(vk::Escape));
-    if (c.code == a && c.pointerScreen) EXPECT_EQ(rec.log.back(), "unclick");
+    if (c.code == a && c.pointerScreen) {
+      EXPECT_EQ(rec.log.back(), "unclick");
+    }
   }
 }
 
