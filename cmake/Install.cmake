@@ -4,7 +4,6 @@
 # vertushan-headless only.
 include(GNUInstallDirs)
 
-set(VERTUSHAN_VERSION "0.1.0")
 # Identity for the desktop and the software centres. The project has no web home yet: the
 # defaults sit on the reserved example.org domain and are meant to be replaced when it has.
 set(VERTUSHAN_APP_ID "org.example.Vertushan" CACHE STRING

@@ -7,6 +7,7 @@
 #include "engine/pad_codes.h"
 #include "platform/sdl_pads.h"
 #include "play_fixture.h"
+#include "replay/game_calls.h"
 #include "screens/pad_buttons.h"
 #include "session/frame_session.h"
 
@@ -53,7 +54,8 @@ class VirtualPadTest : public PlayTest {
     device_ = -1;
   }
 
-  FrameSession s{g};
+  replay::GameCalls calls{g};
+  FrameSession s{calls};
   std::unique_ptr<SdlPads> pads_ = std::make_unique<SdlPads>(s);
   uint64_t now_ = 0;
   int device_ = -1;
@@ -100,6 +102,23 @@ TEST_F(VirtualPadTest, PlayerOnAPadWalksLaysABombAndStopsWhenItIsPulledOut) {
   Frames(5);
   EXPECT_GT(p1.X, stopped);
   EXPECT_EQ(p1.Direction, actRight);
+}
+
+// A replay shown first takes every event, the pads' plugging too: the window's loop still
+// finds the pads plugged in, and their late plugging events change nothing.
+TEST_F(VirtualPadTest, PadsPluggedBeforeTheLoopAreFoundOnce) {
+  Plug();
+  SDL_PumpEvents();
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  Frames(1);
+  EXPECT_FALSE(g.Keyboard.PadAttached(0)) << "its events went elsewhere";
+  pads_->OpenPlugged();
+  Frames(1);
+  EXPECT_TRUE(g.Keyboard.PadAttached(0));
+  EXPECT_FALSE(g.Keyboard.PadAttached(1)) << "one pad, one number";
+  Unplug();
+  Frames(1);
+  EXPECT_FALSE(g.Keyboard.PadAttached(0));
 }
 
 }  // namespace

@@ -103,6 +103,11 @@ TEST_F(PlayStateTest, TheMachineSideIsNotPlayState) {
   EXPECT_TRUE(SamePlayState(g, other));
 }
 
+TEST(PlayStateHashText, SixteenHexDigits) {
+  EXPECT_EQ(HashText(0), "0000000000000000");
+  EXPECT_EQ(HashText(0x0123456789ABCDEFull), "0123456789abcdef");
+}
+
 TEST_F(PlayStateTest, CatalogueOfAnotherSizeIsRefused) {
   RecordingHost h;
   RecordingAudio a;

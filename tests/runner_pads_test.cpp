@@ -14,7 +14,9 @@
 #include "data/keys.h"
 #include "engine/pad_codes.h"
 #include "headless/runner.h"
+#include "replay/format.h"
 #include "runner_json_check.h"
+#include "state/play_state.h"
 #include "test_support/temp_dir.h"
 
 namespace {
@@ -135,7 +137,6 @@ TEST_F(RunnerPads, PlugErrorsNameTheLineAndTheDumpListsThePads) {
   std::string err;
   ASSERT_TRUE(jcheck::Parse(dump, d, err)) << err;
   EXPECT_EQ(d.at("Pads").arr.size(), 8u);
-  EXPECT_EQ(d.at("PadButtons").arr.size(), 4u);
 }
 
 // Through the menus by the mouse, to a campaign level with player 1 on pad 1.
@@ -246,6 +247,37 @@ TEST_F(RunnerPads, AWholeGameIsSetUpPlayedAndLeftWithAPadAlone) {
   vt::LoadKeyBindings(saved);
   EXPECT_EQ(saved.KeyBindings[0], pad::Code(0, pad::Up));
   EXPECT_EQ(saved.KeyBindings[4], pad::Code(0, pad::A));
+}
+
+// A replay holds what the pads did as the calls and the frames' input they made: a game
+// played on a pad, pulled out and plugged back in, plays back to the same state.
+TEST_F(RunnerPads, AGamePlayedOnAPadReplaysToTheSameState) {
+  std::vector<uint8_t> file;
+  uint64_t recorded = 0;
+  {
+    Runner r(8, Data());
+    r.Record();
+    ASSERT_EQ(r.RunScript(kToPlayOnPad1), "");
+    ASSERT_EQ(r.game().ScreenState, vt::Screen::ssPlay);
+    ASSERT_EQ(r.RunScript("pad 1 axis leftx 32767\nframes 8\npad 1 button a down\nframes 1\n"
+                          "pad 1 button a up\npad 1 detach\nframes 5\npad 1 attach\n"
+                          "pad 1 button dpup down\nframes 10\npad 1 button dpup up\n"
+                          "pad 1 button back down\nframes 1\npad 1 button back up\nframes 30\n"
+                          "pad 1 button dpleft down\nframes 6\npad 1 button dpleft up\n"
+                          "pad 1 button a down\nframes 1\npad 1 button a up\nframes 70\n"),
+              "");
+    ASSERT_EQ(r.game().ScreenState, vt::Screen::ssMainMenu);
+    recorded = vt::PlayStateHash(r.game());
+    file = r.RecordedFile();
+  }
+  vt::replay::Replay replay;
+  ASSERT_EQ(vt::replay::ReadReplay(file, vt::KeyboardState::kCodeCount, replay).error,
+            vt::replay::ReadError::None);
+  Runner player(std::nullopt, Data());
+  std::string log;
+  EXPECT_EQ(player.PlayReplay(replay, true, log), "") << log;
+  EXPECT_EQ(vt::PlayStateHash(player.game()), recorded);
+  EXPECT_EQ(log.find("differs"), std::string::npos) << log;
 }
 
 }  // namespace

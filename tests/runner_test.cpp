@@ -309,6 +309,28 @@ TEST_F(RunnerOnData, ErrorsOfEventsAreRecordedAndTheRunGoesOn) {
   EXPECT_TRUE(e2.at("Errors").arr.empty()) << "errors are reported once";
 }
 
+// Rules alone: the same state as a drawn run, byte for byte, only without the texts; and no
+// picture to save.
+TEST_F(RunnerOnData, NoDrawRunsTheSameStateWithoutPictures) {
+  const std::string script = std::string(kToSetupAndStory) +
+                             "key ctrl down\nframes 5\nkey ctrl up\nkey left down\nframes 200\n";
+  ASSERT_EQ(Run(9, script + "dump " + out("drawn.json") + "\n"), "");
+  {
+    Runner r(9, data().string());
+    r.SetDrawing(false);
+    ASSERT_EQ(r.RunScript(script + "dump " + out("bare.json") + "\n"), "");
+    const std::string err = r.RunScript("screenshot " + out("x.bmp") + "\n");
+    EXPECT_NE(err.find("--no-draw"), std::string::npos) << err;
+    EXPECT_FALSE(fs::exists(out("x.bmp")));
+  }
+  std::string drawn = ReadFile(out("drawn.json"));
+  const size_t from = drawn.find("\"Texts\"");
+  const size_t to = drawn.find("\"Effects\"");
+  ASSERT_TRUE(from != std::string::npos && to != std::string::npos && from < to);
+  drawn.erase(from, to - from);
+  EXPECT_TRUE(drawn == ReadFile(out("bare.json"))) << "a run without pictures went otherwise";
+}
+
 TEST_F(RunnerOnData, ScreenshotBeforeAnyFrameIsAnError) {
   const std::string err = Run(1, "activate\nscreenshot " + out("s.bmp") + "\n");
   EXPECT_EQ(err.rfind("line 2: ", 0), 0u) << err;

@@ -21,7 +21,12 @@ class PadSettingsTest : public GameTest {
     }
     g.KeyBindings.fill(65);
   }
-  Sprite* PadButton(int p) { return g.PadButtons[static_cast<size_t>(p)]; }
+  PadButtonPlace PadButton(int p) { return PadButtonOf(g, p); }
+  // The colour the frame left in the middle of player p's pad button.
+  Pixel16 Middle(int p) {
+    const PadButtonPlace b = PadButton(p);
+    return g.BackBuffer.Get(b.x + 50, b.y + 10);
+  }
   int32_t& Binding(int p, int a) { return g.KeyBindings[static_cast<size_t>(p * 5 + a)]; }
   // The five bindings of player p, as pad inputs: up, down, left, right, bomb.
   bool HasPad(int p, int n) {
@@ -73,32 +78,38 @@ TEST_F(PadSettingsTest, APadBindingShowsItsActionOnTheButtonAndThePadBeside) {
   EXPECT_TRUE(DrawnAt(U("Вверх:65(A)"), 103, 102)) << "keys keep their labels";
 }
 
-TEST_F(PadSettingsTest, PadButtonsWaitBelowTheScreenUntilAPadIsPluggedIn) {
+TEST_F(PadSettingsTest, PadButtonsShowOnlyWhileAPadIsPluggedIn) {
+  // The plain and the lit button in colours of their own.
+  g.ImageList.Items()[1].Picture.Fill(0x1111);
+  g.ImageList.Items()[4].Picture.Fill(0x4444);
+  g.BackBuffer.Fill(0);
   Run(SettingsStep);
-  for (int p = 0; p < 4; p++) EXPECT_EQ(PadButton(p)->Y, 500);
+  for (int p = 0; p < 4; p++) EXPECT_FALSE(PadButton(p).shown);
+  EXPECT_EQ(Middle(0), 0);
   EXPECT_TRUE(Drawn(U("Взять пульт")).empty());
   EXPECT_EQ(g.Canvas.Log().size(), 24u) << "the keyboard's screen, nothing more";
 
   g.Keyboard.SetPadAttached(2, true);
   Pointer(450, 450);
   Run(SettingsStep);
-  EXPECT_EQ(PadButton(0)->Y, 245);
-  EXPECT_EQ(PadButton(3)->Y, 445);
-  EXPECT_EQ(PadButton(3)->X, 400);
-  EXPECT_EQ(PadButton(3)->Item, 4) << "under the pointer";
-  EXPECT_EQ(PadButton(2)->Item, 1);
+  EXPECT_TRUE(PadButton(0).shown);
+  EXPECT_EQ(PadButton(0).y, 245);
+  EXPECT_EQ(PadButton(3).y, 445);
+  EXPECT_EQ(PadButton(3).x, 400);
+  EXPECT_EQ(Middle(3), 0x4444) << "under the pointer";
+  EXPECT_EQ(Middle(2), 0x1111);
   EXPECT_TRUE(DrawnAt(U("Взять пульт"), 103, 247));
   EXPECT_TRUE(DrawnAt(U("Взять пульт"), 403, 447));
+  Run(KeyCaptureStep);
+  EXPECT_EQ(Middle(3), 0x1111) << "nothing lights while a key is awaited";
 
-  // While sliding in they follow their columns.
+  // While sliding in they follow their columns, out of sight below the screen at first.
   g.KeyButtons[4]->Y = 400;
+  g.KeyButtons[9]->Y = 500;
   Run(SettingsStep);
-  EXPECT_EQ(PadButton(0)->Y, g.KeyButtons[4]->Y + 28);
-
-  // The menu parks them with the key buttons.
-  g.ScreenState = Screen::ssMainMenu;
-  Run(MainMenuStep);
-  EXPECT_EQ(PadButton(0)->Y, 500);
+  EXPECT_EQ(PadButton(0).y, g.KeyButtons[4]->Y + 28);
+  EXPECT_LT(g.KeyButtons[4]->Y, 400);
+  EXPECT_FALSE(PadButton(1).shown);
 }
 
 TEST_F(PadSettingsTest, OneClickGivesAPlayerTheNextFreePad) {

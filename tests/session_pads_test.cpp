@@ -4,6 +4,7 @@
 #include "engine/key_codes.h"
 #include "engine/pad_codes.h"
 #include "play_fixture.h"
+#include "replay/game_calls.h"
 #include "session/frame_session.h"
 
 namespace vt::testing {
@@ -23,7 +24,8 @@ class SessionPadsTest : public PlayTest {
   }
   void Button(pad::Button b, bool down) { s.PadButton(7, b, down, now_ + 5); }
 
-  FrameSession s{g};
+  replay::GameCalls calls{g};
+  FrameSession s{calls};
   uint64_t now_ = 0;
   const int kA = pad::Code(0, pad::A);
 };

@@ -2,6 +2,7 @@
 // activation once, frames 30 ms apart, taps between frames kept for the next frame.
 #include "engine/key_codes.h"
 #include "game_fixture.h"
+#include "replay/game_calls.h"
 #include "session/frame_session.h"
 
 namespace vt::testing {
@@ -10,7 +11,8 @@ namespace {
 class SessionTest : public GameTest {
  protected:
   SessionTest() { g.ScreenState = static_cast<Screen>(42); }  // no screen step: frames only
-  FrameSession s{g};
+  replay::GameCalls calls{g};
+  FrameSession s{calls};
 };
 
 TEST_F(SessionTest, ActivationOnceOnTheFirstFocusThenFramesThirtyMsApart) {

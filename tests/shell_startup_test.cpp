@@ -30,7 +30,6 @@ std::vector<const Sprite*> NamedSprites(const Game& g) {
                                       g.ModeButton,    g.StartButton, g.ArenaSprite, g.LogoSprite};
   for (int i = 1; i <= 5; ++i) named.push_back(g.MenuButtons[static_cast<size_t>(i)]);
   for (const Sprite* s : g.KeyButtons) named.push_back(s);
-  for (const Sprite* s : g.PadButtons) named.push_back(s);
   for (const Sprite* s : g.FallingDecor) named.push_back(s);
   for (const auto& p : g.PlayerSlot) {
     named.push_back(p.Sprite);
@@ -103,7 +102,6 @@ TEST_F(StartupTest, EarlierSpritesLieOnTop) {
       {"a bomb over the gate", g.BombSlot[100].Sprite, g.GateSprite},
       {"the prize over the arena", g.PrizeSprite, g.ArenaSprite},
       {"the gate over the arena", g.GateSprite, g.ArenaSprite},
-      {"a pad button over the decor", g.PadButtons[3], g.FallingDecor[0]},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -188,7 +186,7 @@ TEST_F(StartupTest, MissingFilesAreNamedTogetherAndTheGameGoesOn) {
   EXPECT_NE(host.errors[0].find("13.bmw, 25.bmw"), std::string::npos) << host.errors[0];
   EXPECT_NE(host.errors[1].find("SC1.txt"), std::string::npos) << host.errors[1];
   EXPECT_TRUE(g.StoryLines.empty());
-  EXPECT_EQ(g.Sprites.Count(), 480);  // start-up was not left half done
+  EXPECT_EQ(g.Sprites.Count(), 476);  // start-up was not left half done
   EXPECT_EQ(g.ScreenState, Screen::ssSplash);
 }
 
@@ -355,7 +353,7 @@ TEST(StartupOnShippedData, StartsCleanAndShowsTheSplash) {
   }
   std::filesystem::current_path(old);
   EXPECT_EQ(host.errors, std::vector<std::string>{});
-  EXPECT_EQ(g.Sprites.Count(), 480);
+  EXPECT_EQ(g.Sprites.Count(), 476);
   EXPECT_FALSE(g.StoryLines.empty());
   EXPECT_EQ(g.ScreenState, Screen::ssSplash);
 }

@@ -59,11 +59,11 @@ void FrameTick(Game& g, uint64_t nowMs) {
   g.Canvas.ClearLog();
 
   const bool splash = g.ScreenState == Screen::ssSplash;
-  g.BackBuffer.Fill(ToRgb565(splash ? kWhite : kBlack));
+  if (g.DrawPictures) g.BackBuffer.Fill(ToRgb565(splash ? kWhite : kBlack));
   g.Canvas.FontColor = kWhite;
   // Sprites show where the previous frame's step left them; this step's moves appear
   // from the next frame on.
-  if (!splash) g.Sprites.Draw(g.BackBuffer);
+  if (!splash && g.DrawPictures) g.Sprites.Draw(g.BackBuffer);
 
   RunScreenStep(g);
 
@@ -72,7 +72,8 @@ void FrameTick(Game& g, uint64_t nowMs) {
   // The pointer goes over everything, texts included; a random pattern each frame makes
   // a many-pattern pointer flicker.
   const int patterns = g.ImageList.HasItem(0) ? g.ImageList.Item(0).PatternCount() : 0;
-  const int pattern = g.Random.Random(patterns);
+  const int pattern = g.Random.Random(patterns);  // drawn or not, the draw is taken
+  if (!g.DrawPictures) return;
   const double px = g.PointerSprite ? g.PointerSprite->X : 0.0;
   const double py = g.PointerSprite ? g.PointerSprite->Y : 0.0;
   g.ImageList.Draw(g.BackBuffer, Round(px), Round(py), 0, pattern);
@@ -80,7 +81,7 @@ void FrameTick(Game& g, uint64_t nowMs) {
 
 void SplashStep(Game& g) {
   static const std::string kPresents = Utf8ToCp1251("Представляет...");
-  g.ImageList.Draw(g.BackBuffer, 255, 165, 6, 0);
+  if (g.DrawPictures) g.ImageList.Draw(g.BackBuffer, 255, 165, 6, 0);
   g.Canvas.FontColor = kBlack;
   g.Canvas.TextOut(290, 420, kPresents);
   g.Canvas.FontColor = kWhite;

@@ -184,14 +184,6 @@ void CreateSpriteCatalogue(Game& g) {
     }
   }
 
-  // Created before the decor so that it falls behind them, as behind the key buttons. They
-  // wait below the screen until a pad is plugged in.
-  for (int p = 0; p < kPlayerSlots; ++p) {
-    g.PadButtons[static_cast<size_t>(p)] =
-        &Make(g, SpriteKind::TImageSprite, "PadButtons", g.ImageList, 1, 100, 20,
-              p % 2 == 0 ? 100 : 400, kParkedY);
-  }
-
   for (int i = kDecorCount - 1; i >= 0; --i) {
     Sprite& s = Make(g, SpriteKind::TImageSprite, "FallingDecor", g.ImageList, 5, decor.PatternW(),
                      decor.PatternH(), 0, 0);

@@ -46,6 +46,9 @@ class Canvas {
   bool BrushClear = false;  // false: text cells are filled with BrushColor
   uint32_t BrushColor = 0x00FFFFFF;
 
+  // Off: texts are neither drawn nor logged (tools that need the rules alone, not pictures).
+  bool Drawing = true;
+
   void TextOut(int x, int y, const std::string& cp1251);
   // For texts the code page cannot hold (the arrows of pad inputs).
   void TextOutUtf8(int x, int y, const std::string& utf8);

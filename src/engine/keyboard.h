@@ -11,33 +11,38 @@ namespace vt {
 
 class KeyboardState {
  public:
-  bool IsDown(int32_t code) const {
-    return code >= 1 && code < pad::kCodeEnd && down_[static_cast<size_t>(code)];
+  // Codes 0 .. kCodeCount - 1 have a place; 0 never reads down.
+  static constexpr int kCodeCount = pad::kCodeEnd;
+
+  // A key or pad input held: what a binding or a screen asks. The pads' plugged-in marks
+  // are no input and never read down here, whatever keys.dat binds.
+  bool IsDown(int32_t code) const { return (code <= 255 || pad::IsPadCode(code)) && Holds(code); }
+  // Every code with a place, the plugged-in marks too: what a replay writes down.
+  bool Holds(int32_t code) const {
+    return code >= 1 && code < kCodeCount && down_[static_cast<size_t>(code)];
   }
   void Set(int code, bool isDown) {
-    if (code >= 1 && code < pad::kCodeEnd) down_[static_cast<size_t>(code)] = isDown;
+    if (code >= 1 && code < kCodeCount) down_[static_cast<size_t>(code)] = isDown;
   }
-  // Every input up; the pads stay plugged in.
   void Clear() { down_.fill(false); }
+  bool operator==(const KeyboardState&) const = default;
 
-  // Pad n (0..7) is plugged in this frame.
+  // Pad n (0..7) was plugged in when this frame's input was taken.
   bool PadAttached(int padIndex) const {
-    return padIndex >= 0 && padIndex < pad::kMaxPads && attached_[static_cast<size_t>(padIndex)];
+    return padIndex >= 0 && padIndex < pad::kMaxPads && Holds(pad::PluggedMark(padIndex));
   }
   bool AnyPadAttached() const {
-    for (bool a : attached_) {
-      if (a) return true;
+    for (int n = 0; n < pad::kMaxPads; ++n) {
+      if (PadAttached(n)) return true;
     }
     return false;
   }
   void SetPadAttached(int padIndex, bool attached) {
-    if (padIndex >= 0 && padIndex < pad::kMaxPads)
-      attached_[static_cast<size_t>(padIndex)] = attached;
+    if (padIndex >= 0 && padIndex < pad::kMaxPads) Set(pad::PluggedMark(padIndex), attached);
   }
 
  private:
-  std::array<bool, pad::kCodeEnd> down_{};
-  std::array<bool, pad::kMaxPads> attached_{};
+  std::array<bool, kCodeCount> down_{};
 };
 
 // The virtual-key code of an SDL scancode, 0 for keys that report no code

@@ -10,7 +10,8 @@ constexpr int kCodeEnd = kFirstCode + kMaxPads * kCodesPerPad;  // one past the 
 
 // Inputs of one pad. Up, Down, Left and Right are the d-pad and the left stick alike: a
 // player steers with either. The right stick has directions of its own; triggers count as
-// buttons once pulled past the dead zone. Inputs 21..31 are spare.
+// buttons once pulled past the dead zone. Codes 21..30 of a pad are spare; 31 marks it
+// plugged in, in the input of a frame (no input: it is never bound).
 enum Input : int {
   A = 0,
   B = 1,
@@ -38,6 +39,9 @@ enum Input : int {
 
 constexpr int Code(int padIndex, int input) {
   return kFirstCode + padIndex * kCodesPerPad + input;
+}
+constexpr int PluggedMark(int padIndex) {
+  return Code(padIndex, kCodesPerPad - 1);
 }
 // True for the code of a defined input of pads 0..7.
 constexpr bool IsPadCode(int code) {

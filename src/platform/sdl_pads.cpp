@@ -45,6 +45,12 @@ SdlPads::~SdlPads() {
   for (auto& [instance, controller] : open_) SDL_GameControllerClose(controller);
 }
 
+void SdlPads::OpenPlugged() {
+  for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+    if (SDL_IsGameController(i)) Added(i);
+  }
+}
+
 bool SdlPads::Handle(const SDL_Event& ev, uint64_t nowMs) {
   switch (ev.type) {
     case SDL_CONTROLLERDEVICEADDED:

@@ -22,6 +22,9 @@ class SdlPads {
   // The game then runs without pads.
   static bool Init();
 
+  // Opens the pads plugged in already, whose plugging events may have gone elsewhere (a
+  // replay shown first takes every event); their events, if still to come, change nothing.
+  void OpenPlugged();
   // Takes a game controller event; returns false for every other event.
   bool Handle(const SDL_Event& ev, uint64_t nowMs);
 

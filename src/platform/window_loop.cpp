@@ -8,6 +8,7 @@
 namespace vt {
 
 void WindowLoop::Run() {
+  pads_.OpenPlugged();
   if ((SDL_GetWindowFlags(window_) & (SDL_WINDOW_SHOWN | SDL_WINDOW_HIDDEN)) == SDL_WINDOW_SHOWN) {
     session_.Shown(SDL_GetTicks64());
   }
@@ -22,6 +23,7 @@ void WindowLoop::Run() {
     if (got) {
       // Events first, as a message loop does; the timer fires only when the queue is empty.
       Handle(ev, now);
+      KeepFinishedGame();
       continue;
     }
     // A message on screen goes away in time even while no frame runs.
@@ -32,11 +34,18 @@ void WindowLoop::Run() {
         break;
       case FrameSession::Due::Frame:
         RunFrame(now);
+        KeepFinishedGame();
         break;
       case FrameSession::Due::Nothing:
         break;
     }
   }
+  // A game the window's closing cut short is kept as far as it went.
+  if (calls_.InGame() && keep_) keep_(calls_.FileSoFar());
+}
+
+void WindowLoop::KeepFinishedGame() {
+  if (auto file = calls_.TakeFinishedGame(); file && keep_) keep_(*file);
 }
 
 int WindowLoop::WaitMs(uint64_t nowMs) const {

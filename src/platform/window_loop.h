@@ -3,10 +3,15 @@
 // from the device, presentation.
 #include <SDL.h>
 
+#include <cstdint>
+#include <functional>
+#include <vector>
+
 #include "platform/present_rect.h"
 #include "platform/presenter.h"
 #include "platform/sdl_host.h"
 #include "platform/sdl_pads.h"
+#include "replay/game_calls.h"
 #include "session/frame_session.h"
 #include "state/game.h"
 
@@ -14,9 +19,21 @@ namespace vt {
 
 class WindowLoop {
  public:
+  // Called with the replay file of every game played, and of one cut short by the window
+  // closing.
+  using KeepGame = std::function<void(const std::vector<uint8_t>&)>;
+
   // `text` draws the messages that could not get a box over the picture (may be null).
-  WindowLoop(SDL_Window* window, SdlHost& host, Game& game, TextRenderer* text)
-      : window_(window), presenter_(window), host_(host), g_(game), text_(text), session_(game) {}
+  WindowLoop(SDL_Window* window, SdlHost& host, replay::GameCalls& calls, TextRenderer* text,
+             KeepGame keep)
+      : window_(window),
+        presenter_(window),
+        host_(host),
+        calls_(calls),
+        g_(calls.game()),
+        text_(text),
+        keep_(std::move(keep)),
+        session_(calls) {}
 
   // Runs until the window is closed (SDL_QUIT or CloseMainWindow).
   void Run();
@@ -30,12 +47,15 @@ class WindowLoop {
   void PointerTo(BufferPoint p);
   // Milliseconds to wait for an event before something is due; -1 for no limit.
   int WaitMs(uint64_t nowMs) const;
+  void KeepFinishedGame();
 
   SDL_Window* window_;
   Presenter presenter_;
   SdlHost& host_;
+  replay::GameCalls& calls_;  // below the session: every handler call, to be recorded
   Game& g_;
   TextRenderer* text_;
+  KeepGame keep_;
   FrameSession session_;
   SdlPads pads_{session_};
   BufferPoint mouse_{-1, -1};  // where the pointer was last put

@@ -75,7 +75,6 @@ void ParkOtherScreens(Game& g) {
   if (g.PlayedSinceActivation == 0) {
     for (Sprite* k : g.KeyButtons) Park(k);
   }
-  for (Sprite* b : g.PadButtons) Park(b);
 }
 
 }  // namespace

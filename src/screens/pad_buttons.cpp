@@ -8,7 +8,6 @@
 #include "engine/hit_test.h"
 #include "engine/pad_codes.h"
 #include "engine/rounding.h"
-#include "state/parking.h"
 
 namespace vt {
 namespace {
@@ -16,12 +15,8 @@ namespace {
 // Below the bomb button: 8 pixels of gap at rest.
 constexpr int kBelowBomb = 28;
 
-bool Shown(const Sprite* b) {
-  return b->Y < kScreenHeight;
-}
-
-bool UnderPointer(const Game& g, const Sprite* b) {
-  return PointInRect(g.PointerSprite->X, g.PointerSprite->Y, b->X, b->Y, 100, 20);
+bool UnderPointer(const Game& g, const PadButtonPlace& b) {
+  return PointInRect(g.PointerSprite->X, g.PointerSprite->Y, b.x, b.y, 100, 20);
 }
 
 // The pad all of whose inputs player p's bindings use, or -1.
@@ -38,30 +33,35 @@ int PadOfPlayer(const Game& g, int p) {
 
 }  // namespace
 
-void PadButtonsStep(Game& g, bool hover) {
-  const bool any = g.Keyboard.AnyPadAttached();
-  for (int p = 0; p < kPlayerSlots; ++p) {
-    Sprite* b = g.PadButtons[static_cast<size_t>(p)];
-    if (!any) {
-      Park(b);
-      continue;
-    }
-    b->Y = g.KeyButtons[static_cast<size_t>(p * 5 + actBomb)]->Y + kBelowBomb;
-    b->SetPicture(&g.ImageList, hover && UnderPointer(g, b) ? 4 : 1);
-  }
+PadButtonPlace PadButtonOf(const Game& g, int player) {
+  PadButtonPlace b;
+  const Sprite* bomb = g.KeyButtons[static_cast<size_t>(player * 5 + actBomb)];
+  b.x = Round(bomb->X);
+  b.y = Round(bomb->Y) + kBelowBomb;
+  b.shown = g.Keyboard.AnyPadAttached() && b.y < kScreenHeight;
+  return b;
 }
 
-void DrawPadButtonTexts(Game& g) {
+void DrawPadButtons(Game& g, bool hover) {
   static const std::string kTakePad = Utf8ToCp1251("Взять пульт");
-  for (const Sprite* b : g.PadButtons) {
-    if (Shown(b)) g.Canvas.TextOut(Round(b->X) + 3, Round(b->Y) + 2, kTakePad);
+  for (int p = 0; p < kPlayerSlots; ++p) {
+    const PadButtonPlace b = PadButtonOf(g, p);
+    if (!b.shown) continue;
+    const int item = hover && UnderPointer(g, b) ? 4 : 1;
+    if (g.DrawPictures && g.ImageList.HasItem(item)) {
+      // Centred in its box, as the key buttons' sprites draw it.
+      const PictureItem& picture = g.ImageList.Item(item);
+      g.ImageList.Draw(g.BackBuffer, b.x + (100 - picture.PatternW()) / 2,
+                       b.y + (20 - picture.PatternH()) / 2, item, 0);
+    }
+    g.Canvas.TextOut(b.x + 3, b.y + 2, kTakePad);
   }
 }
 
 bool PadButtonClick(Game& g) {
   for (int p = 0; p < kPlayerSlots; ++p) {
-    const Sprite* b = g.PadButtons[static_cast<size_t>(p)];
-    if (Shown(b) && UnderPointer(g, b)) {
+    const PadButtonPlace b = PadButtonOf(g, p);
+    if (b.shown && UnderPointer(g, b)) {
       GiveNextFreePad(g, p);
       return true;
     }

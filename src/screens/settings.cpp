@@ -52,7 +52,6 @@ void DrawKeyLabels(Game& g) {
       }
     }
   }
-  DrawPadButtonTexts(g);
 }
 
 }  // namespace
@@ -65,7 +64,7 @@ void SettingsStep(Game& g) {
   LogoLeaves(g);
   KeyButtonsSlideUp(g);
   for (Sprite* b : g.KeyButtons) b->SetPicture(&g.ImageList, UnderPointer(g, b) ? 4 : 1);
-  PadButtonsStep(g, true);
+  DrawPadButtons(g, true);
   if (g.MouseHeld) {
     for (int p = 0; p < 4; p++) {
       for (int a = 0; a < 5; a++) {
@@ -89,7 +88,7 @@ void KeyCaptureStep(Game& g) {
   FrameCounterStep(g);
   DecorFall(g);
   for (Sprite* b : g.KeyButtons) b->SetPicture(&g.ImageList, 1);
-  PadButtonsStep(g, false);
+  DrawPadButtons(g, false);
   DrawKeyLabels(g);
   g.Canvas.TextOut(
       240, 260,

@@ -1,13 +1,26 @@
 #include "session/frame_session.h"
 
-#include "app/events.h"
-
 namespace vt {
+
+void FrameSession::FocusGained() {
+  focus_.Gained();
+  calls_.FocusChanged(true);
+}
 
 void FrameSession::FocusLost() {
   focus_.Lost();
-  g_.Keyboard.Clear();
+  calls_.FocusChanged(false);  // clears the keyboard
   keyTaps_.Clear();
+}
+
+void FrameSession::ContinueAfter(bool focused, bool activated, int64_t frames) {
+  if (focused) {
+    focus_.Gained();
+  } else {
+    focus_.Lost();
+  }
+  activated_ = activated;
+  frames_ += frames;
 }
 
 FrameSession::Due FrameSession::WhatIsDue(uint64_t nowMs) const {
@@ -25,18 +38,17 @@ int64_t FrameSession::WaitMs(uint64_t nowMs) const {
 void FrameSession::Activate() {
   if (activated_) return;
   activated_ = true;
-  RunEvent(g_, [&] { vt::Activate(g_); });
+  calls_.Activate();
 }
 
 void FrameSession::Frame(uint64_t nowMs) {
   pacer_.Fired(nowMs);
   pads_.AddHeldTo(g_.Keyboard);
   keyTaps_.AddTo(g_.Keyboard);  // a key tapped since the last frame still counts as down
-  pads_.DrivePointer(g_);
-  g_.Canvas.ClearLog();  // the texts of this frame only
-  RunEvent(g_, [&] { FrameTick(g_, nowMs); });
+  if (int x = 0, y = 0; pads_.SteerPointer(g_, x, y)) PointerMoved(x, y);
+  calls_.FrameTick(nowMs);
   frames_++;
-  if (taps_.FrameRan()) RunEvent(g_, [&] { ButtonReleased(g_, heldBackRelease_); });
+  if (taps_.FrameRan()) calls_.ButtonReleased(heldBackRelease_);
 }
 
 void FrameSession::KeyDown(int key) {
@@ -47,16 +59,16 @@ void FrameSession::KeyDown(int key) {
 
 void FrameSession::HotkeyDown(int key) {
   if (focus_.KnownUnfocused() || key == 0) return;
-  RunEvent(g_, [&] { KeyPressed(g_, key); });
+  calls_.KeyPressed(key);
 }
 
 void FrameSession::PointerMoved(int x, int y) {
-  RunEvent(g_, [&] { vt::PointerMoved(g_, x, y); });
+  calls_.PointerMoved(x, y);
 }
 
 void FrameSession::ButtonDown(MouseButton button) {
-  if (taps_.Pressed()) RunEvent(g_, [&] { ButtonReleased(g_, heldBackRelease_); });
-  RunEvent(g_, [&] { ButtonPressed(g_, button); });
+  if (taps_.Pressed()) calls_.ButtonReleased(heldBackRelease_);
+  calls_.ButtonPressed(button);
 }
 
 void FrameSession::ButtonUp(MouseButton button, uint64_t nowMs) {
@@ -69,16 +81,16 @@ void FrameSession::ButtonUp(MouseButton button, uint64_t nowMs) {
 }
 
 void FrameSession::ButtonUpAtOnce(MouseButton button) {
-  RunEvent(g_, [&] { ButtonReleased(g_, button); });
+  calls_.ButtonReleased(button);
 }
 
 int FrameSession::PadAttached(const std::string& id, int64_t instance, const std::string& name) {
-  return pads_.Attach(g_, id, instance, name);
+  return pads_.Attach(id, instance, name);
 }
 
 void FrameSession::PadDetached(int64_t instance, uint64_t nowMs) {
   padEventMs_ = nowMs;
-  pads_.Detach(g_, instance, *this);
+  pads_.Detach(instance, *this);
 }
 
 void FrameSession::PadButton(int64_t instance, pad::Button button, bool down, uint64_t nowMs) {

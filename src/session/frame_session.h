@@ -4,12 +4,15 @@
 // It decides when the activation and the frame ticks are due (focus and pacing), which
 // events reach the game, and holds back taps that would fall between two frames. It owns no
 // clock and no device: the caller says what time it is and fills the keyboard of each frame.
+// Every handler call it makes goes through GameCalls, so the window and the runner record
+// (and a replay plays back) the very calls that reached the game.
 #include <cstdint>
 #include <string>
 
 #include "app/shell.h"
 #include "pads/controls.h"
 #include "pads/pad_router.h"
+#include "replay/game_calls.h"
 #include "session/frame_pacing.h"
 #include "session/pad_input.h"
 #include "state/game.h"
@@ -18,14 +21,14 @@ namespace vt {
 
 class FrameSession : private pad::Sink {
  public:
-  explicit FrameSession(Game& g) : g_(g) {}
+  explicit FrameSession(replay::GameCalls& calls) : calls_(calls), g_(calls.game()) {}
   FrameSession(const FrameSession&) = delete;
   FrameSession& operator=(const FrameSession&) = delete;
 
   // Focus as the window system reports it (see FocusTracker). Losing it clears the keyboard:
   // no key counts as down while another window has it, not even one just tapped.
   void Shown(uint64_t nowMs) { focus_.Shown(nowMs); }
-  void FocusGained() { focus_.Gained(); }
+  void FocusGained();
   void FocusLost();
   bool Focused(uint64_t nowMs) const { return focus_.Focused(nowMs); }
 
@@ -43,6 +46,9 @@ class FrameSession : private pad::Sink {
   void Frame(uint64_t nowMs);
   // Frames run so far.
   int64_t FramesRun() const { return frames_; }
+  // The game went on without the session (a replay played its calls, `frames` frames of
+  // them); the session takes over its focus and activation from there.
+  void ContinueAfter(bool focused, bool activated, int64_t frames);
 
   // A key press or repeat as the window system sends it: the key reads down in the next frame
   // even when it is released before, and the hotkeys act on it. Nothing while the window is
@@ -77,6 +83,7 @@ class FrameSession : private pad::Sink {
   void InputCancelled(int code) override { keyTaps_.Forget(code); }
   void PointerButton(bool down) override;
 
+  replay::GameCalls& calls_;
   Game& g_;
   FramePacer pacer_;
   FocusTracker focus_;

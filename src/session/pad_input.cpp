@@ -1,7 +1,6 @@
 #include "session/pad_input.h"
 
-#include "app/events.h"
-#include "app/shell.h"
+#include "engine/key_codes.h"
 #include "engine/rounding.h"
 
 namespace vt {
@@ -15,50 +14,50 @@ bool PointerScreen(const Game& g) {
 
 }  // namespace
 
-int PadInput::Attach(Game& g, const std::string& id, int64_t instance, const std::string& name) {
-  const int n = set_.Attach(id, instance, name);
-  g.Keyboard.SetPadAttached(n, true);
-  return n;
+int PadInput::Attach(const std::string& id, int64_t instance, const std::string& name) {
+  return set_.Attach(id, instance, name);
 }
 
-void PadInput::Detach(Game& g, int64_t instance, pad::Sink& sink) {
+void PadInput::Detach(int64_t instance, pad::Sink& sink) {
   changes_.clear();
-  const int n = set_.Detach(instance, changes_);
-  if (n < 0) return;
-  g.Keyboard.SetPadAttached(n, false);
-  router_.Unplugged(changes_, sink);
+  if (set_.Detach(instance, changes_) >= 0) router_.Unplugged(changes_, sink);
 }
 
-void PadInput::Button(Game& g, int64_t instance, pad::Button button, bool down, bool focused,
+void PadInput::Button(const Game& g, int64_t instance, pad::Button button, bool down, bool focused,
                       pad::Sink& sink) {
   changes_.clear();
   set_.SetButton(instance, button, down, changes_);
   Route(g, focused, sink);
 }
 
-void PadInput::Axis(Game& g, int64_t instance, pad::Axis axis, int value, bool focused,
+void PadInput::Axis(const Game& g, int64_t instance, pad::Axis axis, int value, bool focused,
                     pad::Sink& sink) {
   changes_.clear();
   set_.SetAxis(instance, axis, value, changes_);
   Route(g, focused, sink);
 }
 
-void PadInput::Route(Game& g, bool focused, pad::Sink& sink) {
+void PadInput::Route(const Game& g, bool focused, pad::Sink& sink) {
   for (const pad::Change& c : changes_) router_.Route(c, PointerScreen(g), focused, sink);
 }
 
 void PadInput::AddHeldTo(KeyboardState& state) const {
-  for (int code = 1; code < pad::kCodeEnd; ++code) {
-    if (router_.Held(code)) state.Set(code, true);
-  }
+  // The pads' codes are theirs alone; of the keys they only ever hold Escape down.
+  for (int code = pad::kFirstCode; code < pad::kCodeEnd; ++code)
+    state.Set(code, router_.Held(code));
+  if (router_.Held(vk::Escape)) state.Set(vk::Escape, true);
+  for (int n = 0; n < pad::kMaxPads; ++n) state.SetPadAttached(n, set_.Info(n).attached);
 }
 
-void PadInput::DrivePointer(Game& g) {
-  if (!g.PointerSprite) return;
-  double x = g.PointerSprite->X, y = g.PointerSprite->Y;
+bool PadInput::SteerPointer(const Game& g, int& x, int& y) {
+  if (!g.PointerSprite) return false;
+  double px = g.PointerSprite->X, py = g.PointerSprite->Y;
   // Asked every frame, so that a tap is forgotten where the pointer stays put.
-  const bool moved = router_.MovePointer(x, y, g.BackBuffer.Width(), g.BackBuffer.Height());
-  if (moved && PointerScreen(g)) RunEvent(g, [&] { PointerMoved(g, Round(x), Round(y)); });
+  const bool moved = router_.MovePointer(px, py, g.BackBuffer.Width(), g.BackBuffer.Height());
+  if (!moved || !PointerScreen(g)) return false;
+  x = Round(px);
+  y = Round(py);
+  return true;
 }
 
 }  // namespace vt

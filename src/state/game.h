@@ -39,6 +39,9 @@ class Game : public GameState, public SpriteCatalogue {
   KeyboardState Keyboard;
   FpsCounter FrameTimer;
   int32_t FramesPerSecond = 0;
+  // Off: frames run their rules without making a picture. No rule reads a pixel, so the
+  // state stays the same as a drawn run's.
+  bool DrawPictures = true;
 
   // Every sprite of the run; their values are part of the play state.
   SpriteEngine Sprites;

@@ -210,4 +210,11 @@ uint64_t PlayStateHash(const Game& g) {
   return h;
 }
 
+std::string HashText(uint64_t hash) {
+  static const char kDigits[] = "0123456789abcdef";
+  std::string s(16, '0');
+  for (int i = 15; i >= 0; --i, hash >>= 4) s[static_cast<size_t>(i)] = kDigits[hash & 15];
+  return s;
+}
+
 }  // namespace vt

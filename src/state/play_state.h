@@ -4,6 +4,7 @@
 // copies of it, compares them and exchanges hashes. The machine side (services, back buffer,
 // keyboard, frame rate, pictures) is not part of it.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "state/game.h"
@@ -23,7 +24,11 @@ std::vector<uint8_t> PlayStateBytes(const Game& g);
 // True when the two play states are the same, value for value.
 bool SamePlayState(const Game& a, const Game& b);
 
-// 64-bit FNV-1a of PlayStateBytes.
+// 64-bit FNV-1a of PlayStateBytes: the state hash of dumps and replays. Equal hashes mean
+// the same game.
 uint64_t PlayStateHash(const Game& g);
+
+// A hash as dumps and replays print it: sixteen lower-case hex digits.
+std::string HashText(uint64_t hash);
 
 }  // namespace vt

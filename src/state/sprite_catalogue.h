@@ -20,7 +20,6 @@ struct SpriteCatalogue {
   std::array<Sprite*, 6> MenuButtons{};  // 1..5; entry 0 unused
   Sprite* LogoSprite = nullptr;
   std::array<Sprite*, kKeyBindingCount> KeyButtons{};  // player * 5 + action
-  std::array<Sprite*, kPlayerSlots> PadButtons{};      // under each player's key buttons
   std::array<Sprite*, kDecorCount> FallingDecor{};
 
   // Arena top: the ArenaSprite's Y.

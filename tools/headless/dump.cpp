@@ -2,6 +2,7 @@
 
 #include "engine/cp1251.h"
 #include "headless/json_writer.h"
+#include "state/play_state.h"
 
 namespace vt::headless {
 
@@ -217,25 +218,25 @@ std::string DumpJson(const Game& g, const DumpExtras& x) {
   WriteSprite(w, g.LogoSprite);
   w.Key("KeyButtons");
   WriteSprites(w, g.KeyButtons);
-  w.Key("PadButtons");
-  WriteSprites(w, g.PadButtons);
   w.Key("FallingDecor");
   WriteSprites(w, g.FallingDecor);
 
-  w.Key("Texts");
-  w.BeginArray();
-  for (const DrawnText& t : g.Canvas.Log()) {
-    w.BeginObject();
-    w.Key("text");
-    w.String(t.Utf8 ? t.Text : Cp1251ToUtf8(t.Text));
-    IntMember(w, "x", t.X);
-    IntMember(w, "y", t.Y);
-    IntMember(w, "color", t.Color);
-    w.Key("bold");
-    w.Bool(t.Bold);
-    w.EndObject();
+  if (g.DrawPictures) {  // without pictures no text was drawn either
+    w.Key("Texts");
+    w.BeginArray();
+    for (const DrawnText& t : g.Canvas.Log()) {
+      w.BeginObject();
+      w.Key("text");
+      w.String(t.Utf8 ? t.Text : Cp1251ToUtf8(t.Text));
+      IntMember(w, "x", t.X);
+      IntMember(w, "y", t.Y);
+      IntMember(w, "color", t.Color);
+      w.Key("bold");
+      w.Bool(t.Bold);
+      w.EndObject();
+    }
+    w.EndArray();
   }
-  w.EndArray();
   w.Key("Effects");
   WriteNumbers(w, x.effects);
   w.Key("Music");
@@ -268,6 +269,9 @@ std::string DumpJson(const Game& g, const DumpExtras& x) {
     w.EndObject();
   }
   w.EndArray();
+  // Last, so every key before it reads as it always did.
+  w.Key("StateHash");
+  w.String(HashText(PlayStateHash(g)));
   w.EndObject();
   return w.Text();
 }

@@ -19,6 +19,8 @@
 #include "engine/key_codes.h"
 #include "headless/dump.h"
 #include "pads/controls.h"
+#include "replay/playback.h"
+#include "state/play_state.h"
 
 namespace vt::headless {
 
@@ -272,11 +274,17 @@ Runner::Runner(std::optional<uint64_t> seed, std::string dataDir)
                                               std::chrono::system_clock::now().time_since_epoch())
                                               .count())),
       host_(clock_),
-      game_(std::make_unique<Game>(host_, audio_)),
+      game_(std::make_unique<Game>(replayHost_, audio_)),
+      calls_(std::make_unique<replay::GameCalls>(*game_)),
       dataDir_(std::move(dataDir)),
-      session_(std::make_unique<FrameSession>(*game_)) {
+      session_(std::make_unique<FrameSession>(*calls_)) {
   // The window starts in the background: nothing runs before the first `activate`.
   session_->FocusLost();
+}
+
+void Runner::Record() {
+  replayHost_.RecordInto(&recorder_);
+  calls_->RecordInto(&recorder_);
 }
 
 Runner::~Runner() {
@@ -285,33 +293,77 @@ Runner::~Runner() {
   }
 }
 
-std::string Runner::Start() {
-  if (started_) return {};
+std::string Runner::EnterDataDir() {
   std::error_code ec;
   fs::path old = fs::current_path(ec);
   if (ec) return "cannot read the working directory: " + ec.message();
   if (chdir(dataDir_.c_str()) != 0) return "cannot enter the data directory " + dataDir_;
   oldDir_ = old.string();
   started_ = true;
-
   text_ = CreateTtfTextRenderer();
   if (text_) game_->Canvas.SetRenderer(text_.get());
+  return {};
+}
+
+std::string Runner::Start() {
+  if (started_) return {};
+  if (std::string e = EnterDataDir(); !e.empty()) return e;
   try {
-    StartUp(*game_);
+    calls_->StartUp();
   } catch (const std::exception& e) {
     return std::string("start-up failed: ") + e.what();
   }
   return {};
 }
 
-void Runner::SyncKeyboard() {
-  // The game sees no key down while its window is not in the foreground.
-  Game& g = *game_;
-  g.Keyboard.Clear();
-  if (!session_->Focused(clock_)) return;
-  for (int k = 1; k < 256; ++k) {
-    if (held_[static_cast<size_t>(k)]) g.Keyboard.Set(k, true);
+std::string Runner::PlayReplay(const replay::Replay& r, bool verify, std::string& log) {
+  if (started_) return "a replay must be played from start-up";
+  if (std::string e = EnterDataDir(); !e.empty()) return e;
+  if (const replay::Refusal refusal = replay::CheckPlayable(r); refusal != replay::Refusal::None)
+    return replay::RefusalText(refusal, r);
+  replay::Playback playback(r, replayHost_, *calls_);
+  std::string failure;
+  while (!playback.Done()) {
+    replay::Playback::Step step;
+    try {
+      step = playback.Next();
+    } catch (const std::exception& e) {  // start-up failed
+      return std::string("start-up failed: ") + e.what();
+    }
+    const bool mark = step.kind == replay::Playback::Step::Kind::LevelEnd ||
+                      step.kind == replay::Playback::Step::Kind::End;
+    const std::string where = step.kind == replay::Playback::Step::Kind::LevelEnd
+                                  ? "level end " + std::to_string(playback.LevelEnds())
+                              : step.kind == replay::Playback::Step::Kind::End
+                                  ? std::string("end")
+                                  : std::string("call");
+    if (mark) {
+      log +=
+          where + " (frame " + std::to_string(playback.FramesRun()) + "): " + HashText(step.actual);
+      log += step.inStep ? " ok\n" : " differs, recorded " + HashText(step.recorded) + "\n";
+    } else if (!step.inStep) {
+      log += "frame " + std::to_string(playback.FramesRun()) + ": " + step.why + "\n";
+    }
+    if (!step.inStep && failure.empty()) {
+      failure = "out of step at " +
+                (mark ? where : "frame " + std::to_string(playback.FramesRun())) + ": " + step.why;
+      outOfStep_ = true;
+      if (verify) break;
+    }
   }
+  // A script may go on from here, on the runner's own clock.
+  replayHost_.StopPlayback();
+  session_->ContinueAfter(playback.Focused(), game_->Activated,
+                          static_cast<int64_t>(playback.FramesRun()));
+  return verify ? failure : std::string();
+}
+
+void Runner::SyncKeyboard() {
+  // The game sees no key down while its window is not in the foreground. The keys only, as
+  // the window's device does: the pads' part is the frame session's, set at each frame.
+  Game& g = *game_;
+  const bool focused = session_->Focused(clock_);
+  for (int k = 1; k < 256; ++k) g.Keyboard.Set(k, focused && held_[static_cast<size_t>(k)]);
 }
 
 void Runner::RunFrame() {
@@ -410,6 +462,7 @@ std::string Runner::Execute(const Command& c) {
       if (!closed) return ExecutePad(c);
       break;
     case Command::Op::Screenshot:
+      if (!g.DrawPictures) return fail("no pictures are made with --no-draw");
       if (session.FramesRun() == 0) return fail("no frame has been presented yet");
       EnsureParentDir(c.file);
       try {
