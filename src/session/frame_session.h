@@ -42,7 +42,8 @@ class FrameSession : private pad::Sink {
   // The activation handler, the first time only.
   void Activate();
   // One frame tick at nowMs on the keyboard the caller has just filled from the device, with
-  // the keys tapped since the previous frame added; then a held-back release is delivered.
+  // what the pads hold and the inputs tapped since the previous frame added, after a pad
+  // steering the pointer has moved it; then a held-back release is delivered.
   void Frame(uint64_t nowMs);
   // Frames run so far.
   int64_t FramesRun() const { return frames_; }
