@@ -5,13 +5,19 @@
 namespace vt {
 void Canvas::TextOut(int x, int y, const std::string& cp1251) {
   if (!Drawing) return;
-  log_.push_back({cp1251, x, y, FontColor, Bold, false});
+  log_.push_back({cp1251, x, y, FontColor, Bold, false, false});
+  Draw(x, y, Cp1251ToUtf8(cp1251));
+}
+
+void Canvas::AddedTextOut(int x, int y, const std::string& cp1251) {
+  if (!Drawing) return;
+  log_.push_back({cp1251, x, y, FontColor, Bold, false, true});
   Draw(x, y, Cp1251ToUtf8(cp1251));
 }
 
 void Canvas::TextOutUtf8(int x, int y, const std::string& utf8) {
   if (!Drawing) return;
-  log_.push_back({utf8, x, y, FontColor, Bold, true});
+  log_.push_back({utf8, x, y, FontColor, Bold, true, false});
   Draw(x, y, utf8);
 }
 

@@ -14,5 +14,9 @@ void SetupStep(Game& g);
 void SetupClick(Game& g);
 void StoryStep(Game& g);
 void LevelResultStep(Game& g);
+void OptionsStep(Game& g);
+// A click on the options screen: the value under the pointer, up with the left button and
+// down with the others; "back" leaves, keeping the settings.
+void OptionsClick(Game& g);
 
 }  // namespace vt
