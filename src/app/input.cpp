@@ -98,6 +98,9 @@ void ScreenClick(Game& g) {
     case Screen::ssSetup:
       SetupClick(g);
       break;
+    case Screen::ssSettings:
+      SettingsClick(g);
+      break;
     case Screen::ssStory:
       StoryClick(g);
       break;

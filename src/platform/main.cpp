@@ -29,6 +29,7 @@
 #include "platform/presenter.h"
 #include "platform/screen_notice.h"
 #include "platform/sdl_host.h"
+#include "platform/sdl_pads.h"
 #include "platform/window_loop.h"
 #include "replay/format.h"
 #include "replay/game_calls.h"
@@ -181,6 +182,7 @@ int RunProgram(const vt::CommandLine& commandLine) {
     return 1;
   }
   SdlSession sdl;
+  vt::SdlPads::Init();  // without pads the game is played on the keyboard
   // Opens the sound device on a thread of its own while the window opens and the game starts
   // up; silent, and says so once, where there is none.
   vt::MixerAudio audio;

@@ -6,6 +6,8 @@ namespace vt {
 
 void MainMenuStep(Game& g);
 void SettingsStep(Game& g);
+// A click on the settings screen: the pad buttons act on the press, once.
+void SettingsClick(Game& g);
 void KeyCaptureStep(Game& g);
 void AboutStep(Game& g);
 void SetupStep(Game& g);

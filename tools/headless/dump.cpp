@@ -108,7 +108,7 @@ void WriteTexts(JsonWriter& w, const std::vector<DrawnText>& log, bool added) {
     if (t.Added != added) continue;
     w.BeginObject();
     w.Key("text");
-    w.String(Cp1251ToUtf8(t.Text));
+    w.String(t.Utf8 ? t.Text : Cp1251ToUtf8(t.Text));
     IntMember(w, "x", t.X);
     IntMember(w, "y", t.Y);
     IntMember(w, "color", t.Color);
@@ -264,6 +264,17 @@ std::string DumpJson(const Game& g, const DumpExtras& x) {
   IntMember(w, "FullScreenToggles", x.fullScreenToggles);
   w.Key("MusicMuted");
   w.Bool(x.musicMuted);
+  w.Key("Pads");
+  w.BeginArray();
+  for (const pad::PadInfo& p : x.pads) {
+    w.BeginObject();
+    w.Key("Attached");
+    w.Bool(p.attached);
+    w.Key("Name");
+    w.String(p.name);
+    w.EndObject();
+  }
+  w.EndArray();
   // Last, so every key before it reads as it always did.
   w.Key("StateHash");
   w.String(HashText(PlayStateHash(g)));
