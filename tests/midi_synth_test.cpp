@@ -24,12 +24,10 @@ std::vector<uint8_t> ReadFile(const std::string& path) {
 // One track: a program change and one note of `ticks` at 96 ticks a beat, 120 beats a minute
 // (so 96 ticks are half a second).
 std::vector<uint8_t> OneNote(uint8_t ticks) {
-  std::vector<uint8_t> track = {0, 0xC0, 0, 0, 0x90, 60, 110, ticks, 0x80, 60, 0, 0, 0xFF, 0x2F, 0};
-  std::vector<uint8_t> b = {
-      'M', 'T', 'h', 'd', 0,   0,   0,   6, 0, 0, 0,
-      1,   0,   96,  'M', 'T', 'r', 'k', 0, 0, 0, static_cast<uint8_t>(track.size())};
-  b.insert(b.end(), track.begin(), track.end());
-  return b;
+  constexpr uint8_t kTrackBytes = 15;
+  return {'M',  'T', 'h', 'd',   0,    0,  0, 6, 0,           0,    0,    1, 0,
+          96,   'M', 'T', 'r',   'k',  0,  0, 0, kTrackBytes, 0,    0xC0, 0, 0,
+          0x90, 60,  110, ticks, 0x80, 60, 0, 0, 0xFF,        0x2F, 0};
 }
 
 class MidiSynthTest : public ::testing::Test {

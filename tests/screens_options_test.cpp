@@ -93,20 +93,22 @@ TEST_F(OptionsTest, ButtonsRestInRowsWithTheirValues) {
   EXPECT_EQ(g.OptionButtons[1].Item, 1);
 }
 
-TEST_F(OptionsTest, VolumesStepByTenWithinTheirRangeAndReachTheDevice) {
-  Click(0);  // already at the top
-  EXPECT_EQ(g.Settings.MusicVolume, 100);
+TEST_F(OptionsTest, VolumesStepByTenComeRoundAndReachTheDevice) {
   for (int k = 0; k < 3; k++) Click(0, false);
   EXPECT_EQ(g.Settings.MusicVolume, 70);
   EXPECT_EQ(audio.musicVolume, 70);
-  for (int k = 0; k < 12; k++) Click(1, false);
-  EXPECT_EQ(g.Settings.EffectsVolume, 0);
-  Click(1);
-  EXPECT_EQ(g.Settings.EffectsVolume, 10);
-  EXPECT_EQ(audio.effectsVolume, 10);
-  g.Settings.MusicVolume = 95;  // a value written by hand steps from where it is
-  Click(0);
-  EXPECT_EQ(g.Settings.MusicVolume, 100);
+  struct Case {
+    int from;
+    bool left;
+    int to;
+  } cases[] = {{100, true, 0},  {0, false, 100}, {0, true, 10}, {100, false, 90},
+               {95, true, 100}, {5, false, 0},   {55, true, 65}};  // one written by hand
+  for (const Case& c : cases) {
+    g.Settings.EffectsVolume = c.from;
+    Click(1, c.left);
+    EXPECT_EQ(g.Settings.EffectsVolume, c.to) << c.from << (c.left ? " up" : " down");
+    EXPECT_EQ(audio.effectsVolume, c.to);
+  }
 }
 
 TEST_F(OptionsTest, SwitchesFlipWithAnyButton) {

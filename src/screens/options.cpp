@@ -91,8 +91,13 @@ void ButtonsSlideUp(Game& g) {
   }
 }
 
+// Past either end a level comes round to the other, so that one button reaches every level
+// (a pad clicks with the left one only).
 int Stepped(int volume, int step) {
-  return std::clamp(volume + step, 0, 100);
+  const int next = volume + step;
+  if (next > 100) return volume >= 100 ? 0 : 100;
+  if (next < 0) return volume <= 0 ? 100 : 0;
+  return next;
 }
 
 void Leave(Game& g) {
