@@ -120,7 +120,7 @@ void BuildArenaView(const Game& g, ArenaView& v) {
       for (int r = er - 2; r <= er + 2; ++r) {
         for (int c = ec - 2; c <= ec + 2; ++c) {
           if (!InField(c, r)) continue;
-          if (std::abs(30 * c - x) <= 24 && std::abs(30 * r - y) <= 24) {
+          if (std::abs(30 * c - x) <= 20 && std::abs(30 * r - y) <= 20) {
             v.enemyNear[static_cast<size_t>(CellAt(c, r))] = 1;
           }
         }

@@ -124,15 +124,45 @@ int BombValue(const Mind& m, int cell, bool gateFound) {
   for (int i = 0; i < cross.count; ++i) {
     value += m.v.enemyHeat[static_cast<size_t>(cross.cells[static_cast<size_t>(i)])] * 90;
   }
+  // An enemy in line a little beyond the arms turns toward the figure standing there, walks up
+  // to the bomb and stays by it.
+  constexpr int kDc[4] = {1, 0, -1, 0};
+  constexpr int kDr[4] = {0, 1, 0, -1};
+  const int c0 = cell % kColumns, r0 = cell / kColumns;
+  for (int a = 0; a < 4; ++a) {
+    for (int i = 1; i <= m.v.reach + 3; ++i) {
+      const int c = c0 + kDc[a] * i, r = r0 + kDr[a] * i;
+      if (!ai::InField(c, r) || !m.v.open[static_cast<size_t>(CellAt(c, r))]) break;
+      if (i > m.v.reach && m.v.enemyHeat[static_cast<size_t>(CellAt(c, r))] >= 2) value += 40;
+    }
+  }
   return value;
+}
+
+// Sets the goal; a new one gets twice the time the way takes, and a minute's fraction more.
+void SetGoal(ComputerBrain& b, const Route& route, int cell, bool bomb) {
+  const int previous = b.GoalColumn >= 0 ? CellAt(b.GoalColumn, b.GoalRow) : -1;
+  b.GoalColumn = cell % kColumns;
+  b.GoalRow = cell / kColumns;
+  b.BombAtGoal = bomb ? 1 : 0;
+  if (cell != previous) b.Patience = 2 * route.time[static_cast<size_t>(cell)] + 60;
 }
 
 void ChooseGoal(Mind& m, const Route& route, bool safeHere) {
   ComputerBrain& b = m.brain;
-  b.GoalColumn = b.GoalRow = -1;
   b.BombAtGoal = 0;
   const ArenaView& v = m.v;
 
+  const bool canBomb = m.me.BombsLeft > 0 && v.ownTicking[m.p] < m.temper.bombs;
+  const bool fireHere = ai::Burns(v, nullptr, m.cell, 0, ai::kNever);
+  if (!safeHere && !fireHere && canBomb && BombValue(m, m.cell, true) >= 90) {
+    // An enemy upon it: a bomb where it stands, if it can get away from it.
+    ai::Cross cross;
+    if (CanEscape(m, m.cell, 0, cross)) {
+      SetGoal(b, route, m.cell, true);
+      return;
+    }
+  }
   if (!safeHere) {
     // Out of the fire's way first: the nearest cell where it may stay, best one that holds an
     // enemy at its own bomb (an enemy turns toward a player in its line and stops at a bomb).
@@ -140,6 +170,7 @@ void ChooseGoal(Mind& m, const Route& route, bool safeHere) {
     for (int n = 0; n < kCells; ++n) {
       const int t = route.time[static_cast<size_t>(n)];
       if (t < 0 || !ai::SafeToStay(v, nullptr, m.walker, n, t)) continue;
+      if (n == b.GiveUpCell) continue;
       const int cost = t - (HoldsEnemyAtBomb(m, n) ? 40 : 0);
       if (best < 0 || cost < bestCost) {
         best = n;
@@ -155,13 +186,13 @@ void ChooseGoal(Mind& m, const Route& route, bool safeHere) {
       }
     }
     if (best >= 0) {
-      b.GoalColumn = best % kColumns;
-      b.GoalRow = best / kColumns;
+      SetGoal(b, route, best, false);
+    } else {
+      b.GoalColumn = b.GoalRow = -1;
     }
     return;
   }
 
-  const bool canBomb = m.me.BombsLeft > 0 && v.ownTicking[m.p] < m.temper.bombs;
   const bool gateFound = v.gateCell >= 0;
   const bool misjudge = b.Random.Random(100) < m.temper.misjudge;
 
@@ -175,6 +206,7 @@ void ChooseGoal(Mind& m, const Route& route, bool safeHere) {
   for (int n = 0; n < kCells; ++n) {
     const int t = route.time[static_cast<size_t>(n)];
     if (t < 0 || !ai::SafeToStay(v, nullptr, m.walker, n, t)) continue;
+    if (n == b.GiveUpCell) continue;
     int score = -t / 2 + b.Random.Random(6);
     if (n == v.gateCell) score += 5000;
     if (n == v.prizeCell && PrizeWorthIt(m)) score += 300;
@@ -182,7 +214,10 @@ void ChooseGoal(Mind& m, const Route& route, bool safeHere) {
     if (misjudge && bomb > 0 && b.Random.Random(2) == 0) bomb = 0;  // a chance overlooked
     list[static_cast<size_t>(count++)] = {n, score, bomb};
   }
-  if (count == 0) return;
+  if (count == 0) {
+    b.GoalColumn = b.GoalRow = -1;
+    return;
+  }
   std::stable_sort(list.begin(), list.begin() + count, [](const Candidate& a, const Candidate& c) {
     return a.score + a.bomb > c.score + c.bomb;
   });
@@ -211,10 +246,7 @@ void ChooseGoal(Mind& m, const Route& route, bool safeHere) {
     bomb = true;
     break;
   }
-  const int goal = list[static_cast<size_t>(chosen)].cell;
-  b.GoalColumn = goal % kColumns;
-  b.GoalRow = goal / kColumns;
-  b.BombAtGoal = bomb ? 1 : 0;
+  SetGoal(b, route, list[static_cast<size_t>(chosen)].cell, bomb);
 }
 
 // The keys that take the figure from where it stands toward cell `next` (or to the middle
@@ -267,6 +299,14 @@ uint8_t Decide(Game& g, const ArenaView& v, int p) {
   int goal = brain.GoalColumn >= 0 ? CellAt(brain.GoalColumn, brain.GoalRow) : -1;
 
   bool rethink = --brain.Think <= 0 || goal < 0 || route.time[static_cast<size_t>(goal)] < 0;
+  // A goal it keeps failing to reach (an enemy in the way, a path that keeps changing) is
+  // dropped for another.
+  if (goal >= 0 && goal != m.cell && --brain.Patience <= 0) {
+    brain.GiveUpCell = goal;
+    brain.GoalColumn = brain.GoalRow = -1;
+    goal = -1;
+    rethink = true;
+  }
   if (!safeHere && (goal < 0 || !ai::SafeToStay(v, nullptr, m.walker, goal,
                                                 route.time[static_cast<size_t>(goal)]))) {
     rethink = true;  // danger is seen at once, whatever the strength

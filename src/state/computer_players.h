@@ -20,8 +20,10 @@ struct ComputerBrain {
   int32_t Think = 0;        // frames until it looks at the arena afresh (its reaction time)
   int32_t GoalColumn = -1;  // the cell it makes for; -1 none
   int32_t GoalRow = -1;
-  uint8_t BombAtGoal = 0;  // lays a bomb once there
-  uint8_t Actions = 0;     // what it held in the last frame (1 << actUp ... 1 << actBomb)
+  uint8_t BombAtGoal = 0;   // lays a bomb once there
+  int32_t Patience = 0;     // frames it still gives itself to get there
+  int32_t GiveUpCell = -1;  // the last goal it could not reach, not chosen again at once
+  uint8_t Actions = 0;      // what it held in the last frame (1 << actUp ... 1 << actBomb)
 
   bool operator==(const ComputerBrain&) const = default;
 };
