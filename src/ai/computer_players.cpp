@@ -120,7 +120,7 @@ bool PrizeWorthIt(const Mind& m) {
 int BombValue(const Mind& m, int cell, bool gateFound) {
   ai::Cross cross;
   ai::BurstCross(m.v.open, m.v.brick, cell, m.v.reach, cross);
-  int value = cross.bricks * (gateFound ? 20 : 60);
+  int value = cross.bricks * (gateFound ? 10 : 60);
   for (int i = 0; i < cross.count; ++i) {
     value += m.v.enemyHeat[static_cast<size_t>(cross.cells[static_cast<size_t>(i)])] * 90;
   }
@@ -150,11 +150,10 @@ void SetGoal(ComputerBrain& b, const Route& route, int cell, bool bomb) {
 
 void ChooseGoal(Mind& m, const Route& route, bool safeHere) {
   ComputerBrain& b = m.brain;
-  b.BombAtGoal = 0;
   const ArenaView& v = m.v;
 
   const bool canBomb = m.me.BombsLeft > 0 && v.ownTicking[m.p] < m.temper.bombs;
-  const bool fireHere = ai::Burns(v, nullptr, m.cell, 0, ai::kNever);
+  const bool fireHere = ai::Burns(v, nullptr, m.cell, 0, ai::kNever, m.walker.shield);
   if (!safeHere && !fireHere && canBomb && BombValue(m, m.cell, true) >= 90) {
     // An enemy upon it: a bomb where it stands, if it can get away from it.
     ai::Cross cross;
@@ -189,11 +188,13 @@ void ChooseGoal(Mind& m, const Route& route, bool safeHere) {
       SetGoal(b, route, best, false);
     } else {
       b.GoalColumn = b.GoalRow = -1;
+      b.BombAtGoal = 0;
     }
     return;
   }
 
-  const bool gateFound = v.gateCell >= 0;
+  // Bricks matter while the gate is hidden, or found but walled in.
+  const bool gateFound = v.gateCell >= 0 && route.time[static_cast<size_t>(v.gateCell)] >= 0;
   const bool misjudge = b.Random.Random(100) < m.temper.misjudge;
 
   struct Candidate {
@@ -216,6 +217,7 @@ void ChooseGoal(Mind& m, const Route& route, bool safeHere) {
   }
   if (count == 0) {
     b.GoalColumn = b.GoalRow = -1;
+    b.BombAtGoal = 0;
     return;
   }
   std::stable_sort(list.begin(), list.begin() + count, [](const Candidate& a, const Candidate& c) {
@@ -246,7 +248,21 @@ void ChooseGoal(Mind& m, const Route& route, bool safeHere) {
     bomb = true;
     break;
   }
-  SetGoal(b, route, list[static_cast<size_t>(chosen)].cell, bomb);
+  // It keeps to the goal it has unless another is clearly better: a figure that changes its
+  // mind every few frames gets nowhere.
+  const Candidate& pick = list[static_cast<size_t>(chosen)];
+  const int pickValue = pick.score + (bomb ? pick.bomb : 0);
+  const int previous = b.GoalColumn >= 0 ? CellAt(b.GoalColumn, b.GoalRow) : -1;
+  for (int i = 0; i < count && previous >= 0 && previous != pick.cell; ++i) {
+    const Candidate& c = list[static_cast<size_t>(i)];
+    if (c.cell != previous) continue;
+    const bool keepBomb = b.BombAtGoal && c.bomb > 0;
+    if (c.score + (keepBomb ? c.bomb : 0) + 40 >= pickValue) {
+      SetGoal(b, route, c.cell, keepBomb);
+      return;
+    }
+  }
+  SetGoal(b, route, pick.cell, bomb);
 }
 
 // The keys that take the figure from where it stands toward cell `next` (or to the middle
@@ -292,6 +308,8 @@ uint8_t Decide(Game& g, const ArenaView& v, int p) {
   m.walker.framesPerCell = (30 + speed - 1) / speed + 1;
   m.walker.margin = 4;
   m.walker.shield = me.ShieldTimer;
+  if (brain.Bold > 0) brain.Bold--;
+  m.walker.enemyShield = std::max(me.ShieldTimer, brain.Bold);
 
   Route route;
   ai::Search(v, nullptr, m.walker, m.cell, 0, route);
@@ -300,8 +318,9 @@ uint8_t Decide(Game& g, const ArenaView& v, int p) {
 
   bool rethink = --brain.Think <= 0 || goal < 0 || route.time[static_cast<size_t>(goal)] < 0;
   // A goal it keeps failing to reach (an enemy in the way, a path that keeps changing) is
-  // dropped for another.
-  if (goal >= 0 && goal != m.cell && --brain.Patience <= 0) {
+  // dropped for another; cornered by an enemy that does not come, it walks past it a while.
+  if (goal >= 0 && --brain.Patience <= 0) {
+    if (goal == m.cell && !safeHere) brain.Bold = 90;
     brain.GiveUpCell = goal;
     brain.GoalColumn = brain.GoalRow = -1;
     goal = -1;

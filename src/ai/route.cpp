@@ -3,8 +3,8 @@
 namespace vt::ai {
 
 bool SafeToStay(const ArenaView& v, const PlannedBurst* x, const Walker& w, int cell, int t) {
-  if (Burns(v, x, cell, t - w.framesPerCell / 2 - w.margin, kNever)) return false;
-  return !(v.enemyNear[static_cast<size_t>(cell)] && w.shield < t + 30);
+  if (Burns(v, x, cell, t - w.framesPerCell / 2 - w.margin, kNever, w.shield)) return false;
+  return !(v.enemyNear[static_cast<size_t>(cell)] && w.enemyShield < t + 30);
 }
 
 void Search(const ArenaView& v, const PlannedBurst* x, const Walker& w, int start, int t0,
@@ -29,8 +29,8 @@ void Search(const ArenaView& v, const PlannedBurst* x, const Walker& w, int star
       const int n = CellAt(nc, nr);
       const size_t ni = static_cast<size_t>(n);
       if (out.time[ni] >= 0 || !v.open[ni]) continue;
-      if (Burns(v, x, n, t - half, t + half)) continue;
-      if (v.enemyNear[ni] && w.shield < t + 10) continue;
+      if (Burns(v, x, n, t - half, t + half, w.shield)) continue;
+      if (v.enemyNear[ni] && w.enemyShield < t + 10) continue;
       out.time[ni] = t;
       out.from[ni] = static_cast<int16_t>(cell);
       queue[static_cast<size_t>(tail++)] = static_cast<int16_t>(n);

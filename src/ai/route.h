@@ -13,7 +13,8 @@ namespace vt::ai {
 struct Walker {
   int framesPerCell = 15;
   int margin = 4;
-  int shield = 0;
+  int shield = 0;       // frames flames and enemies cannot hurt it
+  int enemyShield = 0;  // frames it walks on whatever enemies are near (shield, or boldness)
 };
 
 // A bomb it thinks of laying: the cells of its cross and the frames they would burn.
@@ -23,9 +24,11 @@ struct PlannedBurst {
   int to = -1;
 };
 
-// Whether `cell` burns at any frame from a to b.
-inline bool Burns(const ArenaView& v, const PlannedBurst* x, int cell, int a, int b) {
+// Whether `cell` burns at any frame from a to b (none before `from`: the shield's end).
+inline bool Burns(const ArenaView& v, const PlannedBurst* x, int cell, int a, int b, int from = 0) {
   const size_t n = static_cast<size_t>(cell);
+  if (a < from) a = from;
+  if (a > b) return false;
   if (v.burnFrom[n] != kNever && v.burnFrom[n] <= b && a <= v.burnTo[n]) return true;
   return x != nullptr && x->in[n] && x->from != kNever && x->from <= b && a <= x->to;
 }

@@ -22,6 +22,7 @@ struct ComputerBrain {
   int32_t GoalRow = -1;
   uint8_t BombAtGoal = 0;   // lays a bomb once there
   int32_t Patience = 0;     // frames it still gives itself to get there
+  int32_t Bold = 0;         // frames it walks past enemies, after standing cornered by one too long
   int32_t GiveUpCell = -1;  // the last goal it could not reach, not chosen again at once
   uint8_t Actions = 0;      // what it held in the last frame (1 << actUp ... 1 << actBomb)
 

@@ -71,8 +71,9 @@ void Fields(R& s, F&& f) {
 template <class R, class F>
 requires std::is_same_v<std::remove_const_t<R>, ComputerBrain>
 void Fields(R& r, F&& f) {
-  auto& [random, seeded, think, goalColumn, goalRow, bombAtGoal, patience, giveUp, actions] = r;
-  f(random, seeded, think, goalColumn, goalRow, bombAtGoal, patience, giveUp, actions);
+  auto& [random, seeded, think, goalColumn, goalRow, bombAtGoal, patience, bold, giveUp, actions] =
+      r;
+  f(random, seeded, think, goalColumn, goalRow, bombAtGoal, patience, bold, giveUp, actions);
 }
 template <class R, class F>
 requires std::is_same_v<std::remove_const_t<R>, ComputerPlayers>

@@ -62,6 +62,7 @@ TrialResult PlayLevel(const std::string& dataDir, const TrialSetup& setup) {
     }
   }
   result.won = g.ScreenState == Screen::ssLevelResult && AnyPlayerStanding(g);
+  result.out = !AnyPlayerStanding(g);
   return result;
 }
 

@@ -22,6 +22,7 @@ struct TrialSetup {
 
 struct TrialResult {
   bool won = false;  // a player reached the gate
+  bool out = false;  // nobody was left standing
   int frames = 0;    // play frames run
   // Per slot: health lost in all, touches of its own flames, touches of flames a computer
   // player laid (its own included).

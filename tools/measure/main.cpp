@@ -42,10 +42,12 @@ int main(int argc, char** argv) {
                  "[--frames LIMIT]\n");
     return 2;
   }
-  std::printf("| level | won | win rate | mean frames to win | mean health lost | own flames |\n");
-  std::printf("|---|---|---|---|---|---|\n");
+  std::printf(
+      "| level | won | win rate | mean frames to win | out | time up | mean health lost | "
+      "own flames |\n");
+  std::printf("|---|---|---|---|---|---|---|---|\n");
   for (int level = first; level <= last; ++level) {
-    int won = 0, ownBurns = 0;
+    int won = 0, out = 0, ownBurns = 0;
     long winFrames = 0, lost = 0;
     for (int s = 1; s <= seeds; ++s) {
       vt::measure::TrialSetup setup;
@@ -61,13 +63,14 @@ int main(int argc, char** argv) {
         ++won;
         winFrames += r.frames;
       }
+      out += r.out ? 1 : 0;
       lost += r.healthLost[0];
       ownBurns += r.ownBurns[0];
     }
     char mean[32] = "-";
     if (won > 0) std::snprintf(mean, sizeof mean, "%ld", winFrames / won);
-    std::printf("| %d | %d/%d | %d %% | %s | %ld | %d |\n", level, won, seeds, 100 * won / seeds,
-                mean, lost / seeds, ownBurns);
+    std::printf("| %d | %d/%d | %d %% | %s | %d | %d | %ld | %d |\n", level, won, seeds,
+                100 * won / seeds, mean, out, seeds - won - out, lost / seeds, ownBurns);
     std::fflush(stdout);
   }
   return 0;
