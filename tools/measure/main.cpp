@@ -1,8 +1,9 @@
 // vertushan-level-measure --data DIR [--seeds N] [--first L] [--last L] [--frames LIMIT]
-// Plays each campaign level with one strong computer player alone, over N seeds (1..N),
-// headless and without pictures, and writes a Markdown table: how often it wins, how long it
-// takes, what it loses. Every seed plays the same hero (the first record of players.dat), so
-// the levels alone make the difference.
+//                         [--strength 1..3]
+// Plays each campaign level with one computer player alone (strong unless told), over N
+// seeds (1..N), headless and without pictures, and writes a Markdown table: how often it
+// wins, how long it takes, what it loses. Every seed plays the same hero (the first record of
+// players.dat), so the levels alone make the difference.
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -22,7 +23,7 @@ int Number(const char* text, int fallback) {
 
 int main(int argc, char** argv) {
   std::string data;
-  int seeds = 20, first = 1, last = 25, frames = 6000;
+  int seeds = 20, first = 1, last = 25, frames = 6000, strength = 3;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string flag = argv[i];
     if (flag == "--data")
@@ -35,11 +36,14 @@ int main(int argc, char** argv) {
       last = Number(argv[i + 1], last);
     else if (flag == "--frames")
       frames = Number(argv[i + 1], frames);
+    else if (flag == "--strength")
+      strength = Number(argv[i + 1], strength);
   }
-  if (data.empty() || seeds < 1 || first < 1 || last > 25 || first > last) {
+  if (data.empty() || seeds < 1 || first < 1 || last > 25 || first > last || strength < 1 ||
+      strength > 3) {
     std::fprintf(stderr,
                  "usage: vertushan-level-measure --data DIR [--seeds N] [--first L] [--last L] "
-                 "[--frames LIMIT]\n");
+                 "[--frames LIMIT] [--strength 1..3]\n");
     return 2;
   }
   std::printf(
@@ -54,6 +58,7 @@ int main(int argc, char** argv) {
       setup.seed = static_cast<uint64_t>(s);
       setup.level = level;
       setup.frameLimit = frames;
+      setup.computer[0] = static_cast<uint8_t>(strength);
       const vt::measure::TrialResult r = vt::measure::PlayLevel(data, setup);
       if (!r.error.empty()) {
         std::fprintf(stderr, "level %d, seed %d: %s\n", level, s, r.error.c_str());
