@@ -28,7 +28,7 @@ struct Temper {
   int misjudge;
   int bombs;
 };
-constexpr Temper kTempers[4] = {{1, 0, 1}, {14, 25, 1}, {7, 10, 1}, {2, 2, 2}};
+constexpr Temper kTempers[4] = {{1, 0, 1}, {16, 30, 1}, {8, 12, 1}, {4, 2, 2}};
 
 // Pixels off a cell's middle that still count as standing in it when turning.
 constexpr int kTolerance = 5;
@@ -224,8 +224,10 @@ void ChooseGoal(Mind& m, const Route& route, bool safeHere) {
     return a.score + a.bomb > c.score + c.bomb;
   });
   if (misjudge) {
-    // A careless look: one of the first few, not the best.
-    std::swap(list[0], list[static_cast<size_t>(b.Random.Random(std::min(count, 5)))]);
+    // A careless look: any place it can stand on, not the best, and the enemies taken lightly for
+    // a while.
+    b.Bold = std::max(b.Bold, 40);
+    std::swap(list[0], list[static_cast<size_t>(b.Random.Random(count))]);
   }
 
   // The best place to stand; a bomb counts only where a way out remains.
@@ -257,7 +259,7 @@ void ChooseGoal(Mind& m, const Route& route, bool safeHere) {
     const Candidate& c = list[static_cast<size_t>(i)];
     if (c.cell != previous) continue;
     const bool keepBomb = b.BombAtGoal && c.bomb > 0;
-    if (c.score + (keepBomb ? c.bomb : 0) + 40 >= pickValue) {
+    if (c.score + (keepBomb ? c.bomb : 0) + 200 >= pickValue) {
       SetGoal(b, route, c.cell, keepBomb);
       return;
     }
@@ -306,7 +308,9 @@ uint8_t Decide(Game& g, const ArenaView& v, int p) {
   Mind m{g, v, p, me, brain, kTempers[strength], Walker{}, CellAt(c, r)};
   // A step of 31 frames stands still once.
   m.walker.framesPerCell = (30 + speed - 1) / speed + 1;
-  m.walker.margin = 4;
+  // Off its cell's middle it reaches the next cells sooner than a whole step's time.
+  const int off = std::max(Abs(30 * c - me.X), Abs(30 * r - me.Y));
+  m.walker.margin = 4 + (off + speed - 1) / speed;
   m.walker.shield = me.ShieldTimer;
   if (brain.Bold > 0) brain.Bold--;
   m.walker.enemyShield = std::max(me.ShieldTimer, brain.Bold);
@@ -320,7 +324,7 @@ uint8_t Decide(Game& g, const ArenaView& v, int p) {
   // A goal it keeps failing to reach (an enemy in the way, a path that keeps changing) is
   // dropped for another; cornered by an enemy that does not come, it walks past it a while.
   if (goal >= 0 && --brain.Patience <= 0) {
-    if (goal == m.cell && !safeHere) brain.Bold = 90;
+    brain.Bold = goal == m.cell && !safeHere ? 90 : 60;
     brain.GiveUpCell = goal;
     brain.GoalColumn = brain.GoalRow = -1;
     goal = -1;

@@ -29,7 +29,8 @@ void Search(const ArenaView& v, const PlannedBurst* x, const Walker& w, int star
       const int n = CellAt(nc, nr);
       const size_t ni = static_cast<size_t>(n);
       if (out.time[ni] >= 0 || !v.open[ni]) continue;
-      if (Burns(v, x, n, t - half, t + half, w.shield)) continue;
+      // Out of the start cell the figure may be on the edge already.
+      if (Burns(v, x, n, cell == start ? t0 : t - half, t + half, w.shield)) continue;
       if (v.enemyNear[ni] && w.enemyShield < t + 10) continue;
       out.time[ni] = t;
       out.from[ni] = static_cast<int16_t>(cell);
