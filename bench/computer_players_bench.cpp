@@ -5,6 +5,8 @@
 // case; otherwise they think at their own pace, as in play.
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
 #include "ai/computer_players.h"
 #include "arena/bombs.h"
 #include "arena/map.h"
@@ -13,14 +15,10 @@
 
 namespace {
 
-void ComputerDecision(benchmark::State& state) {
-  const bool rethink = state.range(0) != 0;
-  const auto mode = static_cast<vt::Mode>(state.range(1));
-  vt::headless::Runner runner(7, VERTUSHAN_DATA_DIR);
-  if (!runner.RunScript("activate\nframes 1").empty()) {
-    state.SkipWithError("the game does not start on the data directory");
-    return;
-  }
+// Level 25 in `mode` with four strong computer players, after 120 frames of their play; false
+// when the level ended before that (a player found the gate at once).
+bool SetUp(vt::headless::Runner& runner, vt::Mode mode) {
+  if (!runner.RunScript("activate\nframes 1").empty()) return false;
   runner.SetDrawing(false);
   vt::Game& g = runner.game();
   for (int p = 0; p < vt::kPlayerSlots; ++p) {
@@ -30,9 +28,27 @@ void ComputerDecision(benchmark::State& state) {
   g.GameMode = mode;
   g.LevelNumber = 25;
   vt::StartLevel(g);
-  for (vt::PlayerSlotRecord& pl : g.PlayerSlot) pl.Health = pl.Character.Health;
+  // Health enough that nobody falls before the measure.
+  for (vt::PlayerSlotRecord& pl : g.PlayerSlot) pl.Health = 10000;
   g.ScreenState = vt::Screen::ssPlay;
   runner.RunScript("frames 120");
+  return g.ScreenState == vt::Screen::ssPlay;
+}
+
+void ComputerDecision(benchmark::State& state) {
+  const bool rethink = state.range(0) != 0;
+  const auto mode = static_cast<vt::Mode>(state.range(1));
+  std::unique_ptr<vt::headless::Runner> runner;
+  for (uint64_t seed = 7; seed < 40; ++seed) {
+    runner = std::make_unique<vt::headless::Runner>(seed, VERTUSHAN_DATA_DIR);
+    if (SetUp(*runner, mode)) break;
+    runner.reset();
+  }
+  if (!runner) {
+    state.SkipWithError("no level 25 stayed in play for 120 frames");
+    return;
+  }
+  vt::Game& g = runner->game();
   // A bomb more for each on a free cell, fuses spread out; each may still lay one more.
   int laid = 0;
   for (int i = 0; i < 300 && laid < 4; i += 37) {
@@ -44,14 +60,8 @@ void ComputerDecision(benchmark::State& state) {
     }
     ++laid;
   }
-  int alive = 0;
-  for (const vt::PlayerSlotRecord& pl : g.PlayerSlot) alive += pl.Health > 0 ? 1 : 0;
   int bombs = 0;
   for (const vt::BombSlotRecord& b : g.BombSlot) bombs += b.Active ? 1 : 0;
-  if (g.ScreenState != vt::Screen::ssPlay || alive < vt::kPlayerSlots) {
-    state.SkipWithError("the level did not stay in play with four players");
-    return;
-  }
   state.counters["bombs"] = bombs;
   const vt::ComputerPlayers minds = g.Computers;
   for (auto _ : state) {
