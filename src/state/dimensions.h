@@ -32,5 +32,7 @@ constexpr int kKeyBindingCount = kPlayerSlots * kKeyActions;
 // The options screen: one button per option, then "back".
 constexpr int kOptionRows = 5;
 constexpr int kOptionButtons = kOptionRows + 1;
+// The setup screen's person / computer buttons, one under each panel.
+constexpr int kComputerButtonWidth = 140;
 
 }  // namespace vt

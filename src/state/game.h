@@ -63,6 +63,9 @@ class Game : public GameState, public SpriteCatalogue {
   // state: no rule of play reads them, and games hash as they did before the options were.
   Sprite OptionsButton;
   std::array<Sprite, kOptionButtons> OptionButtons;
+  // The setup screen's buttons under the panels, choosing a person or a computer player for
+  // each slot. Outside the store for the same reason as the options' sprites.
+  std::array<Sprite, kPlayerSlots> ComputerButtons;
 
   // Image lists, loaded at start-up.
   PictureList ImageList{"ImageList"};

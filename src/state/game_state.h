@@ -11,6 +11,7 @@
 
 #include "engine/random.h"
 #include "state/codes.h"
+#include "state/computer_players.h"
 #include "state/dimensions.h"
 #include "state/records.h"
 
@@ -67,6 +68,9 @@ struct GameState {
   // Audio.
   std::string MusicFile;
   std::set<std::string> UnplayableMusic;  // pieces reported this run; never reported again
+
+  // Computer players: who plays each slot, and their minds.
+  ComputerPlayers Computers;
 };
 
 }  // namespace vt
