@@ -10,6 +10,9 @@ void GenerateData(const std::string& assets, const std::string& out);    // .dat
 void GenerateLevels(const std::string& assets, const std::string& out);  // campaign levels
 void GenerateAudio(const std::string& assets, const std::string& out);   // effects and music
 
+// Seed corpora for the fuzz targets (fuzz/README.md), from a generated data directory.
+void GenerateFuzzSeeds(const std::string& data, const std::string& out);
+
 // The contrast table of the heroes and tiles built from `assets` (assets/art/contrast.md).
 std::string ArtContrastTable(const std::string& assets);
 

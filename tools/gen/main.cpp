@@ -7,10 +7,20 @@
 #include "gen/generators.h"
 
 int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "--fuzz-seeds") {
+    try {
+      gen::GenerateFuzzSeeds(argv[2], argv[3]);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "vertushan-gen: %s\n", e.what());
+      return 1;
+    }
+    return 0;
+  }
   if (argc != 3) {
     std::fprintf(stderr,
                  "usage: vertushan-gen ASSETS_DIR OUT_DIR\n"
-                 "       vertushan-gen --contrast ASSETS_DIR   (prints the contrast table)\n");
+                 "       vertushan-gen --contrast ASSETS_DIR   (prints the contrast table)\n"
+                 "       vertushan-gen --fuzz-seeds DATA_DIR OUT_DIR   (seed corpora for fuzz/)\n");
     return 2;
   }
   try {

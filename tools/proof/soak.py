@@ -1,0 +1,271 @@
+#!/usr/bin/env python3
+"""Random play through every screen and mode, in a checked (sanitizer) build of the headless
+runner. One session wanders the menus, settings, key capture, editor, credits, setup, story
+and levels with random clicks and keys; one session a mode plays round after round with the
+four players' keys. The frames are shared out among the sessions; any report of the
+sanitizers, a failed run or a lost frame fails the soak.
+
+    soak.py HEADLESS DATA_DIR [--frames N] [--seed N] [--keep DIR]
+"""
+import argparse
+import json
+import os
+import random
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+# Virtual-key codes.
+ESCAPE, ENTER, SPACE, BACKSPACE, F9, F10, F11, F12 = 27, 13, 32, 8, 120, 121, 122, 123
+PLAYER_KEYS = [38, 40, 37, 39, 17, 87, 83, 65, 68, 16, 73, 75, 74, 76, 18, 104, 101, 100, 102, 96]
+# Keys a wandering player presses: the players' keys, letters and digits for the editor's
+# names and commands, and the keys every screen knows. Never F12: it ends the program.
+WANDER_KEYS = PLAYER_KEYS + list(range(ord("A"), ord("Z") + 1)) + list(range(ord("0"), ord("9") + 1)) + [
+    ESCAPE, ENTER, SPACE, BACKSPACE, F9, F10, F11, 186, 46, 45]
+
+
+class Script:
+    def __init__(self):
+        self.lines = []
+        self.frames = 0  # frames that run: none while the window has no focus
+        self.focused = False
+
+    def add(self, line):
+        self.lines.append(line)
+        if line in ("activate", "deactivate"):
+            self.focused = line == "activate"
+
+    def run(self, n):
+        self.lines.append(f"frames {n}")
+        if self.focused:
+            self.frames += n
+
+    def click(self, x, y, button="left"):
+        self.add(f"mouse {x} {y}")
+        self.add(f"button {button} down")
+        self.run(1)
+        self.add(f"button {button} up")
+
+    def tap(self, key, frames=1):
+        self.add(f"key {key} down")
+        self.run(frames)
+        self.add(f"key {key} up")
+
+    def text(self):
+        return "\n".join(self.lines) + "\n"
+
+
+def on_exit_button(x, y):
+    # The menu's "Выход" (button 5, gliding in from the left) closes the window.
+    return x < 200 and 200 <= y <= 240
+
+
+def chaos(s, r, actions, keys, spots=None):
+    """Random clicks (anywhere but the exit button, or at the given spots), random keys, and
+    the focus lost now and then."""
+    held = set()
+    for _ in range(actions):
+        c = r.random()
+        if c < 0.35:
+            while True:
+                x, y = r.choice(spots) if spots and r.random() < 0.7 else (
+                    r.randrange(-20, 660), r.randrange(-20, 500))
+                if not on_exit_button(x, y):
+                    break
+            s.add(f"mouse {x} {y}")
+            if r.random() < 0.6:
+                s.click(x, y, r.choice(["left", "left", "left", "right", "middle"]))
+        elif c < 0.7:
+            k = r.choice(keys)
+            s.add(f"key {k} {'up' if k in held else 'down'}")
+            held.symmetric_difference_update({k})
+        elif c < 0.71:
+            s.add("deactivate")
+            s.run(r.randrange(1, 5))
+            s.add("activate")
+        else:
+            s.run(r.randrange(1, 12))
+    for k in sorted(held):
+        s.add(f"key {k} up")
+
+
+def back_to_menu(s):
+    """From any screen: Escape, and a click on past the result screen (nothing on the menu)."""
+    s.tap(ESCAPE, 2)
+    s.run(10)
+    s.click(600, 300)
+    s.run(25)
+
+
+# Where each screen's targets rest: key buttons, the editor's arena, the setup screen's
+# panels, figures, mode and start buttons.
+KEY_BUTTONS = [(x, y) for x in (150, 450) for y in (110, 140, 170, 198, 227, 310, 340, 370, 398, 427)]
+ARENA = [(x, y) for x in range(35, 620, 60) for y in range(35, 460, 60)]
+SETUP = [(90, 110), (240, 110), (390, 110), (540, 110), (100, 165), (250, 165), (400, 165),
+         (550, 165), (325, 40), (325, 468), (600, 300)]
+
+
+def wander(s, r, frames):
+    """Visits to every screen through the menu, each full of random input."""
+    while s.frames < frames:
+        button = r.choice([1, 1, 2, 3, 4])  # setup twice as often: it leads to the levels
+        s.click(100, 70 + 30 * button)
+        s.add("mouse 600 20")
+        s.run(80)
+        if button == 1:  # setup, and whatever it leads to: story, levels, results
+            chaos(s, r, 60, PLAYER_KEYS + [ESCAPE, F9, F11], SETUP)
+            s.click(325, 468)
+            s.run(40)
+            s.click(600, 300)
+            chaos(s, r, 150, PLAYER_KEYS + [F9, F10, F11], [(600, 300)])
+        elif button == 2:  # key settings: each capture takes the next key pressed
+            for _ in range(r.randrange(1, 6)):
+                s.click(*r.choice(KEY_BUTTONS))
+                s.tap(r.choice([k for k in WANDER_KEYS if k != ESCAPE]))
+                s.run(r.randrange(1, 10))
+        elif button == 3:  # editor: painting, clearing, names typed, saved and loaded
+            chaos(s, r, 120, WANDER_KEYS, ARENA)
+        else:
+            chaos(s, r, 20, WANDER_KEYS)
+        back_to_menu(s)
+
+
+def to_menu(s):
+    s.add("activate")
+    s.run(3)
+    s.click(320, 300)
+    s.run(25)
+
+
+def start_round(s, mode, first):
+    """From the menu through setup to a level; the first round switches the players on and
+    picks the mode, later rounds find them so."""
+    s.click(100, 100)
+    s.add("mouse 600 300")
+    s.run(80)
+    if first:
+        for x in (90, 240, 390, 540):
+            s.click(x, 110)
+        for _ in range(mode):
+            s.click(325, 40)
+    s.run(3)
+    s.click(325, 468)
+    s.add("mouse 600 300")
+    s.run(40)
+    s.click(600, 300)  # past the opening story in the campaign; nothing in the others
+
+
+def play(s, r, frames):
+    held = set()
+    end = s.frames + frames
+    while s.frames < end:
+        c = r.random()
+        if c < 0.3:
+            k = r.choice(PLAYER_KEYS)
+            s.add(f"key {k} {'up' if k in held else 'down'}")
+            held.symmetric_difference_update({k})
+        elif c < 0.33:
+            s.click(600, 300)  # on to the next level from the result screen
+        else:
+            s.run(r.randrange(1, 8))
+    for k in sorted(held):
+        s.add(f"key {k} up")
+
+
+def mode_session(r, mode, frames):
+    s = Script()
+    to_menu(s)
+    first = True
+    while s.frames < frames:
+        start_round(s, mode, first)
+        first = False
+        play(s, r, min(r.randrange(300, 900), max(1, frames - s.frames)))
+        back_to_menu(s)  # Escape ends the level, the result screen's click leads to the menu
+    return s
+
+
+def screens_session(r, frames):
+    s = Script()
+    to_menu(s)
+    wander(s, r, frames)
+    return s
+
+
+def run_session(name, script, headless, data, seed, keep):
+    work = tempfile.mkdtemp(prefix=f"vertushan-soak-{name}-")
+    try:
+        game_dir = os.path.join(work, "data")
+        shutil.copytree(data, game_dir)
+        script_file = os.path.join(work, "script.txt")
+        dump = os.path.join(work, "end.json")
+        with open(script_file, "w") as f:
+            f.write(script.text() + f"dump {dump}\n")
+        if keep:
+            os.makedirs(keep, exist_ok=True)
+            shutil.copy(script_file, os.path.join(keep, f"{name}.txt"))
+        env = dict(os.environ)
+        env.setdefault("ASAN_OPTIONS", "abort_on_error=0:detect_leaks=1")
+        env.setdefault("UBSAN_OPTIONS", "print_stacktrace=1:halt_on_error=1")
+        started = time.monotonic()
+        p = subprocess.run([headless, "--data", game_dir, "--seed", str(seed), script_file],
+                           capture_output=True, text=True, env=env)
+        took = time.monotonic() - started
+        problems = []
+        if p.returncode != 0:
+            problems.append(f"exit status {p.returncode}")
+        if "Sanitizer" in p.stderr or "runtime error" in p.stderr:
+            problems.append("sanitizer report")
+        report = {}
+        if os.path.exists(dump):
+            with open(dump) as f:
+                report = json.load(f)
+            if report.get("Frames") != script.frames:
+                problems.append(f"{report.get('Frames')} frames run of {script.frames}"
+                                f" (window closed: {report.get('WindowClosed')})")
+        elif not problems:
+            problems.append("no final dump")
+        return took, report, problems, p.stderr
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def main():
+    a = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawTextHelpFormatter)
+    a.add_argument("headless")
+    a.add_argument("data")
+    a.add_argument("--frames", type=int, default=20000)
+    a.add_argument("--seed", type=int, default=14)
+    a.add_argument("--keep", help="folder to keep the session scripts in")
+    args = a.parse_args()
+
+    r = random.Random(args.seed)
+    share = args.frames // 4
+    sessions = [
+        ("screens", screens_session(r, args.frames - 3 * share)),
+        ("campaign", mode_session(r, 0, share)),
+        ("random", mode_session(r, 1, share)),
+        ("arcade", mode_session(r, 2, share)),
+    ]
+    failed = False
+    total_frames, total_time = 0, 0.0
+    for i, (name, script) in enumerate(sessions):
+        took, report, problems, stderr = run_session(name, script, args.headless, args.data,
+                                                      args.seed + i, args.keep)
+        total_frames += script.frames
+        total_time += took
+        level = report.get("LevelNumber", "?")
+        errors = len(report.get("Errors", []))
+        print(f"soak {name:8} {script.frames:6} frames {took:6.1f} s  level {level}, "
+              f"{errors} error(s) shown{'  FAILED: ' + '; '.join(problems) if problems else ''}")
+        if problems:
+            failed = True
+            sys.stderr.write(stderr[-6000:])
+    print(f"soak: {total_frames} frames in {total_time:.1f} s"
+          f" ({total_frames / max(total_time, 1e-9):.0f} frames a second, checked build)")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
