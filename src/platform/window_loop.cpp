@@ -12,6 +12,7 @@ namespace vt {
 void WindowLoop::Run() {
   if ((SDL_GetWindowFlags(window_) & (SDL_WINDOW_SHOWN | SDL_WINDOW_HIDDEN)) == SDL_WINDOW_SHOWN) {
     focus_.Shown(SDL_GetTicks64());
+    startup_.Shown();
   }
   while (!host_.CloseRequested()) {
     uint64_t now = SDL_GetTicks64();
@@ -58,6 +59,7 @@ void WindowLoop::RunFrame(uint64_t nowMs) {
   RunEvent(g_, [&] { DXTimerTimer(g_, nowMs); });
   Present();
   presented_ = true;
+  startup_.FramePresented();
   if (taps_.FrameRan()) RunEvent(g_, [&] { DXDrawMouseUp(g_, heldBackRelease_); });
 }
 
@@ -87,6 +89,7 @@ void WindowLoop::Handle(const SDL_Event& ev, uint64_t nowMs) {
       switch (ev.window.event) {
         case SDL_WINDOWEVENT_SHOWN:
           focus_.Shown(nowMs);
+          startup_.Shown();
           break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
           focus_.Gained();

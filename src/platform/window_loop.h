@@ -5,6 +5,7 @@
 #include "app/shell.h"
 #include "platform/presenter.h"
 #include "platform/sdl_host.h"
+#include "platform/startup_report.h"
 #include "session/frame_pacing.h"
 #include "state/game.h"
 
@@ -32,6 +33,7 @@ class WindowLoop {
   SdlHost& host_;
   Game& g_;
   TextRenderer* text_;
+  StartupReport startup_;
   FramePacer pacer_;
   FocusTracker focus_;
   bool activated_ = false;

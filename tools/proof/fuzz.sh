@@ -29,12 +29,16 @@ if [ "${1:-}" = "--one" ]; then
   mkdir -p "$corpus" "$dir/fuzz-crashes"
   start=$(date +%s)
   status=0
-  # The fuzzer's own sandboxes go to a folder of the build, so a crash leaves nothing in /tmp.
+  # The target's copy of the data directory goes to a folder of the build of its own, removed
+  # after the run even when a crash left it behind.
+  tmp="$dir/fuzz-tmp/$name.$$"
+  mkdir -p "$tmp"
   # shellcheck disable=SC2086  # the limit is two options
-  TMPDIR="$dir/fuzz-tmp" UBSAN_OPTIONS=print_stacktrace=1 "$dir/fuzz/fuzz_$name" $limit \
+  TMPDIR="$tmp" UBSAN_OPTIONS=print_stacktrace=1 "$dir/fuzz/fuzz_$name" $limit \
     -rss_limit_mb=2048 -timeout=60 -print_final_stats=1 \
     -artifact_prefix="$dir/fuzz-crashes/$name-" "$corpus" "$dir/fuzz-seeds/$name" \
     >"$log" 2>&1 || status=$?
+  rm -rf "$tmp"
   took=$(($(date +%s) - start))
   # CPU time of the fuzzer (the second line of `times`: user and system time of children).
   # Written to a file: in a pipe or $(...) `times` would run in a child that has none.
@@ -61,16 +65,18 @@ if [ "${1:-}" = "--long" ]; then
   case "${1:-}" in [0-9]*) seconds=$1; shift ;; esac
 fi
 
-tools/proof/build.sh >"${TMPDIR:-/tmp}/vertushan-proof-build.log" 2>&1 || {
-  cat "${TMPDIR:-/tmp}/vertushan-proof-build.log" >&2
+build_log=$(mktemp)
+tools/proof/build.sh >"$build_log" 2>&1 || {
+  cat "$build_log" >&2
+  rm -f "$build_log"
   exit 1
 }
+rm -f "$build_log"
 if [ ! -x "$dir/fuzz/fuzz_story" ]; then
   echo "fuzz: skipped, clang with libFuzzer is not installed (see setup.sh)"
   exit 0
 fi
-rm -rf "$dir/fuzz-tmp" "$dir/fuzz-logs"
-mkdir -p "$dir/fuzz-tmp" "$dir/fuzz-logs"
+mkdir -p "$dir/fuzz-logs"
 
 jobs=""
 for pair in $SHORT_RUNS; do
@@ -86,5 +92,4 @@ status=0
 # shellcheck disable=SC2086  # one job a word
 printf '%s\n' $jobs | tr ':' ' ' | xargs -P 2 -n 2 "$0" --one "$how" 2>&1 || status=1
 echo "fuzz: $(($(date +%s) - start)) s in all"
-rm -rf "$dir/fuzz-tmp"
 exit $status

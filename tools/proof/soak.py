@@ -11,6 +11,7 @@ import argparse
 import json
 import os
 import random
+import resource
 import shutil
 import subprocess
 import sys
@@ -209,9 +210,12 @@ def run_session(name, script, headless, data, seed, keep):
         env.setdefault("ASAN_OPTIONS", "abort_on_error=0:detect_leaks=1")
         env.setdefault("UBSAN_OPTIONS", "print_stacktrace=1:halt_on_error=1")
         started = time.monotonic()
+        cpu0 = resource.getrusage(resource.RUSAGE_CHILDREN)
         p = subprocess.run([headless, "--data", game_dir, "--seed", str(seed), script_file],
                            capture_output=True, text=True, env=env)
+        cpu1 = resource.getrusage(resource.RUSAGE_CHILDREN)
         took = time.monotonic() - started
+        cpu = cpu1.ru_utime + cpu1.ru_stime - cpu0.ru_utime - cpu0.ru_stime
         problems = []
         if p.returncode != 0:
             problems.append(f"exit status {p.returncode}")
@@ -226,7 +230,7 @@ def run_session(name, script, headless, data, seed, keep):
                                 f" (window closed: {report.get('WindowClosed')})")
         elif not problems:
             problems.append("no final dump")
-        return took, report, problems, p.stderr
+        return took, cpu, report, problems, p.stderr
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
@@ -249,12 +253,13 @@ def main():
         ("arcade", mode_session(r, 2, share)),
     ]
     failed = False
-    total_frames, total_time = 0, 0.0
+    total_frames, total_time, total_cpu = 0, 0.0, 0.0
     for i, (name, script) in enumerate(sessions):
-        took, report, problems, stderr = run_session(name, script, args.headless, args.data,
-                                                      args.seed + i, args.keep)
+        took, cpu, report, problems, stderr = run_session(name, script, args.headless, args.data,
+                                                           args.seed + i, args.keep)
         total_frames += script.frames
         total_time += took
+        total_cpu += cpu
         level = report.get("LevelNumber", "?")
         errors = len(report.get("Errors", []))
         print(f"soak {name:8} {script.frames:6} frames {took:6.1f} s  level {level}, "
@@ -262,8 +267,8 @@ def main():
         if problems:
             failed = True
             sys.stderr.write(stderr[-6000:])
-    print(f"soak: {total_frames} frames in {total_time:.1f} s"
-          f" ({total_frames / max(total_time, 1e-9):.0f} frames a second, checked build)")
+    print(f"soak: {total_frames} frames in {total_time:.1f} s, {total_cpu:.1f} s of CPU"
+          f" ({total_frames / max(total_cpu, 1e-9):.0f} frames a CPU second)")
     return 1 if failed else 0
 
 

@@ -5,8 +5,11 @@
 set -eu
 cd "$(dirname "$0")/../.."
 dir=${VERTUSHAN_PROOF_BUILD:-build-proof}
-tools/proof/build.sh >"${TMPDIR:-/tmp}/vertushan-proof-build.log" 2>&1 || {
-  cat "${TMPDIR:-/tmp}/vertushan-proof-build.log" >&2
+build_log=$(mktemp)
+tools/proof/build.sh >"$build_log" 2>&1 || {
+  cat "$build_log" >&2
+  rm -f "$build_log"
   exit 1
 }
+rm -f "$build_log"
 exec python3 tools/proof/soak.py "$dir/vertushan-headless" "$dir/data" "$@"
