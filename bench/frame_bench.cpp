@@ -1,8 +1,10 @@
 // One whole frame of the busiest kind: every sprite of the catalogue on screen, a story's
-// worth of text, the pointer, and the copy into the presentation texture.
-#include <SDL.h>
+// worth of text, the pointer, and presentation as the game does it: the RGB565 back buffer
+// widened and scaled into a 32-bit window surface (platform/pixel_convert.h), here a plain
+// buffer of a full-screen window's size.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +14,8 @@
 #include "engine/picture_list.h"
 #include "engine/random.h"
 #include "engine/sprite.h"
+#include "platform/pixel_convert.h"
+#include "platform/present_rect.h"
 
 namespace {
 
@@ -115,29 +119,21 @@ std::vector<std::string> StoryLines() {
   return lines;
 }
 
-// The presentation side: a streaming RGB565 texture of a software renderer, no window.
-struct Presenter {
-  SDL_Surface* screen = nullptr;
-  SDL_Renderer* renderer = nullptr;
-  SDL_Texture* texture = nullptr;
+// The window surface of a full-screen window of w x h: 32 bits a pixel, the picture centred
+// in it at the largest whole scale that fits, as the presenter draws it.
+struct WindowSurface {
+  int w, h, pitch;
+  vt::PresentRect rect;
+  std::vector<uint8_t> pixels;
 
-  Presenter() {
-    screen = SDL_CreateRGBSurfaceWithFormat(0, kScreenW, kScreenH, 32, SDL_PIXELFORMAT_ARGB8888);
-    renderer = screen != nullptr ? SDL_CreateSoftwareRenderer(screen) : nullptr;
-    texture = renderer != nullptr
-                  ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING,
-                                      kScreenW, kScreenH)
-                  : nullptr;
-  }
-  ~Presenter() {
-    if (texture != nullptr) SDL_DestroyTexture(texture);
-    if (renderer != nullptr) SDL_DestroyRenderer(renderer);
-    if (screen != nullptr) SDL_FreeSurface(screen);
-  }
-  bool Ok() const { return texture != nullptr; }
-  void Upload(const vt::Surface& buffer) {
-    SDL_UpdateTexture(texture, nullptr, buffer.Pixels().data(),
-                      buffer.Width() * static_cast<int>(sizeof(vt::Pixel16)));
+  WindowSurface(int width, int height)
+      : w(width),
+        h(height),
+        pitch(width * 4),
+        rect(vt::FitBuffer(width, height, kScreenW, kScreenH)),
+        pixels(static_cast<size_t>(pitch) * static_cast<size_t>(height)) {}
+  void Show(const vt::Surface& buffer) {
+    vt::ScaleToXrgb8888(buffer, pixels.data(), pitch, rect, 0);
   }
 };
 
@@ -148,7 +144,7 @@ struct Frame {
   vt::Canvas canvas{buffer};
   std::unique_ptr<vt::TextRenderer> text = vt::CreateTtfTextRenderer();
   std::vector<std::string> story = StoryLines();
-  Presenter presenter;
+  WindowSurface window{1920, 1080};  // 2x, centred: the usual full screen
   vt::Rng rng;
 
   Frame() {
@@ -178,7 +174,7 @@ struct Frame {
     Sprites();
     Texts();
     Pointer();
-    presenter.Upload(buffer);
+    window.Show(buffer);
   }
 };
 
@@ -189,8 +185,8 @@ Frame& TheFrame() {
 
 void BM_WholeFrame(benchmark::State& state) {
   Frame& f = TheFrame();
-  if (f.text == nullptr || !f.presenter.Ok()) {
-    state.SkipWithError("fonts or software renderer unavailable");
+  if (f.text == nullptr) {
+    state.SkipWithError("fonts unavailable");
     return;
   }
   for (auto _ : state) {
@@ -222,15 +218,22 @@ void BM_StoryText(benchmark::State& state) {
 }
 BENCHMARK(BM_StoryText)->Unit(benchmark::kMicrosecond);
 
+// Presentation alone, for a window of range(0) x range(1): 640 x 480 at 1x, 1024 x 768
+// (1x with borders), 1280 x 1024 and 1920 x 1080 (2x with borders).
 void BM_Present(benchmark::State& state) {
   Frame& f = TheFrame();
-  if (!f.presenter.Ok()) {
-    state.SkipWithError("software renderer unavailable");
-    return;
+  WindowSurface window(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  for (auto _ : state) {
+    window.Show(f.buffer);
+    benchmark::DoNotOptimize(window.pixels.data());
   }
-  for (auto _ : state) f.presenter.Upload(f.buffer);
 }
-BENCHMARK(BM_Present)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Present)
+    ->Args({640, 480})
+    ->Args({1024, 768})
+    ->Args({1280, 1024})
+    ->Args({1920, 1080})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "headless/runner.h"
+#include "state/arena_grid.h"
 
 namespace {
 
@@ -45,12 +46,12 @@ const std::string kPlay = kStory + Click(600, 300) + "frames 60\n";
 const std::string kRandomPlay =
     kSetup + Click(325, 40) + Click(325, 468) + "mouse 600 300\nframes 60\n";
 
-struct Screen {
+struct ScreenCase {
   const char* name;
   std::string script;
 };
 
-const Screen kScreens[] = {
+const ScreenCase kScreens[] = {
     {"splash", "activate\nframes 20\n"},
     {"menu", kMenu},
     {"settings", kMenu + Click(100, 130) + "mouse 600 20\nframes 90\n"},
@@ -71,12 +72,12 @@ std::unique_ptr<vt::headless::Runner> RunnerAt(const std::string& script, benchm
 }
 
 void BM_ScreenFrame(benchmark::State& state) {
-  const Screen& screen = kScreens[state.range(0)];
+  const ScreenCase& screen = kScreens[state.range(0)];
   state.SetLabel(screen.name);
   auto runner = RunnerAt(screen.script, state);
   // Nobody falls in a level however long the measurement runs.
   for (vt::PlayerSlotRecord& p : runner->game().PlayerSlot) p.Health = 1'000'000'000;
-  const uint8_t shown = runner->game().ScreenState;
+  const vt::Screen shown = runner->game().ScreenState;
   for (auto _ : state) runner->RunScript("frames 1");
   if (runner->game().ScreenState != shown) state.SkipWithError("the screen changed");
 }
@@ -91,7 +92,7 @@ void FillPools(vt::Game& g) {
   std::vector<std::pair<int, int>> free;
   for (int c = 0; c < vt::kPlayfieldColumns; ++c) {
     for (int r = 0; r < vt::kPlayfieldRows; ++r) {
-      if (g.ArenaMap[static_cast<size_t>(c * vt::kArenaRows + r)] == vt::tcEmpty) {
+      if (vt::ArenaCell(g, c, r) == vt::Tile::tcEmpty) {
         free.emplace_back(c, r);
       }
     }
@@ -136,7 +137,7 @@ void RefillCrumbles(vt::Game& g) {
 void BM_HeaviestPlayFrame(benchmark::State& state) {
   auto runner = RunnerAt(kRandomPlay, state);
   vt::Game& g = runner->game();
-  if (g.ScreenState != vt::ssPlay) {
+  if (g.ScreenState != vt::Screen::ssPlay) {
     state.SkipWithError("the level did not start");
     return;
   }
@@ -145,7 +146,8 @@ void BM_HeaviestPlayFrame(benchmark::State& state) {
     RefillCrumbles(g);
     runner->RunScript("frames 1");
   }
-  if (g.ScreenState != vt::ssPlay) state.SkipWithError("the level ended during the measurement");
+  if (g.ScreenState != vt::Screen::ssPlay)
+    state.SkipWithError("the level ended during the measurement");
 }
 BENCHMARK(BM_HeaviestPlayFrame)->Unit(benchmark::kMicrosecond);
 

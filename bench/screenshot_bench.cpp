@@ -8,9 +8,9 @@
 #include <fstream>
 #include <string>
 
+#include "app/shell.h"
 #include "state/game.h"
 #include "state/host.h"
-#include "app/shell.h"
 
 namespace {
 

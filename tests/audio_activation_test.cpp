@@ -98,9 +98,9 @@ TEST_F(AudioActivation, AnUnplayablePieceIsReportedOncePerRun) {
 TEST_F(AudioActivation, F9MutesTheMusicAndBringsItBackWithoutTouchingThePiece) {
   LoadSoundsAndStartMusic(g);
   const std::vector<std::string> before = audio.log;
-  FormKeyDown(g, 120);
+  KeyPressed(g, 120);
   EXPECT_TRUE(audio.musicMuted);
-  FormKeyDown(g, 120);
+  KeyPressed(g, 120);
   EXPECT_FALSE(audio.musicMuted);
   EXPECT_EQ(audio.log, before);  // neither reopened nor restarted
 }

@@ -13,7 +13,8 @@
 #include "editor/editor.h"
 #include "engine/files.h"
 #include "engine/rounding.h"
-#include "screens_fixture.h"
+#include "game_fixture.h"
+#include "test_support/arena_bytes.h"
 #include "test_support/temp_dir.h"
 
 namespace vt::testing {
@@ -23,10 +24,10 @@ namespace fs = std::filesystem;
 
 constexpr int kBackspace = 8, kEnter = 13, kEscape = 27, kSpace = 32;
 
-class EditorTest : public ScreensTest {
+class EditorTest : public GameTest {
  protected:
   EditorTest() {
-    g.ScreenState = ssEditor;
+    g.ScreenState = Screen::ssEditor;
     g.ArenaSprite->Y = 20;  // arrived
     Pointer(-50, -50);      // off the arena
   }
@@ -103,7 +104,10 @@ TEST_F(EditorTest, MarkerFollowsPointerAndButtonsPaintTheCellUnderIt) {
     uint8_t notLeft;
     int keys;  // 1: Space down as well
     int paints;
-  } buttons[] = {{0, 0, tcBrick}, {1, 0, tcWall}, {0, 1, tcEmpty}, {1, 1, tcEmpty}};
+  } buttons[] = {{0, 0, CodeNumber(Tile::tcBrick)},
+                 {1, 0, CodeNumber(Tile::tcWall)},
+                 {0, 1, CodeNumber(Tile::tcEmpty)},
+                 {1, 1, CodeNumber(Tile::tcEmpty)}};
   for (const Case& c : cases) {
     for (const Button& b : buttons) {
       for (int& chip : g.ArenaSprite->Chips) chip = 7;
@@ -150,15 +154,15 @@ TEST_F(EditorTest, ButtonHeldFromTheMenuPaintsWhileTheArenaArrives) {
     const double ay = g.ArenaSprite->Y;
     const int row = Round((Round((300 - 32) / 30.0) * 30 + ay - 20) / 30);
     if (ay <= 300 && row < 15) {
-      want[static_cast<size_t>(row * 20 + 2)] = tcBrick;
+      want[static_cast<size_t>(row * 20 + 2)] = CodeNumber(Tile::tcBrick);
       paintedFrames++;
     }
     ASSERT_EQ(Chips(), want) << "frame " << f << ", arena at " << ay;
   }
   EXPECT_EQ(g.ArenaSprite->Y, 20);
-  EXPECT_EQ(g.ArenaSprite->Chip(2, 9), tcBrick);
+  EXPECT_EQ(g.ArenaSprite->Chip(2, 9), CodeNumber(Tile::tcBrick));
   EXPECT_GT(paintedFrames, 1);
-  EXPECT_EQ(g.ArenaSprite->Chip(2, 14), tcBrick);  // painted on the way in
+  EXPECT_EQ(g.ArenaSprite->Chip(2, 14), CodeNumber(Tile::tcBrick));  // painted on the way in
 }
 
 struct TypingCase {
@@ -256,11 +260,11 @@ TEST_F(EditorTest, Commands) {
   for (const Case& c : cases) {
     OpenPrompt(c.prompt, "abc");
     g.TypingDelay = c.delay;
-    g.ScreenState = ssEditor;
+    g.ScreenState = Screen::ssEditor;
     Frame({c.key});
     EXPECT_EQ(g.EditorPrompt, c.promptAfter) << c.what;
     EXPECT_EQ(g.EditorFileName, c.nameAfter) << c.what;
-    EXPECT_EQ(g.ScreenState, c.key == kEscape ? ssMainMenu : ssEditor) << c.what;
+    EXPECT_EQ(g.ScreenState, c.key == kEscape ? Screen::ssMainMenu : Screen::ssEditor) << c.what;
   }
 }
 
@@ -273,7 +277,7 @@ TEST_F(EditorTest, NClearsTheMapOnlyWithoutAPrompt) {
   EXPECT_EQ(Chips(), painted);
   OpenPrompt(0, "");
   Frame({'N'});
-  EXPECT_EQ(Chips(), std::vector<int>(300, tcEmpty));
+  EXPECT_EQ(Chips(), std::vector<int>(300, CodeNumber(Tile::tcEmpty)));
   EXPECT_TRUE(fs::is_empty(dir.path()));  // nothing written
 }
 
@@ -342,7 +346,7 @@ class EditorFileTest : public EditorTest {
     }
     return image;
   }
-  std::vector<uint8_t> Arena() const { return {g.ArenaMap.begin(), g.ArenaMap.end()}; }
+  std::vector<uint8_t> Arena() const { return ArenaBytes(g); }
 
   std::optional<TempDir> dir_;
 };
@@ -389,7 +393,7 @@ TEST_F(EditorFileTest, EmptyNameWritesAndReadsNothingAndSaysWhy) {
   for (const Case& c : cases) {
     host.errors.clear();
     PaintPattern();
-    g.ArenaMap.fill(9);
+    g.ArenaMap.fill(Tile{9});
     const std::vector<int> chipsBefore = Chips();
     OpenPrompt(c.prompt, "");
     Frame({kEnter});
@@ -413,7 +417,7 @@ TEST_F(EditorFileTest, NamesThatWouldLeaveTheLevelsFolderAreRefused) {
        std::vector<std::string>{"../out", "..\\out", "a/b", "a\\b", "..", ".hidden", "x:y",
                                 std::string("a\0b", 3), "tab\tname"}) {
     SCOPED_TRACE(name);
-    g.ArenaMap.fill(9);
+    g.ArenaMap.fill(Tile{9});
     const std::vector<int> chipsBefore = Chips();
     OpenPrompt(1, name);
     EXPECT_THROW(EditorSave(g), GameError);
@@ -440,7 +444,7 @@ TEST_F(EditorFileTest, SaveReplacesALongerFileWhole) {
 TEST_F(EditorFileTest, FailedSaveRaisesAndKeepsThePromptNameAndArena) {
   std::ofstream("Levels") << "not a folder";
   PaintPattern();
-  g.ArenaMap.fill(3);
+  g.ArenaMap.fill(Tile{3});
   const std::vector<uint8_t> arenaBefore = Arena();
   OpenPrompt(1, "mine");
   g.Keyboard.Set(kEnter, true);
@@ -454,7 +458,7 @@ TEST_F(EditorFileTest, FailedSaveRaisesAndKeepsThePromptNameAndArena) {
   Frame({'X'});
   EXPECT_EQ(g.EditorFileName, "minex");
   Frame({kEscape});
-  EXPECT_EQ(g.ScreenState, ssMainMenu);
+  EXPECT_EQ(g.ScreenState, Screen::ssMainMenu);
 }
 
 TEST_F(EditorFileTest, SaveThenLoadRestoresTheMap) {
@@ -464,7 +468,7 @@ TEST_F(EditorFileTest, SaveThenLoadRestoresTheMap) {
   Frame({kEnter});
   Frame({'N'});
   EXPECT_EQ(Chips(), std::vector<int>(300, 0));
-  g.ArenaMap.fill(0);
+  g.ArenaMap.fill(Tile{0});
   OpenPrompt(2, "round");
   Frame({kEnter});
   EXPECT_EQ(g.EditorPrompt, 0);
@@ -496,7 +500,7 @@ TEST_F(EditorFileTest, Load) {
                  std::vector<uint8_t>(level.begin(), level.begin() + static_cast<long>(c.size)));
     }
     PaintPattern();
-    g.ArenaMap.fill(9);
+    g.ArenaMap.fill(Tile{9});
     const std::vector<int> chipsBefore = Chips();
     const std::vector<uint8_t> arenaBefore = Arena();
     OpenPrompt(2, "x");

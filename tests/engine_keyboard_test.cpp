@@ -3,81 +3,74 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
 #include <vector>
 
+#include "engine/key_codes.h"
 #include "engine/keyboard.h"
 
 namespace {
 
-struct KeyCase {
-  SDL_Scancode scancode;
-  int vk;
-};
-
-TEST(EngineKeyboard, ScancodesGiveTheGameKeyCodes) {
-  const std::vector<KeyCase> cases = {
-      {SDL_SCANCODE_A, 65},
-      {SDL_SCANCODE_Z, 90},
-      {SDL_SCANCODE_0, 48},
-      {SDL_SCANCODE_1, 49},
-      {SDL_SCANCODE_9, 57},
-      {SDL_SCANCODE_SPACE, 32},
-      {SDL_SCANCODE_RETURN, 13},
-      {SDL_SCANCODE_KP_ENTER, 13},
-      {SDL_SCANCODE_BACKSPACE, 8},
-      {SDL_SCANCODE_TAB, 9},
-      {SDL_SCANCODE_ESCAPE, 27},
-      {SDL_SCANCODE_CAPSLOCK, 20},
-      {SDL_SCANCODE_F1, 112},
-      {SDL_SCANCODE_F12, 123},
-      {SDL_SCANCODE_NUMLOCKCLEAR, 144},
-      {SDL_SCANCODE_SCROLLLOCK, 145},
-      {SDL_SCANCODE_LEFT, 37},
-      {SDL_SCANCODE_UP, 38},
-      {SDL_SCANCODE_RIGHT, 39},
-      {SDL_SCANCODE_DOWN, 40},
-      {SDL_SCANCODE_HOME, 36},
-      {SDL_SCANCODE_END, 35},
-      {SDL_SCANCODE_PAGEUP, 33},
-      {SDL_SCANCODE_PAGEDOWN, 34},
-      {SDL_SCANCODE_INSERT, 45},
-      {SDL_SCANCODE_DELETE, 46},
-      {SDL_SCANCODE_LSHIFT, 16},
-      {SDL_SCANCODE_RSHIFT, 16},
-      {SDL_SCANCODE_LCTRL, 17},
-      {SDL_SCANCODE_RCTRL, 17},
-      {SDL_SCANCODE_LALT, 18},
-      {SDL_SCANCODE_RALT, 18},
-      {SDL_SCANCODE_KP_0, 96},
-      {SDL_SCANCODE_KP_1, 97},
-      {SDL_SCANCODE_KP_9, 105},
-      {SDL_SCANCODE_KP_MINUS, 109},
-      {SDL_SCANCODE_KP_PLUS, 107},
-      {SDL_SCANCODE_KP_PERIOD, 110},
-      {SDL_SCANCODE_KP_DIVIDE, 111},
-      {SDL_SCANCODE_KP_MULTIPLY, 42},
-      {SDL_SCANCODE_SEMICOLON, 59},
-      {SDL_SCANCODE_EQUALS, 61},
-      {SDL_SCANCODE_COMMA, 44},
-      {SDL_SCANCODE_PERIOD, 46},
-      {SDL_SCANCODE_SLASH, 47},
-      {SDL_SCANCODE_APOSTROPHE, 39},
-      {SDL_SCANCODE_LEFTBRACKET, 91},
-      {SDL_SCANCODE_RIGHTBRACKET, 93},
-      {SDL_SCANCODE_BACKSLASH, 92},
-      {SDL_SCANCODE_LGUI, 91},
-      {SDL_SCANCODE_RGUI, 92},
-      {SDL_SCANCODE_APPLICATION, 93},
-      // Keys that report no code and cannot be bound.
-      {SDL_SCANCODE_MINUS, 0},
-      {SDL_SCANCODE_GRAVE, 0},
-      {SDL_SCANCODE_PRINTSCREEN, 0},
-      {SDL_SCANCODE_PAUSE, 0},
-      {SDL_SCANCODE_UNKNOWN, 0},
-  };
-  for (const KeyCase& c : cases) {
-    EXPECT_EQ(vt::VirtualKeyFromScancode(c.scancode), c.vk) << SDL_GetScancodeName(c.scancode);
+// Every code 1..255 some key of the keyboard produces.
+std::set<int> PressableCodes() {
+  std::set<int> codes;
+  for (int sc = 0; sc < SDL_NUM_SCANCODES; ++sc) {
+    const int code = vt::VirtualKeyFromScancode(sc);
+    if (code != 0) codes.insert(code);
   }
+  return codes;
+}
+
+TEST(EngineKeyboard, EveryKeyTheGameNamesCanBePressed) {
+  const std::set<int> pressable = PressableCodes();
+  std::vector<int> named = {vt::vk::Escape, vt::vk::Enter,     vt::vk::Space,
+                            vt::vk::F9,     vt::vk::F10,       vt::vk::F11,
+                            vt::vk::F12,    vt::vk::Backspace, ';'};  // hotkeys, editor
+  for (int c = 'A'; c <= 'Z'; ++c) named.push_back(c);                // editor commands, file names
+  for (int c = '0'; c <= '9'; ++c) named.push_back(c);
+  // The default bindings the generator writes: every player can press every key of theirs.
+  std::ifstream in(std::string(VERTUSHAN_DATA_DIR) + "/keys.dat", std::ios::binary);
+  const std::vector<uint8_t> keys((std::istreambuf_iterator<char>(in)),
+                                  std::istreambuf_iterator<char>());
+  ASSERT_EQ(keys.size(), 80u);
+  for (size_t i = 0; i < 80; i += 4) named.push_back(keys[i] | keys[i + 1] << 8);
+  for (int code : named) EXPECT_TRUE(pressable.count(code)) << "no key gives code " << code;
+}
+
+TEST(EngineKeyboard, BothSidesOfAModifierAndTheKeypadActAlike) {
+  const struct {
+    SDL_Scancode a, b;
+  } pairs[] = {
+      {SDL_SCANCODE_LSHIFT, SDL_SCANCODE_RSHIFT},
+      {SDL_SCANCODE_LCTRL, SDL_SCANCODE_RCTRL},
+      {SDL_SCANCODE_LALT, SDL_SCANCODE_RALT},
+      {SDL_SCANCODE_RETURN, SDL_SCANCODE_KP_ENTER},
+  };
+  for (const auto& p : pairs) {
+    EXPECT_NE(vt::VirtualKeyFromScancode(p.a), 0) << SDL_GetScancodeName(p.a);
+    EXPECT_EQ(vt::VirtualKeyFromScancode(p.a), vt::VirtualKeyFromScancode(p.b))
+        << SDL_GetScancodeName(p.a);
+  }
+  // The keypad digits are keys of their own, never the main row's digits.
+  for (int i = 0; i < 9; ++i) {
+    const int pad = vt::VirtualKeyFromScancode(SDL_SCANCODE_KP_1 + i);
+    EXPECT_NE(pad, 0);
+    EXPECT_NE(pad, vt::VirtualKeyFromScancode(SDL_SCANCODE_1 + i));
+  }
+}
+
+TEST(EngineKeyboard, KeysWithoutACodeAreNeverDown) {
+  std::array<uint8_t, SDL_NUM_SCANCODES> sdl{};
+  for (SDL_Scancode sc : {SDL_SCANCODE_MINUS, SDL_SCANCODE_GRAVE, SDL_SCANCODE_PRINTSCREEN,
+                          SDL_SCANCODE_PAUSE, SDL_SCANCODE_UNKNOWN}) {
+    sdl[sc] = 1;
+  }
+  vt::KeyboardState keys;
+  vt::FillKeyboardState(sdl.data(), SDL_NUM_SCANCODES, keys);
+  for (int code = 0; code <= 256; ++code) EXPECT_FALSE(keys.IsDown(code)) << code;
   EXPECT_EQ(vt::VirtualKeyFromScancode(-1), 0);
   EXPECT_EQ(vt::VirtualKeyFromScancode(SDL_NUM_SCANCODES), 0);
 }

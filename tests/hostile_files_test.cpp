@@ -206,9 +206,9 @@ TEST_F(HugeFileTest, EveryWholeFileReaderRefusesAtOnce) {
 // Through the game: a hostile world picture is reported once and the activation goes on.
 TEST_F(HugeFileTest, AHostileWorldPictureIsReportedAndTheGameGoesOn) {
   WriteBytes("Worlds/1.bmp", BmpFile({30000, 30000}, 2048));
-  FormCreate(g);
+  StartUp(g);
   const Clock::time_point start = Clock::now();
-  FormActivate(g);
+  Activate(g);
   EXPECT_LT(SecondsSince(start), 0.5);
   ASSERT_EQ(host.errors.size(), 1u);
   EXPECT_NE(host.errors[0].find("Worlds\\1.bmp"), std::string::npos) << host.errors[0];

@@ -12,7 +12,9 @@
 #include "arena/generate.h"
 #include "arena/map.h"
 #include "engine/files.h"
+#include "game_fixture.h"
 #include "state/game.h"
+#include "test_support/arena_bytes.h"
 #include "test_support/recording_host.h"
 #include "test_support/temp_dir.h"
 
@@ -20,25 +22,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class LevelsTest : public ::testing::Test {
+class LevelsTest : public vt::testing::GameTest {
  protected:
-  LevelsTest() {
-    arena = &g.Sprites.Create(vt::SpriteKind::TBackgroundSprite, "ArenaSprite");
-    arena->SetMapSize(20, 15);
-    g.ArenaSprite = arena;
-  }
   void ExpectChipsShowMap() {
     for (int c = 0; c < 20; ++c) {
       for (int r = 0; r < 15; ++r) {
-        ASSERT_EQ(arena->Chip(c, r), vt::ArenaCell(g, c, r)) << c << "," << r;
+        ASSERT_EQ(arena->Chip(c, r), vt::CodeNumber(vt::ArenaCell(g, c, r))) << c << "," << r;
       }
     }
   }
 
-  vt::RecordingHost host;
-  vt::RecordingAudio audio;
-  vt::Game g{host, audio};
-  vt::Sprite* arena = nullptr;
+  vt::Sprite* arena = g.ArenaSprite;
 };
 
 void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
@@ -67,26 +61,27 @@ std::vector<uint8_t> Pattern(size_t size) {
 }
 
 TEST_F(LevelsTest, GeneratedArenaFollowsTheDrawsColumnThenRow) {
-  for (uint8_t mode : {vt::gmCampaign, vt::gmRandom, vt::gmArcade}) {
+  for (vt::Mode mode : {vt::Mode::gmCampaign, vt::Mode::gmRandom, vt::Mode::gmArcade}) {
     for (uint64_t seed : {1ull, 77ull, 123456789ull}) {
       g.GameMode = mode;
-      g.ArenaMap.fill(9);
+      g.ArenaMap.fill(vt::Tile{9});
       g.Random.Seed(seed);
       vt::Rng expect;
       expect.Seed(seed);
       vt::GenerateArena(g);
 
-      const int attempts = mode == vt::gmArcade ? expect.Random(100) + 11 : expect.Random(200) + 7;
-      std::array<uint8_t, vt::kArenaBytes> want{};
+      const int attempts =
+          mode == vt::Mode::gmArcade ? expect.Random(100) + 11 : expect.Random(200) + 7;
+      std::array<vt::Tile, vt::kArenaBytes> want{};
       for (int c = 0; c <= 20; c += 2) {
-        for (int r = 0; r <= 14; r += 2) want[c * 16 + r] = vt::tcWall;
+        for (int r = 0; r <= 14; r += 2) want[c * 16 + r] = vt::Tile::tcWall;
       }
       for (int i = 0; i < attempts; ++i) {
         const int c = expect.Random(20);
         const int r = expect.Random(15);
-        if (want[c * 16 + r] != vt::tcWall) want[c * 16 + r] = vt::tcBrick;
+        if (want[c * 16 + r] != vt::Tile::tcWall) want[c * 16 + r] = vt::Tile::tcBrick;
       }
-      EXPECT_EQ(g.ArenaMap, want) << "mode " << int(mode) << " seed " << seed;
+      EXPECT_EQ(g.ArenaMap, want) << "mode " << vt::CodeNumber(mode) << " seed " << seed;
       EXPECT_EQ(g.Random.State(), expect.State()) << "no draw more or less";
       ExpectChipsShowMap();
     }
@@ -95,19 +90,19 @@ TEST_F(LevelsTest, GeneratedArenaFollowsTheDrawsColumnThenRow) {
 
 TEST_F(LevelsTest, GeneratedArenaShape) {
   for (uint64_t seed = 1; seed <= 200; ++seed) {
-    g.GameMode = seed % 2 ? vt::gmRandom : vt::gmArcade;
+    g.GameMode = seed % 2 ? vt::Mode::gmRandom : vt::Mode::gmArcade;
     g.Random.Seed(seed);
     vt::GenerateArena(g);
-    ASSERT_EQ(vt::ArenaCell(g, 0, 0), vt::tcWall);
-    ASSERT_EQ(vt::ArenaCell(g, 20, 0), vt::tcWall);
-    ASSERT_EQ(vt::ArenaCell(g, 20, 1), vt::tcEmpty);
+    ASSERT_EQ(vt::ArenaCell(g, 0, 0), vt::Tile::tcWall);
+    ASSERT_EQ(vt::ArenaCell(g, 20, 0), vt::Tile::tcWall);
+    ASSERT_EQ(vt::ArenaCell(g, 20, 1), vt::Tile::tcEmpty);
     int walls = 0;
     for (int c = 0; c <= 20; ++c) {
-      ASSERT_EQ(vt::ArenaCell(g, c, 15), vt::tcEmpty) << "row 15, column " << c;
+      ASSERT_EQ(vt::ArenaCell(g, c, 15), vt::Tile::tcEmpty) << "row 15, column " << c;
       for (int r = 0; r <= 15; ++r) {
-        const uint8_t t = vt::ArenaCell(g, c, r);
-        walls += t == vt::tcWall;
-        if (t == vt::tcBrick) {
+        const vt::Tile t = vt::ArenaCell(g, c, r);
+        walls += t == vt::Tile::tcWall;
+        if (t == vt::Tile::tcBrick) {
           ASSERT_TRUE(c < 20 && r < 15) << "brick outside the playfield";
         }
       }
@@ -117,9 +112,9 @@ TEST_F(LevelsTest, GeneratedArenaShape) {
 }
 
 TEST_F(LevelsTest, RefreshArenaChipsIgnoresColumn20AndRow15) {
-  for (int i = 0; i < vt::kArenaBytes; ++i) g.ArenaMap[i] = static_cast<uint8_t>(i % 3);
-  vt::ArenaCell(g, 20, 0) = 255;
-  vt::ArenaCell(g, 0, 15) = 255;
+  for (int i = 0; i < vt::kArenaBytes; ++i) g.ArenaMap[i] = static_cast<vt::Tile>(i % 3);
+  vt::ArenaCell(g, 20, 0) = vt::Tile{255};
+  vt::ArenaCell(g, 0, 15) = vt::Tile{255};
   vt::RefreshArenaChips(g);
   ExpectChipsShowMap();
   EXPECT_EQ(arena->Chips.size(), 300u);
@@ -142,7 +137,7 @@ TEST_F(LevelsTest, LoadLevelFileBySize) {
     SCOPED_TRACE(k.what);
     TempDir dir;
     if (k.size >= 0) WriteFile("Levels/7.bmw", Pattern(static_cast<size_t>(k.size)));
-    g.ArenaMap.fill(vt::tcBrick);
+    g.ArenaMap.fill(vt::Tile::tcBrick);
     vt::RefreshArenaChips(g);
     const auto before = g.ArenaMap;
     if (k.throws) {
@@ -152,7 +147,7 @@ TEST_F(LevelsTest, LoadLevelFileBySize) {
     }
     if (k.loads) {
       const auto want = Pattern(336);
-      EXPECT_TRUE(std::equal(want.begin(), want.end(), g.ArenaMap.begin()));
+      EXPECT_EQ(vt::ArenaBytes(g), want);
     } else {
       EXPECT_EQ(g.ArenaMap, before);
     }
@@ -186,7 +181,7 @@ TEST_F(LevelsTest, LevelFileNamesIgnoreCase) {
   TempDir dir;
   WriteFile("LEVELS/3.BMW", Pattern(336));
   vt::LoadLevelFile(g, 3);
-  EXPECT_EQ(vt::ArenaCell(g, 0, 1), 1);
+  EXPECT_EQ(vt::ArenaCell(g, 0, 1), vt::Tile{1});
 }
 
 // The shipped campaign: every level loads, has room to start on and bricks to hide the gate,
@@ -199,18 +194,18 @@ TEST_F(LevelsTest, AllCampaignLevelsLoadAndArePlayable) {
     std::vector<uint8_t> bytes;
     ASSERT_TRUE(vt::ReadWholeFile("Levels\\" + std::to_string(n) + ".bmw", bytes));
     EXPECT_EQ(bytes.size(), 336u);
-    g.ArenaMap.fill(7);
+    g.ArenaMap.fill(vt::Tile{7});
     vt::LoadLevelFile(g, static_cast<uint8_t>(n));
     int floor = 0, bricks = 0;
     for (int c = 0; c <= 20; ++c) {
       for (int r = 0; r <= 15; ++r) {
-        const uint8_t t = vt::ArenaCell(g, c, r);
+        const vt::Tile t = vt::ArenaCell(g, c, r);
         if (c == 20 || r == 15) {
-          EXPECT_EQ(t, 255);
+          EXPECT_EQ(t, vt::Tile{255});
         } else {
-          EXPECT_LE(t, vt::tcWall);
-          floor += t == vt::tcEmpty;
-          bricks += t == vt::tcBrick;
+          EXPECT_LE(t, vt::Tile::tcWall);
+          floor += t == vt::Tile::tcEmpty;
+          bricks += t == vt::Tile::tcBrick;
         }
       }
     }

@@ -12,7 +12,7 @@ class MapTest : public ::testing::Test {
   MapTest() {
     // Every cell holds its own code, so an answer tells which cell was read.
     for (int c = 0; c < vt::kArenaColumns; ++c) {
-      for (int r = 0; r < vt::kArenaRows; ++r) vt::ArenaCell(g, c, r) = Code(c, r);
+      for (int r = 0; r < vt::kArenaRows; ++r) vt::ArenaCell(g, c, r) = vt::Tile{Code(c, r)};
     }
   }
   static uint8_t Code(int c, int r) { return static_cast<uint8_t>(10 + c * 11 + r); }
@@ -25,10 +25,10 @@ class MapTest : public ::testing::Test {
 TEST_F(MapTest, TileAtAnswersWallOutsideThePlayfield) {
   struct Case {
     int c, r;
-    int want;
+    vt::Tile want;
   } cases[] = {
-      {20, 3, vt::tcWall}, {3, 15, vt::tcWall}, {-1, 0, vt::tcWall},
-      {0, -1, vt::tcWall}, {0, 0, Code(0, 0)},  {19, 14, Code(19, 14)},
+      {20, 3, vt::Tile::tcWall}, {3, 15, vt::Tile::tcWall},    {-1, 0, vt::Tile::tcWall},
+      {0, -1, vt::Tile::tcWall}, {0, 0, vt::Tile{Code(0, 0)}}, {19, 14, vt::Tile{Code(19, 14)}},
   };
   for (const Case& k : cases) {
     EXPECT_EQ(vt::TileAt(g, k.c, k.r), k.want) << k.c << "," << k.r;
@@ -56,15 +56,16 @@ TEST_F(MapTest, PixelQueriesRoundHalvesToEvenWithInclusiveBounds) {
       {0, 441, kWall, 0, kWall, 0},    //
   };
   for (const Case& k : cases) {
-    const int plain = k.plainC == kWall ? int{vt::tcWall} : Code(k.plainC, k.plainR);
-    const int bomb = k.bombC == kWall ? int{vt::tcWall} : Code(k.bombC, k.bombR);
+    const vt::Tile plain =
+        k.plainC == kWall ? vt::Tile::tcWall : vt::Tile{Code(k.plainC, k.plainR)};
+    const vt::Tile bomb = k.bombC == kWall ? vt::Tile::tcWall : vt::Tile{Code(k.bombC, k.bombR)};
     EXPECT_EQ(vt::TileAtPixel(g, k.x, k.y), plain) << k.x << "," << k.y;
     EXPECT_EQ(vt::TileOrBombAtPixel(g, k.x, k.y), bomb) << k.x << "," << k.y;
   }
 }
 
 TEST_F(MapTest, TickingBombCoversItsFigureSquareTwentyPixelsRightOfItsTile) {
-  g.ArenaMap.fill(vt::tcEmpty);
+  g.ArenaMap.fill(vt::Tile::tcEmpty);
   vt::Sprite& figure = g.Sprites.Create(vt::SpriteKind::TImageSprite, "bomb");
   g.BombSlot[7].Sprite = &figure;
   // A bomb laid on tile (5, 5): its figure lies at (30 * 5 + 20, 30 * 5).
@@ -83,24 +84,24 @@ TEST_F(MapTest, TickingBombCoversItsFigureSquareTwentyPixelsRightOfItsTile) {
       {201, 150, false},  //
   };
   for (const Case& k : cases) {
-    EXPECT_EQ(vt::TileOrBombAtPixel(g, k.x, k.y), k.covered ? vt::tcWall : vt::tcEmpty)
+    EXPECT_EQ(vt::TileOrBombAtPixel(g, k.x, k.y), k.covered ? vt::Tile::tcWall : vt::Tile::tcEmpty)
         << k.x << "," << k.y;
-    EXPECT_EQ(vt::TileAtPixel(g, k.x, k.y), vt::tcEmpty) << "players never see bombs";
+    EXPECT_EQ(vt::TileAtPixel(g, k.x, k.y), vt::Tile::tcEmpty) << "players never see bombs";
   }
   g.BombSlot[7].Fuse = 0;  // its very last frame
-  EXPECT_EQ(vt::TileOrBombAtPixel(g, 150, 150), vt::tcEmpty);
+  EXPECT_EQ(vt::TileOrBombAtPixel(g, 150, 150), vt::Tile::tcEmpty);
 }
 
 TEST_F(MapTest, FindFirstTileScansColumnByColumn) {
-  g.ArenaMap.fill(vt::tcWall);
-  vt::ArenaCell(g, 20, 0) = vt::tcEmpty;  // outside the playfield: never found
-  vt::ArenaCell(g, 7, 3) = vt::tcEmpty;
-  vt::ArenaCell(g, 6, 9) = vt::tcEmpty;
+  g.ArenaMap.fill(vt::Tile::tcWall);
+  vt::ArenaCell(g, 20, 0) = vt::Tile::tcEmpty;  // outside the playfield: never found
+  vt::ArenaCell(g, 7, 3) = vt::Tile::tcEmpty;
+  vt::ArenaCell(g, 6, 9) = vt::Tile::tcEmpty;
   int c = -1, r = -1;
-  ASSERT_TRUE(vt::FindFirstTile(g, vt::tcEmpty, c, r));
+  ASSERT_TRUE(vt::FindFirstTile(g, vt::Tile::tcEmpty, c, r));
   EXPECT_EQ(c, 6);
   EXPECT_EQ(r, 9);
-  EXPECT_FALSE(vt::FindFirstTile(g, vt::tcBrick, c, r));
+  EXPECT_FALSE(vt::FindFirstTile(g, vt::Tile::tcBrick, c, r));
 }
 
 }  // namespace

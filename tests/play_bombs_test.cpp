@@ -34,16 +34,16 @@ TEST_F(BombsTest, BombLaidInFrameKBurstsInFrameKPlus75IntoFiveFlamesOnLevelOne) 
 
 TEST_F(BombsTest, ArmsStopAtWallsAndDestroyTheFirstBrick) {
   g.LevelNumber = 3;  // reach 3
-  Cell(0, 1, tcWall);
-  Cell(1, 0, tcWall);
-  Cell(3, 1, tcBrick);
-  Cell(4, 1, tcBrick);
+  Cell(0, 1, Tile::tcWall);
+  Cell(1, 0, Tile::tcWall);
+  Cell(3, 1, Tile::tcBrick);
+  Cell(4, 1, Tile::tcBrick);
   Burst(1, 1);
   EXPECT_EQ(FlameTiles(), (Tiles{{1, 1}, {2, 1}, {1, 2}, {1, 3}, {1, 4}}));
-  EXPECT_EQ(TileAt(g, 3, 1), tcEmpty);
-  EXPECT_EQ(TileAt(g, 4, 1), tcBrick);  // the arm stopped at the first brick
-  EXPECT_EQ(TileAt(g, 0, 1), tcWall);
-  EXPECT_EQ(g.ArenaSprite->Chip(3, 1), tcEmpty);
+  EXPECT_EQ(TileAt(g, 3, 1), Tile::tcEmpty);
+  EXPECT_EQ(TileAt(g, 4, 1), Tile::tcBrick);  // the arm stopped at the first brick
+  EXPECT_EQ(TileAt(g, 0, 1), Tile::tcWall);
+  EXPECT_EQ(g.ArenaSprite->Chip(3, 1), CodeNumber(Tile::tcEmpty));
   const CrumbleSlotRecord& c = g.CrumbleSlot[0];
   EXPECT_EQ(c.Remaining, 20);
   EXPECT_EQ(c.Duration, 20);
@@ -157,7 +157,7 @@ TEST_F(BombsTest, KillingAnEnemyRewardsTheOwnerEvenWhenOut) {
   EXPECT_EQ(P(0).Health, 5);
   EXPECT_EQ(P(0).Score, 1250);
   EXPECT_EQ(E(3).Alive, 0);  // removed by the enemy update of the same frame
-  EXPECT_EQ(g.ScreenState, ssPlay);
+  EXPECT_EQ(g.ScreenState, Screen::ssPlay);
   ASSERT_EQ(audio.effects.size(), 1u);
   EXPECT_GE(audio.effects[0], 4);
   EXPECT_LE(audio.effects[0], 6);

@@ -21,22 +21,22 @@ class EnemiesTest : public PlayTest {
 TEST_F(EnemiesTest, WalksUntilBlockedThenReverses) {
   struct Case {
     const char* what;
-    uint8_t tile;  // set at (6, 2), or a bomb there when 255
+    Tile tile;  // set at (6, 2), or a bomb there when 255
     int furthestX;
   } cases[] = {
-      {"wall", tcWall, 149},    // probe 149 + 16 = 165 rounds (5.5) to column 6
-      {"brick", tcBrick, 149},  //
-      {"bomb", 255, 154},       // the bomb covers 20 px right of its tile
+      {"wall", Tile::tcWall, 149},    // probe 149 + 16 = 165 rounds (5.5) to column 6
+      {"brick", Tile::tcBrick, 149},  //
+      {"bomb", Tile{255}, 154},       // the bomb covers 20 px right of its tile
   };
   for (const Case& k : cases) {
-    g.ArenaMap.fill(tcEmpty);
+    g.ArenaMap.fill(Tile::tcEmpty);
     for (BombSlotRecord& b : g.BombSlot) b.Active = 0, b.Fuse = 0, b.Sprite->Y = 500;
-    if (k.tile == 255) {
+    if (k.tile == Tile{255}) {
       ASSERT_TRUE(LayBomb(g, 0, 6, 2));
     } else {
       Cell(6, 2, k.tile);
     }
-    Cell(0, 2, tcWall);
+    Cell(0, 2, Tile::tcWall);
     PutEnemy(0, 60, 60, 1);
     double furthest = 0;
     std::vector<uint8_t> dirs;
@@ -75,9 +75,9 @@ TEST_F(EnemiesTest, TurnsTowardAPlayerInItsBandWhateverLiesBetween) {
       {"absent later slot does not win", 60, 400, 400, 60, false, false, 2},
   };
   for (const Case& k : cases) {
-    g.ArenaMap.fill(tcEmpty);
-    Cell(2, 5, tcWall);  // walls between do not hide a player
-    if (k.wallBelow) Cell(2, 3, tcWall);
+    g.ArenaMap.fill(Tile::tcEmpty);
+    Cell(2, 5, Tile::tcWall);  // walls between do not hide a player
+    if (k.wallBelow) Cell(2, 3, Tile::tcWall);
     PutPlayer(0, k.p0x, k.p0y);
     P(1).Present = k.p1Present;
     if (k.p1x >= 0) {
@@ -130,7 +130,7 @@ TEST_F(EnemiesTest, ShieldedPlayerWalksThroughAndIsHurtAgainWhenItEnds) {
 }
 
 TEST_F(EnemiesTest, DeathInArcadeRespawnsAtOnce) {
-  g.GameMode = gmArcade;
+  g.GameMode = Mode::gmArcade;
   PutEnemy(2, 150, 150);
   E(2).Health = 0;
   UpdateEnemy(g, 2);

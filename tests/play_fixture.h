@@ -11,20 +11,20 @@
 #include "arena/play.h"
 #include "arena/players.h"
 #include "data/levels.h"
-#include "screens_fixture.h"
+#include "game_fixture.h"
 
 namespace vt::testing {
 
 constexpr int kUp = 38, kDown = 40, kLeft = 37, kRight = 39, kCtrl = 17, kEscape = 27;
 
-class PlayTest : public ScreensTest {
+class PlayTest : public GameTest {
  protected:
   PlayTest() {
-    g.ScreenState = ssPlay;
-    g.GameMode = gmCampaign;
+    g.ScreenState = Screen::ssPlay;
+    g.GameMode = Mode::gmCampaign;
     g.LevelNumber = 1;
     g.WorldIndex = 0;
-    g.ArenaMap.fill(tcEmpty);
+    g.ArenaMap.fill(Tile::tcEmpty);
     g.ArenaSprite->Y = 0;
     g.KeyBindings.fill(0);
     const int keys[5] = {kUp, kDown, kLeft, kRight, kCtrl};
@@ -65,7 +65,7 @@ class PlayTest : public ScreensTest {
     en.Sprite->X = x + ArenaLeft;
     en.Sprite->Y = y + g.ArenaTop();
   }
-  void Cell(int c, int r, uint8_t code) { ArenaCell(g, c, r) = code; }
+  void Cell(int c, int r, Tile code) { ArenaCell(g, c, r) = code; }
 
   void Hold(int key, bool down = true) { g.Keyboard.Set(key, down); }
 

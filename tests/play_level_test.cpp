@@ -20,16 +20,16 @@ class PlayLevelTest : public ::testing::Test {
   PlayLevelTest() {
     fs::copy(VERTUSHAN_DATA_DIR, dir.path(), fs::copy_options::recursive);
     host.clockMs = 777;
-    vt::FormCreate(g);
-    g.ScreenState = vt::ssSetup;
-    g.GameMode = vt::gmCampaign;
+    vt::StartUp(g);
+    g.ScreenState = vt::Screen::ssSetup;
+    g.GameMode = vt::Mode::gmCampaign;
     g.PlayerSlot[0].Present = 1;
     vt::NewGame(g);
   }
   void Frames(int n) {
     for (int i = 0; i < n; i++) {
       g.Keyboard.Clear();
-      vt::DXTimerTimer(g, 30u * static_cast<uint64_t>(++clock));
+      vt::FrameTick(g, 30u * static_cast<uint64_t>(++clock));
     }
   }
 
@@ -41,33 +41,33 @@ class PlayLevelTest : public ::testing::Test {
 };
 
 TEST_F(PlayLevelTest, GateOpensWhenTheEnemiesAreGoneAndEndsTheLevel) {
-  ASSERT_EQ(g.ScreenState, vt::ssPlay);
+  ASSERT_EQ(g.ScreenState, vt::Screen::ssPlay);
   Frames(70);
   EXPECT_LT(g.ArenaTop(), 0);
   EXPECT_GT(g.ArenaTop(), -1);
   const int c = vt::Round((g.GateSprite->X - 20) / 30), r = vt::Round(g.GateSprite->Y / 30);
-  ASSERT_EQ(vt::TileAt(g, c, r), vt::tcBrick);
+  ASSERT_EQ(vt::TileAt(g, c, r), vt::Tile::tcBrick);
   EXPECT_EQ(g.GateSprite->Alpha, 0);
 
   for (vt::EnemySlotRecord& e : g.EnemySlot) e.Health = 0;
   audio.effects.clear();
   Frames(1);
   EXPECT_EQ(audio.effects.size(), 3u);  // three monster cries on level 1
-  EXPECT_EQ(vt::TileAt(g, c, r), vt::tcEmpty);
+  EXPECT_EQ(vt::TileAt(g, c, r), vt::Tile::tcEmpty);
   EXPECT_EQ(g.GateSprite->Alpha, 255);
-  EXPECT_EQ(g.ScreenState, vt::ssPlay);
+  EXPECT_EQ(g.ScreenState, vt::Screen::ssPlay);
 
   g.PlayerSlot[0].X = 30 * c;
   g.PlayerSlot[0].Y = 30 * r;
   g.PlayerSlot[0].ShieldTimer = 0;
   Frames(1);  // the figure moves onto the gate at this frame's end
-  EXPECT_EQ(g.ScreenState, vt::ssPlay);
+  EXPECT_EQ(g.ScreenState, vt::Screen::ssPlay);
   Frames(1);
-  EXPECT_EQ(g.ScreenState, vt::ssLevelResult);
+  EXPECT_EQ(g.ScreenState, vt::Screen::ssLevelResult);
   EXPECT_GT(g.PlayerSlot[0].Health, 0);
 
-  vt::MouseDownBranch(g);
-  EXPECT_EQ(g.ScreenState, vt::ssPlay);
+  vt::ScreenClick(g);
+  EXPECT_EQ(g.ScreenState, vt::Screen::ssPlay);
   EXPECT_EQ(g.LevelNumber, 2);
 }
 

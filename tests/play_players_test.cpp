@@ -20,8 +20,8 @@ TEST_F(PlayersTest, WalkingStopsWhereTheProbeRoundsOntoAWall) {
       {kLeft, 1, {58, 56, 56, 56}},   // 56 - 12 = 44 rounds to column 1
   };
   for (const Case& k : cases) {
-    g.ArenaMap.fill(tcEmpty);
-    Cell(k.wallColumn, 2, tcWall);
+    g.ArenaMap.fill(Tile::tcEmpty);
+    Cell(k.wallColumn, 2, Tile::tcWall);
     PutPlayer(0, 60, 60);
     P(0).WalkCounter = 0;
     g.Keyboard.Clear();
@@ -117,13 +117,13 @@ TEST_F(PlayersTest, OutPlayerIsHalfTransparentAndDeaf) {
 
 TEST_F(PlayersTest, PrizeKinds) {
   struct Case {
-    uint8_t kind;
+    Prize kind;
     int characterHealth;
     int health, shield;  // after taking
   } cases[] = {
-      {pkHealth, 101, 150, 0},  // round(50.5) = 50
-      {pkHealth, 103, 152, 0},  // round(51.5) = 52
-      {pkShield, 100, 100, 100},
+      {Prize::pkHealth, 101, 150, 0},  // round(50.5) = 50
+      {Prize::pkHealth, 103, 152, 0},  // round(51.5) = 52
+      {Prize::pkShield, 100, 100, 100},
   };
   for (const Case& k : cases) {
     P(0).Health = 100;
@@ -132,8 +132,8 @@ TEST_F(PlayersTest, PrizeKinds) {
     g.PrizePresent = 1;
     g.PrizeKind = k.kind;
     TakePrize(g, 0);
-    EXPECT_EQ(P(0).Health, k.health) << int{k.kind};
-    EXPECT_EQ(P(0).ShieldTimer, k.shield) << int{k.kind};
+    EXPECT_EQ(P(0).Health, k.health) << CodeNumber(k.kind);
+    EXPECT_EQ(P(0).ShieldTimer, k.shield) << CodeNumber(k.kind);
     EXPECT_EQ(g.PrizePresent, 0);
   }
 }
@@ -150,7 +150,7 @@ TEST_F(PlayersTest, LotteryDrawsHealthForTakerAndLivingEnemiesThenShields) {
     g.Random.Seed(seed);
     Rng expect;
     expect.Seed(seed);
-    g.PrizeKind = pkLottery;
+    g.PrizeKind = Prize::pkLottery;
     g.PrizePresent = 1;
     TakePrize(g, 0);
     EXPECT_EQ(P(0).Health, expect.Random(200));
@@ -171,7 +171,7 @@ TEST_F(PlayersTest, OnlyTheLowerSlotTakesASharedPrize) {
   g.PrizeSprite->X = 90 + ArenaLeft + 15;  // the centre lies on the square's left edge
   g.PrizeSprite->Y = 90;
   g.PrizePresent = 1;
-  g.PrizeKind = pkShield;
+  g.PrizeKind = Prize::pkShield;
   UpdatePlayer(g, 0);
   UpdatePlayer(g, 1);
   EXPECT_EQ(P(0).ShieldTimer, 99);  // 100, then the frame's countdown
@@ -184,7 +184,7 @@ TEST_F(PlayersTest, ReachingTheGateEndsTheLevel) {
   g.GateSprite->X = 120 + ArenaLeft;
   g.GateSprite->Y = 150;
   UpdatePlayer(g, 0);
-  EXPECT_EQ(g.ScreenState, ssLevelResult);
+  EXPECT_EQ(g.ScreenState, Screen::ssLevelResult);
 }
 
 }  // namespace

@@ -256,6 +256,26 @@ TEST_F(RunnerOnData, KeysReadUpAndReachNoHandlerWhileNotFocused) {
   EXPECT_FALSE(r.game().Keyboard.IsDown('A'));
 }
 
+TEST_F(RunnerOnData, TapsBetweenFramesReachTheNextFrameAsInTheWindow) {
+  const std::string toAbout =
+      "activate\nframes 2\nbutton left down\nbutton left up\nframes 60\n"
+      "mouse 135 190\nbutton left down\nframes 1\nbutton left up\nframes 20\n";
+  ASSERT_EQ(Run(4, toAbout + "key escape tap\nframes 1\ndump " + out("tap.json") + "\n" +
+                       "mouse 600 20\nbutton left tap\ndump " + out("held.json") +
+                       "\nframes 1\ndump " + out("released.json") + "\n"),
+            "");
+  // A script's down and up are exact: the key is never down in a frame.
+  ASSERT_EQ(Run(4, toAbout + "key escape down\nkey escape up\nframes 1\ndump " + out("exact.json") +
+                       "\n"),
+            "");
+  EXPECT_EQ(ParseDump(ReadFile(out("exact.json"))).at("ScreenState").num, 2) << "still the credits";
+  EXPECT_EQ(ParseDump(ReadFile(out("tap.json"))).at("ScreenState").num, 0) << "Escape was seen";
+  const jcheck::Value held = ParseDump(ReadFile(out("held.json")));
+  EXPECT_EQ(held.at("MouseHeld").num, 1) << "the tap's release waits for a frame";
+  EXPECT_EQ(held.at("Effects").arr.size(), 1u) << "the press clicked";
+  EXPECT_EQ(ParseDump(ReadFile(out("released.json"))).at("MouseHeld").num, 0);
+}
+
 TEST_F(RunnerOnData, ClosingTheWindowEndsTheRunButTheStateCanBeDumped) {
   ASSERT_EQ(Run(9,
                 "activate\nframes 1\nkey F12 down\nframes 5\nbutton left down\n"
@@ -287,6 +307,28 @@ TEST_F(RunnerOnData, ErrorsOfEventsAreRecordedAndTheRunGoesOn) {
   EXPECT_TRUE(e1.at("Effects").arr.empty()) << "a click whose file is missing is not heard";
   EXPECT_EQ(e1.at("ScreenState").num, 0) << "the game went on";
   EXPECT_TRUE(e2.at("Errors").arr.empty()) << "errors are reported once";
+}
+
+// Rules alone: the same state as a drawn run, byte for byte, only without the texts; and no
+// picture to save.
+TEST_F(RunnerOnData, NoDrawRunsTheSameStateWithoutPictures) {
+  const std::string script = std::string(kToSetupAndStory) +
+                             "key ctrl down\nframes 5\nkey ctrl up\nkey left down\nframes 200\n";
+  ASSERT_EQ(Run(9, script + "dump " + out("drawn.json") + "\n"), "");
+  {
+    Runner r(9, data().string());
+    r.SetDrawing(false);
+    ASSERT_EQ(r.RunScript(script + "dump " + out("bare.json") + "\n"), "");
+    const std::string err = r.RunScript("screenshot " + out("x.bmp") + "\n");
+    EXPECT_NE(err.find("--no-draw"), std::string::npos) << err;
+    EXPECT_FALSE(fs::exists(out("x.bmp")));
+  }
+  std::string drawn = ReadFile(out("drawn.json"));
+  const size_t from = drawn.find("\"Texts\"");
+  const size_t to = drawn.find("\"Effects\"");
+  ASSERT_TRUE(from != std::string::npos && to != std::string::npos && from < to);
+  drawn.erase(from, to - from);
+  EXPECT_TRUE(drawn == ReadFile(out("bare.json"))) << "a run without pictures went otherwise";
 }
 
 TEST_F(RunnerOnData, ScreenshotBeforeAnyFrameIsAnError) {

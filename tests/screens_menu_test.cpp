@@ -7,15 +7,15 @@
 #include <set>
 
 #include "engine/files.h"
+#include "game_fixture.h"
 #include "scenery/scenery.h"
 #include "screens/screens.h"
-#include "screens_fixture.h"
 #include "test_support/recording_host.h"
 
 namespace vt::testing {
 namespace {
 
-using MenuTest = ScreensTest;
+using MenuTest = GameTest;
 
 TEST(FrameCounterStepTest, CountsToTenThousandThenWraps) {
   struct Case {
@@ -135,13 +135,14 @@ TEST_F(MenuTest, HeldButtonChoosesTheHoveredItem) {
   struct Case {
     int item;
     uint8_t played;
-    uint8_t state;
+    Screen state;
   } cases[] = {
-      {1, 0, ssSetup}, {2, 0, ssSettings}, {2, 1, ssMainMenu}, {3, 0, ssEditor}, {4, 1, ssAbout},
+      {1, 0, Screen::ssSetup},  {2, 0, Screen::ssSettings}, {2, 1, Screen::ssMainMenu},
+      {3, 0, Screen::ssEditor}, {4, 1, Screen::ssAbout},
   };
   for (const Case& c : cases) {
     for (int i = 1; i <= 5; i++) g.MenuButtons[static_cast<size_t>(i)]->X = 40;
-    g.ScreenState = ssMainMenu;
+    g.ScreenState = Screen::ssMainMenu;
     g.PlayedSinceActivation = c.played;
     g.MouseHeld = 1;
     Pointer(135, 100 + 30 * (c.item - 1));
@@ -157,18 +158,18 @@ TEST_F(MenuTest, NothingIsChosenWithoutAHeldButton) {
   Pointer(135, 100);
   Run(MainMenuStep);
   EXPECT_EQ(g.HoveredItem, 1);
-  EXPECT_EQ(g.ScreenState, ssMainMenu);
+  EXPECT_EQ(g.ScreenState, Screen::ssMainMenu);
 }
 
 TEST_F(MenuTest, EditorGetsOneRandomTileSheetForArenaAndPreview) {
   std::set<int> seen;
   for (int n = 0; n < 60; n++) {
     for (int i = 1; i <= 5; i++) g.MenuButtons[static_cast<size_t>(i)]->X = 40;
-    g.ScreenState = ssMainMenu;
+    g.ScreenState = Screen::ssMainMenu;
     g.MouseHeld = 1;
     Pointer(135, 160);
     Run(MainMenuStep);
-    ASSERT_EQ(g.ScreenState, ssEditor);
+    ASSERT_EQ(g.ScreenState, Screen::ssEditor);
     EXPECT_EQ(g.ArenaSprite->List, &g.WorldList);
     EXPECT_EQ(g.TilePreview->List, &g.WorldList);
     EXPECT_EQ(g.ArenaSprite->Item, g.TilePreview->Item);

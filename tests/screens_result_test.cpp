@@ -1,14 +1,14 @@
 // Level result screen: title, player lines, the new life for 30000 points, the arena leaving.
+#include "game_fixture.h"
 #include "screens/screens.h"
-#include "screens_fixture.h"
 
 namespace vt::testing {
 namespace {
 
-class ResultTest : public ScreensTest {
+class ResultTest : public GameTest {
  protected:
   ResultTest() {
-    g.ScreenState = ssLevelResult;
+    g.ScreenState = Screen::ssLevelResult;
     g.LevelNumber = 3;
     for (PlayerSlotRecord& slot : g.PlayerSlot) {
       slot.Present = 0;
@@ -27,15 +27,17 @@ class ResultTest : public ScreensTest {
 
 TEST_F(ResultTest, TitleNamesTheLevelAndWhetherItWasPassed) {
   struct Case {
-    uint8_t mode;
+    Mode mode;
     uint8_t present0, present1;
     int32_t health0, health1;
     const char* title;
   } cases[] = {
-      {gmCampaign, 1, 0, 40, 0, "Уровень 3 пройден."}, {gmRandom, 1, 1, 0, 1, "Уровень 3 пройден."},
-      {gmCampaign, 1, 0, 0, 50, "Уровень 3 завален!"},  // the healthy slot is absent
-      {gmRandom, 1, 1, -3, 0, "Уровень 3 завален!"},   {gmArcade, 1, 0, 40, 0, "Игра окончена"},
-      {gmArcade, 1, 0, 0, 0, "Игра окончена"},
+      {Mode::gmCampaign, 1, 0, 40, 0, "Уровень 3 пройден."},
+      {Mode::gmRandom, 1, 1, 0, 1, "Уровень 3 пройден."},
+      {Mode::gmCampaign, 1, 0, 0, 50, "Уровень 3 завален!"},  // the healthy slot is absent
+      {Mode::gmRandom, 1, 1, -3, 0, "Уровень 3 завален!"},
+      {Mode::gmArcade, 1, 0, 40, 0, "Игра окончена"},
+      {Mode::gmArcade, 1, 0, 0, 0, "Игра окончена"},
   };
   for (const Case& c : cases) {
     g.GameMode = c.mode;
@@ -117,15 +119,15 @@ TEST_F(ResultTest, ParksBombsAndFlamesButNotTheFigures) {
 
 TEST_F(ResultTest, HeldButtonLeavesOnlyInArcade) {
   struct Case {
-    uint8_t mode;
+    Mode mode;
     uint8_t held;
-    uint8_t state;
-  } cases[] = {{gmArcade, 1, ssMainMenu},
-               {gmArcade, 0, ssLevelResult},
-               {gmCampaign, 1, ssLevelResult},
-               {gmRandom, 1, ssLevelResult}};
+    Screen state;
+  } cases[] = {{Mode::gmArcade, 1, Screen::ssMainMenu},
+               {Mode::gmArcade, 0, Screen::ssLevelResult},
+               {Mode::gmCampaign, 1, Screen::ssLevelResult},
+               {Mode::gmRandom, 1, Screen::ssLevelResult}};
   for (const Case& c : cases) {
-    g.ScreenState = ssLevelResult;
+    g.ScreenState = Screen::ssLevelResult;
     g.GameMode = c.mode;
     g.MouseHeld = c.held;
     Run(LevelResultStep);

@@ -1,15 +1,15 @@
 // Key settings: the sliding buttons, their inclusive hover, the labels and key capture.
+#include "game_fixture.h"
 #include "screens/screens.h"
 #include "screens/texts.h"
-#include "screens_fixture.h"
 
 namespace vt::testing {
 namespace {
 
-class SettingsTest : public ScreensTest {
+class SettingsTest : public GameTest {
  protected:
   SettingsTest() {
-    g.ScreenState = ssSettings;
+    g.ScreenState = Screen::ssSettings;
     Pointer(0, 0);
   }
   Sprite* Key(int p, int a) { return g.KeyButtons[static_cast<size_t>(p * 5 + a)]; }
@@ -66,10 +66,10 @@ TEST_F(SettingsTest, HeldButtonOverAKeyStartsCapture) {
   Rest();
   Pointer(450, 335);
   Run(SettingsStep);
-  EXPECT_EQ(g.ScreenState, ssSettings);  // not held yet
+  EXPECT_EQ(g.ScreenState, Screen::ssSettings);  // not held yet
   g.MouseHeld = 1;
   Run(SettingsStep);
-  EXPECT_EQ(g.ScreenState, ssKeyCapture);
+  EXPECT_EQ(g.ScreenState, Screen::ssKeyCapture);
   EXPECT_EQ(g.CapturePlayer, 3);
   EXPECT_EQ(g.CaptureAction, 1);
 }
@@ -101,14 +101,14 @@ TEST(KeyLabelTest, ShowsNameCodeAndCharacter) {
 TEST_F(SettingsTest, EscapeLeavesEvenWhileSliding) {
   g.Keyboard.Set(27, true);
   Run(SettingsStep);
-  EXPECT_EQ(g.ScreenState, ssMainMenu);
+  EXPECT_EQ(g.ScreenState, Screen::ssMainMenu);
 }
 
 class KeyCaptureTest : public SettingsTest {
  protected:
   KeyCaptureTest() {
     Rest();
-    g.ScreenState = ssKeyCapture;
+    g.ScreenState = Screen::ssKeyCapture;
     g.CapturePlayer = 1;
     g.CaptureAction = 4;
     g.KeyBindings[9] = 17;
@@ -120,7 +120,7 @@ TEST_F(KeyCaptureTest, WaitsWithAPromptAndNoHighlight) {
   Key(0, 0)->SetPicture(&g.ImageList, 4);
   g.DecorPhase[5] = 3;
   Run(KeyCaptureStep, 3);
-  EXPECT_EQ(g.ScreenState, ssKeyCapture);
+  EXPECT_EQ(g.ScreenState, Screen::ssKeyCapture);
   EXPECT_EQ(g.KeyBindings[9], 17);
   EXPECT_TRUE(DrawnAt(U("Игрок 2:Бомба"), 240, 260));
   EXPECT_TRUE(DrawnAt(U("Бомба:17(") + "\x11" + ")", 403, 219));
@@ -133,15 +133,15 @@ TEST_F(KeyCaptureTest, HighestHeldCodeWinsAndEscapeIsNeverBound) {
   struct Case {
     std::vector<int> down;
     int bound;  // 17: unchanged
-    uint8_t state;
+    Screen state;
   } cases[] = {
-      {{27}, 17, ssKeyCapture},
-      {{65, 90}, 90, ssSettings},
-      {{27, 10}, 10, ssSettings},
-      {{255, 1}, 255, ssSettings},
+      {{27}, 17, Screen::ssKeyCapture},
+      {{65, 90}, 90, Screen::ssSettings},
+      {{27, 10}, 10, Screen::ssSettings},
+      {{255, 1}, 255, Screen::ssSettings},
   };
   for (const Case& c : cases) {
-    g.ScreenState = ssKeyCapture;
+    g.ScreenState = Screen::ssKeyCapture;
     g.KeyBindings[9] = 17;
     g.Keyboard.Clear();
     for (int k : c.down) g.Keyboard.Set(k, true);

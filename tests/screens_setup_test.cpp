@@ -2,16 +2,16 @@
 #include <cmath>
 
 #include "engine/rounding.h"
+#include "game_fixture.h"
 #include "screens/screens.h"
-#include "screens_fixture.h"
 
 namespace vt::testing {
 namespace {
 
-class SetupTest : public ScreensTest {
+class SetupTest : public GameTest {
  protected:
   SetupTest() {
-    g.ScreenState = ssSetup;
+    g.ScreenState = Screen::ssSetup;
     Pointer(0, 0);
   }
   // The layout once the buttons have arrived: mode button at (275, 30), panels at Y 100.
@@ -142,16 +142,16 @@ TEST_F(SetupTest, DrawsModeSlotAndNameTexts) {
   EXPECT_TRUE(DrawnAt(U("Герой3"), 528, 180));
   EXPECT_TRUE(Drawn(U("Герой0")).empty());
 
-  struct Mode {
-    uint8_t mode;
+  struct ModeCase {
+    Mode mode;
     const char* name;
     const char* description;
     int x;
   } modes[] = {
-      {1, "  Случайные", "Бесконечное веселье на бесконечных уровнях!", 330 - 168},
-      {2, "    Аркадка!", "Невероятно веселый аркадный режим!", 330 - 133},
+      {Mode::gmRandom, "  Случайные", "Бесконечное веселье на бесконечных уровнях!", 330 - 168},
+      {Mode::gmArcade, "    Аркадка!", "Невероятно веселый аркадный режим!", 330 - 133},
   };
-  for (const Mode& m : modes) {
+  for (const ModeCase& m : modes) {
     g.GameMode = m.mode;
     Run(SetupStep);
     EXPECT_TRUE(DrawnAt(U(m.name), 277, 32)) << m.name;
@@ -194,17 +194,20 @@ TEST_F(SetupTest, StartLabelFlickersBoldAndFontReturnsToWhite) {
 // A campaign always opens on level 1, even after a won one left level 26 behind.
 TEST_F(SetupTest, StartButtonBranchesByMode) {
   struct Case {
-    uint8_t mode;
+    Mode mode;
     bool present, held, onButton;
-    uint8_t state;
+    Screen state;
     int32_t level;
   } cases[] = {
-      {gmCampaign, true, true, true, ssStory, 1},  {gmCampaign, false, true, true, ssSetup, 7},
-      {gmCampaign, true, false, true, ssSetup, 7}, {gmCampaign, true, true, false, ssSetup, 7},
-      {gmRandom, true, true, true, ssPlay, 1},     {gmArcade, true, true, true, ssPlay, 25},
+      {Mode::gmCampaign, true, true, true, Screen::ssStory, 1},
+      {Mode::gmCampaign, false, true, true, Screen::ssSetup, 7},
+      {Mode::gmCampaign, true, false, true, Screen::ssSetup, 7},
+      {Mode::gmCampaign, true, true, false, Screen::ssSetup, 7},
+      {Mode::gmRandom, true, true, true, Screen::ssPlay, 1},
+      {Mode::gmArcade, true, true, true, Screen::ssPlay, 25},
   };
   for (const Case& c : cases) {
-    g.ScreenState = ssSetup;
+    g.ScreenState = Screen::ssSetup;
     g.GameMode = c.mode;
     g.LevelNumber = 7;
     Slot(0).Present = c.present;
@@ -220,7 +223,7 @@ TEST_F(SetupTest, StartButtonBranchesByMode) {
 TEST_F(SetupTest, EscapeReturnsToTheMenu) {
   g.Keyboard.Set(27, true);
   Run(SetupStep);
-  EXPECT_EQ(g.ScreenState, ssMainMenu);
+  EXPECT_EQ(g.ScreenState, Screen::ssMainMenu);
 }
 
 TEST_F(SetupTest, ClickOnAPanelTogglesItsSlot) {
@@ -257,20 +260,20 @@ TEST_F(SetupTest, ClickOnAFigureStepsThroughTheHeroesAndWraps) {
   EXPECT_EQ(Slot(0).Character.Name, U("Герой0"));
   EXPECT_EQ(Slot(0).Sprite->Item, 0);
   EXPECT_EQ(Slot(0).Present, 1);
-  EXPECT_EQ(g.GameMode, gmCampaign);
+  EXPECT_EQ(g.GameMode, Mode::gmCampaign);
 }
 
 TEST_F(SetupTest, ClickOnTheModeButtonCyclesTheModes) {
   Arrived();
   Pointer(300, 40);
-  const uint8_t expected[] = {gmRandom, gmArcade, gmCampaign, gmRandom};
-  for (uint8_t mode : expected) {
+  const Mode expected[] = {Mode::gmRandom, Mode::gmArcade, Mode::gmCampaign, Mode::gmRandom};
+  for (Mode mode : expected) {
     SetupClick(g);
     EXPECT_EQ(g.GameMode, mode);
   }
-  g.GameMode = 9;
+  g.GameMode = static_cast<Mode>(9);
   SetupClick(g);
-  EXPECT_EQ(g.GameMode, gmCampaign);
+  EXPECT_EQ(g.GameMode, Mode::gmCampaign);
 }
 
 TEST_F(SetupTest, ClickElsewhereChangesNothing) {
@@ -278,8 +281,8 @@ TEST_F(SetupTest, ClickElsewhereChangesNothing) {
   Pointer(600, 300);
   SetupClick(g);
   for (const PlayerSlotRecord& slot : g.PlayerSlot) EXPECT_EQ(slot.Present, 0);
-  EXPECT_EQ(g.GameMode, gmCampaign);
-  EXPECT_EQ(g.ScreenState, ssSetup);
+  EXPECT_EQ(g.GameMode, Mode::gmCampaign);
+  EXPECT_EQ(g.ScreenState, Screen::ssSetup);
 }
 
 }  // namespace

@@ -1,15 +1,15 @@
 // About and story screens: rising text lines, their resting places and centring.
 #include "engine/rounding.h"
+#include "game_fixture.h"
 #include "scenery/scenery.h"
 #include "screens/screens.h"
-#include "screens_fixture.h"
 
 namespace vt::testing {
 namespace {
 
-class AboutTest : public ScreensTest {
+class AboutTest : public GameTest {
  protected:
-  AboutTest() { g.ScreenState = ssAbout; }
+  AboutTest() { g.ScreenState = Screen::ssAbout; }
 };
 
 TEST_F(AboutTest, CreditLinesRiseToTwentyFivePlusTwentyI) {
@@ -65,12 +65,12 @@ TEST_F(AboutTest, MenuButtonsSlideOutWithTheirTexts) {
 TEST_F(AboutTest, EscapeReturnsAtOnce) {
   g.Keyboard.Set(27, true);
   Run(AboutStep);
-  EXPECT_EQ(g.ScreenState, ssMainMenu);
+  EXPECT_EQ(g.ScreenState, Screen::ssMainMenu);
 }
 
-class StoryTest : public ScreensTest {
+class StoryTest : public GameTest {
  protected:
-  StoryTest() { g.ScreenState = ssStory; }
+  StoryTest() { g.ScreenState = Screen::ssStory; }
 };
 
 TEST_F(StoryTest, LinesArriveAtFifteenK) {
@@ -114,7 +114,7 @@ TEST_F(StoryTest, OnlyTwoHundredAndOneLinesHavePlaces) {
 TEST_F(StoryTest, EscapeReturnsToTheMenuInTheFirstFrame) {
   g.Keyboard.Set(27, true);
   Run(StoryStep);
-  EXPECT_EQ(g.ScreenState, ssMainMenu);
+  EXPECT_EQ(g.ScreenState, Screen::ssMainMenu);
 }
 
 TEST_F(StoryTest, SetupButtonsSlideAwayBelow) {

@@ -82,7 +82,7 @@ TEST_F(TextFit, SetupScreenLabelsFitTheirButtonsInEveryMode) {
   EXPECT_EQ(CheckButtonTexts(g, buttons, "setup, nobody"), 5);
   ASSERT_EQ(r.RunScript(kAllSlots), "");
   for (int mode = 0; mode < 3; ++mode) {
-    ASSERT_EQ(g.GameMode, mode);
+    ASSERT_EQ(vt::CodeNumber(g.GameMode), mode);
     EXPECT_EQ(CheckButtonTexts(g, buttons, "setup, mode " + std::to_string(mode)), 6);
     ASSERT_EQ(r.RunScript(kNextMode), "");
   }

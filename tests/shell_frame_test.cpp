@@ -14,10 +14,10 @@ class FrameTest : public GameFilesTest {
  protected:
   void SetUp() override {
     GameFilesTest::SetUp();
-    FormCreate(g);
+    StartUp(g);
     // Park the pointer and the sprites out of the way, then put a few where a test looks.
     for (int i = 0; i < g.Sprites.Count(); ++i) g.Sprites.At(i).Y = 900;
-    DXDrawMouseMove(g, 600, 400);
+    PointerMoved(g, 600, 400);
   }
   // Compared in the buffer's own 16-bit form.
   Pixel16 At(int x, int y) const { return g.BackBuffer.Get(x, y); }
@@ -36,7 +36,7 @@ class FrameTest : public GameFilesTest {
 TEST_F(FrameTest, SplashIsWhiteWithPictureAndLineButNoSprites) {
   g.LogoSprite->X = 10;
   g.LogoSprite->Y = 300;
-  DXTimerTimer(g, 0);
+  FrameTick(g, 0);
 
   EXPECT_EQ(At(5, 470), ToRgb565(kWhite));
   EXPECT_EQ(At(134, 350), ToRgb565(kWhite));  // the logo sprite is not drawn on the splash
@@ -50,11 +50,11 @@ TEST_F(FrameTest, SplashIsWhiteWithPictureAndLineButNoSprites) {
 }
 
 TEST_F(FrameTest, UnknownStateShowsSpritesFrameRateAndPointerOnBlack) {
-  g.ScreenState = 42;
+  g.ScreenState = static_cast<Screen>(42);
   g.LogoSprite->X = 10;
   g.LogoSprite->Y = 300;
   g.Canvas.FontColor = kBlack;  // whatever a step left, the frame starts in white
-  DXTimerTimer(g, 0);
+  FrameTick(g, 0);
 
   EXPECT_EQ(At(5, 470), ToRgb565(kBlack));
   EXPECT_EQ(At(134, 350), ToRgb565(ItemColor(0, 3)));  // its picture, centred in its box
@@ -64,12 +64,12 @@ TEST_F(FrameTest, UnknownStateShowsSpritesFrameRateAndPointerOnBlack) {
 }
 
 TEST_F(FrameTest, PointerIsDrawnAtItsRoundedPositionOverTheSprites) {
-  g.ScreenState = 42;
+  g.ScreenState = static_cast<Screen>(42);
   g.PrizeSprite->X = 190;
   g.PrizeSprite->Y = 140;
   g.PointerSprite->X = 200.5;  // halves go to even: 200
   g.PointerSprite->Y = 151.5;  // 152
-  DXTimerTimer(g, 0);
+  FrameTick(g, 0);
   EXPECT_EQ(At(195, 145), ToRgb565(ItemColor(4, 0)));
   // The engine draws the pointer sprite at its truncated place (200, 151); the frame draws
   // the pointer again at the rounded one, so row 181 is reached and column 230 is not.
@@ -78,9 +78,9 @@ TEST_F(FrameTest, PointerIsDrawnAtItsRoundedPositionOverTheSprites) {
 }
 
 TEST_F(FrameTest, LogHoldsOnlyThisFramesTextsAndTheFrameRate) {
-  g.ScreenState = 42;
+  g.ScreenState = static_cast<Screen>(42);
   uint64_t now = 0;
-  for (int i = 0; i < 80; ++i, now += 25) DXTimerTimer(g, now);
+  for (int i = 0; i < 80; ++i, now += 25) FrameTick(g, now);
   ASSERT_EQ(g.Canvas.Log().size(), 1u);
   EXPECT_GT(g.FramesPerSecond, 0);
   EXPECT_TRUE(Logged("FPS:" + std::to_string(g.FramesPerSecond), 0, 0, kWhite));

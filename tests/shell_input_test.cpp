@@ -22,7 +22,7 @@ class InputTest : public TempDirTest {
 TEST_F(InputTest, ScreenshotsTakeTheFirstFreeNumber) {
   g.BackBuffer.Fill(ToRgb565(MakeColorRef(0, 255, 0)));
   g.BackBuffer.Set(639, 479, ToRgb565(kWhite));
-  for (int key = 0; key < 3; ++key) FormKeyDown(g, 121);
+  for (int key = 0; key < 3; ++key) KeyPressed(g, 121);
   for (const char* name : {"screenshot0.bmp", "screenshot1.bmp", "screenshot2.bmp"}) {
     EXPECT_TRUE(std::filesystem::exists(name)) << name;
   }
@@ -66,46 +66,46 @@ TEST_F(InputTest, ManyScreenshotsDoNotSlowThePressDown) {
 }
 
 TEST_F(InputTest, FunctionKeys) {
-  FormKeyDown(g, 120);  // F9: nothing yet
-  FormKeyDown(g, 65);
+  KeyPressed(g, 120);  // F9: nothing yet
+  KeyPressed(g, 65);
   EXPECT_FALSE(host.closeRequested);
   EXPECT_EQ(host.fullScreenToggles, 0);
   EXPECT_FALSE(std::filesystem::exists("screenshot0.bmp"));
 
-  FormKeyDown(g, 122);
-  FormKeyDown(g, 122);
+  KeyPressed(g, 122);
+  KeyPressed(g, 122);
   EXPECT_EQ(host.fullScreenToggles, 2);
   EXPECT_FALSE(host.closeRequested);
-  FormKeyDown(g, 123);
+  KeyPressed(g, 123);
   EXPECT_TRUE(host.closeRequested);
 }
 
 TEST_F(InputTest, MouseFlagsAndClicks) {
-  g.ScreenState = 42;  // a screen without a click branch
+  g.ScreenState = static_cast<Screen>(42);  // a screen without a click branch
   struct Case {
     MouseButton button;
     uint8_t notLeft;
   };
   for (const Case& c : {Case{MouseButton::Left, 0}, Case{MouseButton::Right, 1},
                         Case{MouseButton::Middle, 1}, Case{MouseButton::Left, 0}}) {
-    DXDrawMouseDown(g, c.button);
+    ButtonPressed(g, c.button);
     EXPECT_EQ(g.MouseHeld, 1);
     EXPECT_EQ(g.MouseNotLeft, c.notLeft);
   }
   EXPECT_EQ(audio.effects, (std::vector<int>{0, 0, 0, 0}));  // every press clicks
 
   // Two buttons down, one released: the hold ends at once; the flag of the last press stays.
-  DXDrawMouseDown(g, MouseButton::Right);
-  DXDrawMouseUp(g, MouseButton::Left);
+  ButtonPressed(g, MouseButton::Right);
+  ButtonReleased(g, MouseButton::Left);
   EXPECT_EQ(g.MouseHeld, 0);
   EXPECT_EQ(g.MouseNotLeft, 1);
-  EXPECT_EQ(g.ScreenState, 42);
+  EXPECT_EQ(g.ScreenState, static_cast<Screen>(42));
 }
 
 TEST_F(InputTest, PointerFollowsTheMouse) {
   Sprite& pointer = g.Sprites.Create(SpriteKind::TImageSprite, "PointerSprite");
   g.PointerSprite = &pointer;
-  DXDrawMouseMove(g, 639, 0);
+  PointerMoved(g, 639, 0);
   EXPECT_EQ(pointer.X, 639);
   EXPECT_EQ(pointer.Y, 0);
 }

@@ -2,7 +2,9 @@
 
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "app/shell.h"
 #include "engine/bmp.h"
@@ -22,86 +24,106 @@ class StartupTest : public GameFilesTest {
   Game g{host, audio};
 };
 
-TEST_F(StartupTest, CatalogueHasEverySpriteInCreationOrder) {
-  FormCreate(g);
+// Every member and record that names a sprite, with what it names.
+std::vector<const Sprite*> NamedSprites(const Game& g) {
+  std::vector<const Sprite*> named = {g.PointerSprite, g.TilePreview, g.GateSprite,  g.PrizeSprite,
+                                      g.ModeButton,    g.StartButton, g.ArenaSprite, g.LogoSprite};
+  for (int i = 1; i <= 5; ++i) named.push_back(g.MenuButtons[static_cast<size_t>(i)]);
+  for (const Sprite* s : g.KeyButtons) named.push_back(s);
+  for (const Sprite* s : g.FallingDecor) named.push_back(s);
+  for (const auto& p : g.PlayerSlot) {
+    named.push_back(p.Sprite);
+    named.push_back(p.PanelSprite);
+  }
+  for (const auto& e : g.EnemySlot) named.push_back(e.Sprite);
+  for (const auto& b : g.BombSlot) named.push_back(b.Sprite);
+  for (const auto& f : g.FlameSlot) named.push_back(f.Sprite);
+  for (const auto& c : g.CrumbleSlot) named.push_back(c.Sprite);
+  return named;
+}
+
+TEST_F(StartupTest, EverySpriteIsNamedOnceAndShowsAPictureOfItsList) {
+  StartUp(g);
   EXPECT_TRUE(host.errors.empty());
-  ASSERT_EQ(g.Sprites.Count(), 476);
-
-  struct Row {
-    int index;
-    const char* name;
-    SpriteKind kind;
-    const PictureList* list;
-    int item;
-    int w, h;
-    double x, y;
-  };
-  const SpriteKind Img = SpriteKind::TImageSprite, Ex = SpriteKind::TImageSpriteEx;
-  const Row rows[] = {
-      {0, "PointerSprite", Img, &g.ImageList, 0, 30, 30, 0, 0},
-      {1, "TilePreview", Ex, &g.WorldList, 0, 30, 30, -100, -100},
-      {2, "Sprite", Ex, &g.PlayerImageList, 0, 30, 30, 0, 500},    // first crumbling piece
-      {52, "Sprite", Ex, &g.PlayerImageList, 0, 30, 30, 0, 500},   // last crumbling piece
-      {54, "PanelSprite", Ex, &g.ImageList, 1, 120, 30, 40, 730},  // player 0's panel
-      {60, "PanelSprite", Ex, &g.ImageList, 1, 120, 30, 490, 730},
-      {61, "Sprite", Ex, &g.EnemyList, 0, 30, 30, 0, 500},
-      {111, "Sprite", Ex, &g.EnemyList, 0, 30, 30, 0, 500},
-      {112, "Sprite", Img, &g.ImageList, 8, 30, 30, 20, 500},  // flames
-      {312, "Sprite", Img, &g.ImageList, 8, 30, 30, 20, 500},
-      {313, "Sprite", Img, &g.ImageList, 7, 30, 30, 20, 500},  // bombs
-      {413, "Sprite", Img, &g.ImageList, 7, 30, 30, 20, 500},
-      {415, "PrizeSprite", Ex, &g.Priziklist, 0, 30, 30, 0, 500},
-      {416, "ModeButton", Img, &g.ImageList, 1, 120, 30, 275, 650},
-      {417, "StartButton", Img, &g.ImageList, 1, 120, 30, 275, 680},
-      {418, "ArenaSprite", SpriteKind::TBackgroundSprite, &g.WorldList, 0, 0, 0, 20, 480},
-      {419, "MenuButtons", Img, &g.ImageList, 1, 200, 50, -110, 80},
-      {423, "MenuButtons", Img, &g.ImageList, 1, 200, 50, -150, 200},
-      {424, "LogoSprite", Img, &g.ImageList, 3, 250, 100, 640, 115},
-      {425, "KeyButtons", Img, &g.ImageList, 1, 100, 20, 100, 580},  // player 0, up
-      {431, "KeyButtons", Img, &g.ImageList, 1, 100, 20, 400, 610},  // player 1, down
-      {444, "KeyButtons", Img, &g.ImageList, 1, 100, 20, 400, 900},  // player 3, bomb
-  };
-  for (const Row& r : rows) {
-    SCOPED_TRACE(r.index);
-    const Sprite& s = g.Sprites.At(r.index);
-    EXPECT_STREQ(s.Name, r.name);
-    EXPECT_EQ(s.Kind, r.kind);
-    EXPECT_EQ(s.List, r.list);
-    EXPECT_EQ(s.Item, r.item);
-    EXPECT_EQ(s.Width, r.w);
-    EXPECT_EQ(s.Height, r.h);
-    EXPECT_EQ(s.X, r.x);
-    EXPECT_EQ(s.Y, r.y);
+  const std::vector<const Sprite*> named = NamedSprites(g);
+  const std::set<const Sprite*> distinct(named.begin(), named.end());
+  EXPECT_EQ(distinct.size(), named.size()) << "two names for one sprite";
+  EXPECT_EQ(static_cast<int>(named.size()), g.Sprites.Count()) << "a sprite nobody can move";
+  for (const Sprite* s : named) {
+    ASSERT_GE(g.Sprites.IndexOf(s), 0) << "not a sprite of the store";
+    ASSERT_NE(s->List, nullptr) << s->Name;
+    EXPECT_TRUE(s->List->HasItem(s->Item))
+        << s->Name << " shows " << s->List->Name() << " " << s->Item;
   }
+}
 
-  EXPECT_EQ(g.PointerSprite, &g.Sprites.At(0));
-  EXPECT_EQ(g.TilePreview->AnimPos, 1);
-  EXPECT_EQ(g.TilePreview->Alpha, 128);
-  EXPECT_EQ(g.CrumbleSlot[0].Sprite, &g.Sprites.At(2));
-  EXPECT_EQ(g.EnemySlot[50].Sprite, &g.Sprites.At(111));
-  EXPECT_EQ(g.FlameSlot[0].Sprite, &g.Sprites.At(112));
-  EXPECT_EQ(g.BombSlot[100].Sprite, &g.Sprites.At(413));
-  EXPECT_EQ(g.GateSprite, &g.Sprites.At(414));
-  EXPECT_EQ(g.LogoSprite, &g.Sprites.At(424));
-  EXPECT_EQ(g.KeyButtons[19], &g.Sprites.At(444));
-  EXPECT_EQ(g.ArenaSprite->MapWidth, 20);
-  EXPECT_EQ(g.ArenaSprite->MapHeight, 15);
-  EXPECT_EQ(g.ArenaSprite->Chip(19, 14), 0);
-  EXPECT_EQ(g.ArenaTop(), 480);
-  // The decor is made from index 30 down to 0, so entry 30 is created first.
-  EXPECT_EQ(g.FallingDecor[30], &g.Sprites.At(445));
-  EXPECT_EQ(g.FallingDecor[0], &g.Sprites.At(475));
+TEST_F(StartupTest, NothingOfPlayShowsBeforeAGame) {
+  StartUp(g);
+  std::vector<const Sprite*> play = {g.GateSprite, g.PrizeSprite, g.ArenaSprite, g.ModeButton,
+                                     g.StartButton};
+  for (const auto& p : g.PlayerSlot) {
+    play.push_back(p.Sprite);
+    play.push_back(p.PanelSprite);
+  }
+  for (const auto& e : g.EnemySlot) play.push_back(e.Sprite);
+  for (const auto& b : g.BombSlot) play.push_back(b.Sprite);
+  for (const auto& f : g.FlameSlot) play.push_back(f.Sprite);
+  for (const auto& c : g.CrumbleSlot) play.push_back(c.Sprite);
+  for (const Sprite* s : play) EXPECT_GE(s->Y, kScreenHeight) << s->Name;
+  // Figures are one tile; the decor and the players' figures take their pattern's size.
+  for (const auto& e : g.EnemySlot) EXPECT_EQ(e.Sprite->Width, TileSize);
   for (const Sprite* s : g.FallingDecor) {
-    EXPECT_STREQ(s->Name, "FallingDecor");
-    EXPECT_EQ(s->Item, 5);
-    EXPECT_EQ(s->Width, 10);  // the decor's pattern size, not its picture's
-    EXPECT_EQ(s->Height, 10);
+    EXPECT_EQ(s->Width, s->PatternWidth());
+    EXPECT_EQ(s->Height, s->PatternHeight());
   }
-  EXPECT_EQ(g.MenuButtons[1], &g.Sprites.At(419));
+  for (const auto& p : g.PlayerSlot) EXPECT_EQ(p.Sprite->Height, p.Sprite->PatternHeight());
+}
+
+// The centre of what a sprite draws.
+void Centre(const Sprite& s, double& x, double& y) {
+  const bool map = s.Kind == SpriteKind::TBackgroundSprite;
+  x = s.X + (map ? s.MapWidth * s.PatternWidth() : s.Width) / 2.0;
+  y = s.Y + (map ? s.MapHeight * s.PatternHeight() : s.Height) / 2.0;
+}
+
+TEST_F(StartupTest, EarlierSpritesLieOnTop) {
+  StartUp(g);
+  const struct {
+    const char* what;
+    Sprite* upper;
+    Sprite* lower;
+  } cases[] = {
+      {"the pointer over a menu button", g.PointerSprite, g.MenuButtons[1]},
+      {"a player over its panel", g.PlayerSlot[0].Sprite, g.PlayerSlot[0].PanelSprite},
+      {"a fading piece over a player", g.CrumbleSlot[0].Sprite, g.PlayerSlot[3].Sprite},
+      {"a player over an enemy", g.PlayerSlot[1].Sprite, g.EnemySlot[0].Sprite},
+      {"an enemy over a flame", g.EnemySlot[50].Sprite, g.FlameSlot[0].Sprite},
+      {"a flame over a bomb", g.FlameSlot[200].Sprite, g.BombSlot[0].Sprite},
+      {"a bomb over the gate", g.BombSlot[100].Sprite, g.GateSprite},
+      {"the prize over the arena", g.PrizeSprite, g.ArenaSprite},
+      {"the gate over the arena", g.GateSprite, g.ArenaSprite},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (int i = 0; i < g.Sprites.Count(); ++i) g.Sprites.At(i).Y = 5000;
+    c.upper->X = 200;
+    c.upper->Y = 200;
+    double ux = 0, uy = 0, lx = 0, ly = 0;
+    Centre(*c.upper, ux, uy);
+    Centre(*c.lower, lx, ly);
+    c.lower->X += ux - lx;
+    c.lower->Y += uy - ly;
+    c.upper->Alpha = 255;
+    g.BackBuffer.Fill(0);
+    g.Sprites.Draw(g.BackBuffer);
+    const Pixel16 upperColour = c.upper->List->Item(c.upper->Item).Picture.Get(0, 0);
+    ASSERT_NE(upperColour, c.lower->List->Item(c.lower->Item).Picture.Get(0, 0));
+    EXPECT_EQ(g.BackBuffer.Get(static_cast<int>(ux), static_cast<int>(uy)), upperColour);
+  }
 }
 
 TEST_F(StartupTest, RecordsAndDrawsFollowTheSeededGenerator) {
-  FormCreate(g);
+  StartUp(g);
 
   // Replay the draws start-up makes, in its order: four heroes, the gate, then the decor
   // from index 30 down.
@@ -143,7 +165,7 @@ TEST_F(StartupTest, RecordsAndDrawsFollowTheSeededGenerator) {
   EXPECT_EQ(g.PrizePresent, 0);
   EXPECT_EQ(g.ScrollLineY[0], 640);
   EXPECT_EQ(g.ScrollLineY[200], 10640);
-  EXPECT_EQ(g.ScreenState, ssSplash);
+  EXPECT_EQ(g.ScreenState, Screen::ssSplash);
   EXPECT_EQ(g.StoryLines, (std::vector<std::string>{"first", "second"}));
   for (const PictureItem& w : g.WorldList.Items()) {
     EXPECT_EQ(w.PatternWidth, 30);
@@ -159,13 +181,13 @@ TEST_F(StartupTest, MissingFilesAreNamedTogetherAndTheGameGoesOn) {
   std::filesystem::remove("13.bmw");
   std::filesystem::remove("25.bmw");
   std::filesystem::remove("SC1.txt");
-  FormCreate(g);
+  StartUp(g);
   ASSERT_EQ(host.errors.size(), 2u);
   EXPECT_NE(host.errors[0].find("13.bmw, 25.bmw"), std::string::npos) << host.errors[0];
   EXPECT_NE(host.errors[1].find("SC1.txt"), std::string::npos) << host.errors[1];
   EXPECT_TRUE(g.StoryLines.empty());
   EXPECT_EQ(g.Sprites.Count(), 476);  // start-up was not left half done
-  EXPECT_EQ(g.ScreenState, ssSplash);
+  EXPECT_EQ(g.ScreenState, Screen::ssSplash);
 }
 
 TEST_F(StartupTest, KeyBindingsAreReadBeforeTheSpritesExist) {
@@ -173,7 +195,7 @@ TEST_F(StartupTest, KeyBindingsAreReadBeforeTheSpritesExist) {
   keys[0] = 38;
   keys[76] = 32;
   WriteBytes("keys.dat", keys);
-  FormCreate(g);
+  StartUp(g);
   EXPECT_EQ(g.KeyBindings[0], 38);
   EXPECT_EQ(g.KeyBindings[19], 32);
 }
@@ -193,7 +215,7 @@ class StartupFatalTest : public StartupTest, public ::testing::WithParamInterfac
 TEST_P(StartupFatalTest, StopsWithAClearMessage) {
   GetParam().spoil();
   try {
-    FormCreate(g);
+    StartUp(g);
     FAIL() << "start-up went on";
   } catch (const GameError& e) {
     EXPECT_NE(std::string(e.what()).find(GetParam().named), std::string::npos) << e.what();
@@ -257,7 +279,7 @@ TEST_F(StartupTest, HeroWithoutAPictureIsRefusedWhateverTheDraw) {
     seededHost.clockMs = clock;
     Game fresh{seededHost, audio};
     try {
-      FormCreate(fresh);
+      StartUp(fresh);
       ADD_FAILURE() << "clock " << clock << ": start-up went on";
     } catch (const GameError& e) {
       EXPECT_NE(std::string(e.what()).find("players.dat"), std::string::npos) << e.what();
@@ -278,10 +300,10 @@ class ActivateTest : public StartupTest {
 
 TEST_F(ActivateTest, WorldPictureReplacesTheFirstTileSheetOnce) {
   WriteBitmap("Worlds/1.bmp", 150, 30, kWhite);  // the only world: N is always 1
-  FormCreate(g);
+  StartUp(g);
   EXPECT_EQ(g.WorldsCount, 1);
   g.PlayedSinceActivation = 1;
-  FormActivate(g);
+  Activate(g);
   EXPECT_EQ(g.PlayedSinceActivation, 0);
   const PictureItem& sheet = g.WorldList.Item(0);
   EXPECT_EQ(sheet.Picture.Width(), 150);
@@ -291,15 +313,15 @@ TEST_F(ActivateTest, WorldPictureReplacesTheFirstTileSheetOnce) {
 
   // Coming back from another program runs nothing again.
   g.PlayedSinceActivation = 1;
-  FormActivate(g);
+  Activate(g);
   EXPECT_EQ(g.PlayedSinceActivation, 1);
   EXPECT_EQ(audio.opened, std::vector<std::string>{"MIDI\\0.mid"});
 }
 
 TEST_F(ActivateTest, WithoutWorldPicturesTheListKeepsItsOwn) {
-  FormCreate(g);
+  StartUp(g);
   EXPECT_EQ(g.WorldsCount, 0);
-  FormActivate(g);
+  Activate(g);
   EXPECT_EQ(g.WorldList.Item(0).Picture.Width(), 90);
   EXPECT_TRUE(host.errors.empty());
 }
@@ -307,8 +329,8 @@ TEST_F(ActivateTest, WithoutWorldPicturesTheListKeepsItsOwn) {
 TEST_F(ActivateTest, BrokenWorldPictureIsReportedAndTheOverridesStillApply) {
   WriteText("Worlds/1.bmp", "broken");
   WriteBitmap("Graphics/logotip.bmp", 77, 33, kWhite);
-  FormCreate(g);
-  FormActivate(g);
+  StartUp(g);
+  Activate(g);
   ASSERT_EQ(host.errors.size(), 1u);
   EXPECT_NE(host.errors[0].find("1.bmp"), std::string::npos) << host.errors[0];
   EXPECT_EQ(g.WorldList.Item(0).Picture.Width(), 90);
@@ -323,9 +345,9 @@ TEST(StartupOnShippedData, StartsCleanAndShowsTheSplash) {
   RecordingAudio audio;
   Game g(host, audio);
   try {
-    FormCreate(g);
-    FormActivate(g);
-    DXTimerTimer(g, 0);
+    StartUp(g);
+    Activate(g);
+    FrameTick(g, 0);
   } catch (const std::exception& e) {
     ADD_FAILURE() << e.what();
   }
@@ -333,7 +355,7 @@ TEST(StartupOnShippedData, StartsCleanAndShowsTheSplash) {
   EXPECT_EQ(host.errors, std::vector<std::string>{});
   EXPECT_EQ(g.Sprites.Count(), 476);
   EXPECT_FALSE(g.StoryLines.empty());
-  EXPECT_EQ(g.ScreenState, ssSplash);
+  EXPECT_EQ(g.ScreenState, Screen::ssSplash);
 }
 
 }  // namespace

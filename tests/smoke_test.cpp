@@ -7,5 +7,5 @@ TEST(Smoke, FreshGameStartsOnSplash) {
   vt::RecordingHost host;
   vt::RecordingAudio audio;
   vt::Game g(host, audio);
-  EXPECT_EQ(g.ScreenState, vt::ssSplash);
+  EXPECT_EQ(g.ScreenState, vt::Screen::ssSplash);
 }

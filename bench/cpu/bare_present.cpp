@@ -24,6 +24,7 @@ int main(int, char*[]) {
   for (int y = 0; y < kH; ++y) {
     for (int x = 0; x < kW; ++x) picture[y * kW + x] = (x * 255 / kW) << 16 | (y * 255 / kH) << 8;
   }
+  std::vector<uint32_t> wide;
   for (;;) {
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
@@ -38,12 +39,18 @@ int main(int, char*[]) {
       const int k = std::max(1, std::min(target->w / kW, target->h / kH));
       const int ox = (target->w - kW * k) / 2, oy = (target->h - kH * k) / 2;
       SDL_LockSurface(target);
+      // Rows widened once; every frame only copies them, the least a presentation can do.
+      if (wide.size() != static_cast<size_t>(kW * k * kH)) {
+        wide.resize(static_cast<size_t>(kW * k * kH));
+        for (int y = 0; y < kH; ++y) {
+          for (int x = 0; x < kW * k; ++x) wide[y * kW * k + x] = picture[y * kW + x / k];
+        }
+      }
       for (int y = 0; y < kH * k && oy + y < target->h; ++y) {
         auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) +
                                                 (oy + y) * target->pitch) +
                     ox;
-        const uint32_t* in = &picture[(y / k) * kW];
-        for (int x = 0; x < kW * k; ++x) out[x] = in[x / k];
+        std::memcpy(out, &wide[(y / k) * kW * k], sizeof(uint32_t) * kW * k);
       }
       SDL_UnlockSurface(target);
       SDL_Rect dst{ox, oy, kW * k, kH * k};

@@ -16,34 +16,34 @@ namespace {
 
 void RunScreenStep(Game& g) {
   switch (g.ScreenState) {
-    case ssSplash:
+    case Screen::ssSplash:
       SplashStep(g);
       break;
-    case ssMainMenu:
+    case Screen::ssMainMenu:
       MainMenuStep(g);
       break;
-    case ssEditor:
+    case Screen::ssEditor:
       EditorStep(g);
       break;
-    case ssAbout:
+    case Screen::ssAbout:
       AboutStep(g);
       break;
-    case ssSettings:
+    case Screen::ssSettings:
       SettingsStep(g);
       break;
-    case ssKeyCapture:
+    case Screen::ssKeyCapture:
       KeyCaptureStep(g);
       break;
-    case ssSetup:
+    case Screen::ssSetup:
       SetupStep(g);
       break;
-    case ssStory:
+    case Screen::ssStory:
       StoryStep(g);
       break;
-    case ssPlay:
+    case Screen::ssPlay:
       PlayFrame(g);
       break;
-    case ssLevelResult:
+    case Screen::ssLevelResult:
       LevelResultStep(g);
       break;
     default:
@@ -53,17 +53,17 @@ void RunScreenStep(Game& g) {
 
 }  // namespace
 
-void DXTimerTimer(Game& g, uint64_t nowMs) {
+void FrameTick(Game& g, uint64_t nowMs) {
   ReportUnplayableMusic(g);
   g.FramesPerSecond = g.FrameTimer.Tick(nowMs);
   g.Canvas.ClearLog();
 
-  const bool splash = g.ScreenState == ssSplash;
-  g.BackBuffer.Fill(ToRgb565(splash ? kWhite : kBlack));
+  const bool splash = g.ScreenState == Screen::ssSplash;
+  if (g.DrawPictures) g.BackBuffer.Fill(ToRgb565(splash ? kWhite : kBlack));
   g.Canvas.FontColor = kWhite;
   // Sprites show where the previous frame's step left them; this step's moves appear
   // from the next frame on.
-  if (!splash) g.Sprites.Draw(g.BackBuffer);
+  if (!splash && g.DrawPictures) g.Sprites.Draw(g.BackBuffer);
 
   RunScreenStep(g);
 
@@ -72,7 +72,8 @@ void DXTimerTimer(Game& g, uint64_t nowMs) {
   // The pointer goes over everything, texts included; a random pattern each frame makes
   // a many-pattern pointer flicker.
   const int patterns = g.ImageList.HasItem(0) ? g.ImageList.Item(0).PatternCount() : 0;
-  const int pattern = g.Random.Random(patterns);
+  const int pattern = g.Random.Random(patterns);  // drawn or not, the draw is taken
+  if (!g.DrawPictures) return;
   const double px = g.PointerSprite ? g.PointerSprite->X : 0.0;
   const double py = g.PointerSprite ? g.PointerSprite->Y : 0.0;
   g.ImageList.Draw(g.BackBuffer, Round(px), Round(py), 0, pattern);
@@ -80,7 +81,7 @@ void DXTimerTimer(Game& g, uint64_t nowMs) {
 
 void SplashStep(Game& g) {
   static const std::string kPresents = Utf8ToCp1251("Представляет...");
-  g.ImageList.Draw(g.BackBuffer, 255, 165, 6, 0);
+  if (g.DrawPictures) g.ImageList.Draw(g.BackBuffer, 255, 165, 6, 0);
   g.Canvas.FontColor = kBlack;
   g.Canvas.TextOut(290, 420, kPresents);
   g.Canvas.FontColor = kWhite;

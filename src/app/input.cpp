@@ -13,7 +13,7 @@
 
 namespace vt {
 
-void FormKeyDown(Game& g, int key) {
+void KeyPressed(Game& g, int key) {
   if (key == vk::F9) {
     ToggleMusic(g);  // F9: music off and on again
   } else if (key == vk::F10) {
@@ -75,31 +75,31 @@ std::string TakeScreenshot(Game& g) {
   return name;
 }
 
-void DXDrawMouseMove(Game& g, int x, int y) {
+void PointerMoved(Game& g, int x, int y) {
   if (!g.PointerSprite) return;
   g.PointerSprite->X = x;
   g.PointerSprite->Y = y;
 }
 
-void DXDrawMouseDown(Game& g, MouseButton button) {
+void ButtonPressed(Game& g, MouseButton button) {
   g.MouseHeld = 1;
   g.audio.PlayEffect(0);  // every press clicks, on every screen
   g.MouseNotLeft = button != MouseButton::Left ? 1 : 0;
-  MouseDownBranch(g);
+  ScreenClick(g);
 }
 
-void MouseDownBranch(Game& g) {
+void ScreenClick(Game& g) {
   switch (g.ScreenState) {
-    case ssSplash:
-      g.ScreenState = ssMainMenu;
+    case Screen::ssSplash:
+      g.ScreenState = Screen::ssMainMenu;
       break;
-    case ssSetup:
+    case Screen::ssSetup:
       SetupClick(g);
       break;
-    case ssStory:
+    case Screen::ssStory:
       StoryClick(g);
       break;
-    case ssLevelResult:
+    case Screen::ssLevelResult:
       LevelResultClick(g);
       break;
     default:
@@ -107,7 +107,7 @@ void MouseDownBranch(Game& g) {
   }
 }
 
-void DXDrawMouseUp(Game& g, MouseButton) {
+void ButtonReleased(Game& g, MouseButton) {
   // Any release clears the hold, even while another button is still down.
   g.MouseHeld = 0;
 }

@@ -1,5 +1,5 @@
 // Start-up: the asset check, the data files, and the sprite catalogue every screen works
-// with. No sprite is created or freed after FormCreate.
+// with. No sprite is created or freed after StartUp.
 #include <exception>
 #include <string>
 #include <vector>
@@ -23,7 +23,7 @@ namespace {
 constexpr size_t kMinPlayerRecords = 6;
 constexpr size_t kMinEnemyRecords = 7;
 
-// What FormCreate needs of a list item before it can size a sprite on it.
+// What StartUp needs of a list item before it can size a sprite on it.
 const PictureItem& RequireItem(const PictureList& list, int item, const char* file) {
   if (!list.HasItem(item)) {
     throw GameError("Файл " + std::string(file) + " не содержит картинки номер " +
@@ -33,7 +33,7 @@ const PictureItem& RequireItem(const PictureList& list, int item, const char* fi
 }
 
 // The list's own error names the file; without the list the game cannot run, so the error
-// leaves FormCreate.
+// leaves StartUp.
 void LoadImageList(PictureList& list, const char* file) {
   list.LoadFromFile(file);
 }
@@ -78,7 +78,7 @@ Sprite& Make(Game& g, SpriteKind kind, const char* name, const PictureList& list
   return s;
 }
 
-// The files FormCreate cannot start without (each has its loader below).
+// The files StartUp cannot start without (each has its loader below).
 bool NeededToStart(const std::string& name) {
   static const char* const kNeeded[] = {"enemy.dxg",   "imagelist.dxg", "worlds.dxg",
                                         "priziks.dxg", "players.dxg",   "finish.dxg",
@@ -196,7 +196,7 @@ void CreateSpriteCatalogue(Game& g) {
   }
 }
 
-void FormCreate(Game& g) {
+void StartUp(Game& g) {
   Randomize(g);
 
   // Missing files are named all at once; the game goes on as far as it can, and the loaders
@@ -246,10 +246,10 @@ void FormCreate(Game& g) {
   g.WorldsCount = CountWorldPictures();
 
   Randomize(g);
-  g.ScreenState = ssSplash;
+  g.ScreenState = Screen::ssSplash;
 }
 
-void FormActivate(Game& g) {
+void Activate(Game& g) {
   // Runs once per run: coming back from another program changes nothing.
   if (g.Activated) return;
   g.Activated = true;

@@ -51,7 +51,7 @@ void Explode(Game& g, int x, int y, int owner) {
   const int c = TileOf(x), r = TileOf(y);
   PlaceFlame(g, c, r, owner);
   // Only a brick set under the bomb by the arcade mode can stand here.
-  if (TileAt(g, c, r) == tcBrick) DestroyBrick(g, c, r);
+  if (TileAt(g, c, r) == Tile::tcBrick) DestroyBrick(g, c, r);
 
   const int reach = FlameReach(g);
   // Arms in the order right, down, left, up. They pass over bombs (no chain reactions) and
@@ -63,23 +63,23 @@ void Explode(Game& g, int x, int y, int owner) {
     for (int a = 0; a < 4; ++a) {
       if (stopped[a]) continue;
       const double px = x + TileSize * i * kDx[a], py = y + TileSize * i * kDy[a];
-      const uint8_t t = TileAtPixel(g, px, py);
+      const Tile t = TileAtPixel(g, px, py);
       // Rounded as a whole: a point halfway between tiles rounds its own way at each step.
       const int tc = Round(static_cast<double>(x) / TileSize + i * kDx[a]);
       const int tr = Round(static_cast<double>(y) / TileSize + i * kDy[a]);
-      if (t == tcEmpty) {
+      if (t == Tile::tcEmpty) {
         // Column 20 may hold 0: the arm goes on there, placing nothing, and stops a step later.
         PlaceFlame(g, tc, tr, owner);
       } else {
         stopped[a] = true;
-        if (t == tcBrick) DestroyBrick(g, tc, tr);
+        if (t == Tile::tcBrick) DestroyBrick(g, tc, tr);
       }
     }
   }
 }
 
 void PlaceFlame(Game& g, int column, int row, int owner) {
-  if (TileAt(g, column, row) != tcEmpty) return;
+  if (TileAt(g, column, row) != Tile::tcEmpty) return;
   // The highest free slot; with all burning, slot 0's flame is replaced.
   int slot = 0;
   for (int i = kFlameSlots - 1; i >= 0; --i) {

@@ -21,7 +21,7 @@ CrumbleSlotRecord* FreeCrumble(Game& g) {
 void AddArcadeBrick(Game& g) {
   int c = g.Random.Random(kPlayfieldColumns);
   int r = g.Random.Random(kPlayfieldRows);
-  if (SeekTile(g, tcEmpty, c, r)) ArenaCell(g, c, r) = tcBrick;
+  if (SeekTile(g, Tile::tcEmpty, c, r)) ArenaCell(g, c, r) = Tile::tcBrick;
 }
 
 }  // namespace
@@ -29,7 +29,7 @@ void AddArcadeBrick(Game& g) {
 void DestroyBrick(Game& g, int column, int row) {
   // Arms can reach column 20, which is stored like the rest; nothing lies beyond the store.
   if (column < 0 || column >= kArenaColumns || row < 0 || row >= kArenaRows) return;
-  ArenaCell(g, column, row) = tcEmpty;
+  ArenaCell(g, column, row) = Tile::tcEmpty;
   // With every slot fading the brick still goes, only without its fading piece.
   if (CrumbleSlotRecord* c = FreeCrumble(g)) {
     c->Remaining = 20;
@@ -42,7 +42,7 @@ void DestroyBrick(Game& g, int column, int row) {
   }
   RefreshArenaChips(g);
   // The new brick may land under a player, an enemy, a bomb or the open gate.
-  if (g.GameMode == gmArcade) AddArcadeBrick(g);
+  if (g.GameMode == Mode::gmArcade) AddArcadeBrick(g);
   RefreshArenaChips(g);
 }
 
@@ -79,8 +79,8 @@ void DropPrize(Game& g, double x, double y) {
   if (g.Random.Random(100) <= 50) return;  // 49 chances in 100
   // A prize still lying on the field moves here with a new kind.
   g.PrizePresent = 1;
-  g.PrizeKind = static_cast<uint8_t>(g.Random.Random(3));
-  g.PrizeSprite->SetPicture(&g.Priziklist, g.PrizeKind);
+  g.PrizeKind = static_cast<Prize>(g.Random.Random(3));
+  g.PrizeSprite->SetPicture(&g.Priziklist, CodeNumber(g.PrizeKind));
   g.PrizeSprite->X = x;
   g.PrizeSprite->Y = y;
 }
@@ -98,13 +98,13 @@ void UpdatePrize(Game& g) {
 void TakePrize(Game& g, int p) {
   PlayerSlotRecord& pl = g.PlayerSlot.at(static_cast<size_t>(p));
   switch (g.PrizeKind) {
-    case pkHealth:
+    case Prize::pkHealth:
       pl.Health = Wrap32(pl.Health + int64_t{Round(pl.Character.Health / 2.0)});
       break;
-    case pkShield:
+    case Prize::pkShield:
       pl.ShieldTimer += 100;
       break;
-    case pkLottery:
+    case Prize::pkLottery:
       // May put the taker out and kill enemies (they die in this frame's enemy update).
       pl.Health = g.Random.Random(200);
       for (EnemySlotRecord& en : g.EnemySlot) {
@@ -126,18 +126,18 @@ void TakePrize(Game& g, int p) {
 void UpdateGate(Game& g) {
   Sprite& gate = *g.GateSprite;
   // In arcade mode killed enemies come back and the brick never bursts by itself.
-  if (g.GameMode != gmArcade) {
+  if (g.GameMode != Mode::gmArcade) {
     bool anyAlive = false;
     for (const EnemySlotRecord& en : g.EnemySlot) anyAlive = anyAlive || en.Alive != 0;
     const int c = TileOf(gate.X - ArenaLeft), r = TileOf(gate.Y);
     const bool onField = c >= 0 && c < kPlayfieldColumns && r >= 0 && r < kPlayfieldRows;
-    if (!anyAlive && onField && ArenaCell(g, c, r) != tcEmpty) DestroyBrick(g, c, r);
+    if (!anyAlive && onField && ArenaCell(g, c, r) != Tile::tcEmpty) DestroyBrick(g, c, r);
     RefreshArenaChips(g);
   }
   // Hidden while its brick stands or a ticking bomb covers it (bombs cover 20 px to the right
   // of their tile, so those on the gate's tile, left, below and up-left of it hide it). In
   // every mode: the arcade gate used to keep whatever alpha it had, shown over its brick.
-  gate.Alpha = TileOrBombAtPixel(g, gate.X - ArenaLeft, gate.Y) != tcEmpty ? 0 : 255;
+  gate.Alpha = TileOrBombAtPixel(g, gate.X - ArenaLeft, gate.Y) != Tile::tcEmpty ? 0 : 255;
 }
 
 void AnimateGate(Game& g) {

@@ -14,7 +14,7 @@ namespace {
 
 // How many of the first enemy.dat records a level draws from; 0 keeps the slot's record.
 int EnemyRecordChoice(const Game& g) {
-  if (g.GameMode == gmArcade) return 7;
+  if (g.GameMode == Mode::gmArcade) return 7;
   const int n = g.LevelNumber;
   if (n > 25) return 0;
   if (n <= 5) return 2;
@@ -32,7 +32,7 @@ int Step(const EnemySlotRecord& en) {
   return Round(en.Character.Speed / 25.0);
 }
 
-uint8_t AheadOf(const Game& g, const EnemySlotRecord& en) {
+Tile AheadOf(const Game& g, const EnemySlotRecord& en) {
   const int d = en.Direction & 3;
   const double reach = 15 + Step(en);
   return TileOrBombAtPixel(g, en.X + kDx[d] * reach, en.Y + kDy[d] * reach);
@@ -43,7 +43,7 @@ uint8_t AheadOf(const Game& g, const EnemySlotRecord& en) {
 void SpawnEnemy(Game& g, int e, int column, int row) {
   EnemySlotRecord& en = g.EnemySlot.at(static_cast<size_t>(e));
   // Bounded redraw, then the first free cell: a crowded arena must not hang the game.
-  if (!SeekTile(g, tcEmpty, column, row)) {
+  if (!SeekTile(g, Tile::tcEmpty, column, row)) {
     throw GameError("На арене нет ни одной свободной клетки для врага.");
   }
   en.X = TileSize * column;
@@ -74,7 +74,7 @@ void EnemyChooseDirection(Game& g, int e) {
   EnemyFacePlayers(g, e);
   EnemySlotRecord& en = g.EnemySlot.at(static_cast<size_t>(e));
   // The reversed direction is not tested again.
-  if (AheadOf(g, en) != tcEmpty) en.Direction = static_cast<uint8_t>((en.Direction + 2) & 3);
+  if (AheadOf(g, en) != Tile::tcEmpty) en.Direction = static_cast<uint8_t>((en.Direction + 2) & 3);
 }
 
 void UpdateEnemy(Game& g, int e) {
@@ -102,7 +102,7 @@ void UpdateEnemy(Game& g, int e) {
   }
 
   EnemyChooseDirection(g, e);
-  if (AheadOf(g, en) == tcEmpty) {
+  if (AheadOf(g, en) == Tile::tcEmpty) {
     const int s = Step(en);
     const int d = en.Direction & 3;
     en.X += kDx[d] * s;
@@ -117,7 +117,7 @@ void UpdateEnemy(Game& g, int e) {
   if (en.Health <= 0) {
     en.Alive = 0;
     StartEnemyCrumble(g, figure);
-    if (g.GameMode == gmArcade) {
+    if (g.GameMode == Mode::gmArcade) {
       // Replaced at once: the figure moves to the new place next frame.
       const int r = g.Random.Random(kPlayfieldRows);
       const int c = g.Random.Random(kPlayfieldColumns);

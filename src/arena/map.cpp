@@ -23,26 +23,27 @@ bool BombCovers(const Game& g, double x, double y) {
 
 }  // namespace
 
-uint8_t TileAt(const Game& g, int32_t column, int32_t row) {
-  if (column < 0 || row < 0 || column >= kPlayfieldColumns || row >= kPlayfieldRows) return tcWall;
+Tile TileAt(const Game& g, int32_t column, int32_t row) {
+  if (column < 0 || row < 0 || column >= kPlayfieldColumns || row >= kPlayfieldRows)
+    return Tile::tcWall;
   return ArenaCell(g, column, row);
 }
 
 // Column 20 and row 15 are reachable here (x from 585, y above 435): they hold what the level
 // file or the generator put there.
-uint8_t TileAtPixel(const Game& g, double x, double y) {
-  if (x < -15 || y < -15 || x > 590 || y > 440) return tcWall;
+Tile TileAtPixel(const Game& g, double x, double y) {
+  if (x < -15 || y < -15 || x > 590 || y > 440) return Tile::tcWall;
   return ArenaCell(g, TileOf(x), TileOf(y));
 }
 
-uint8_t TileOrBombAtPixel(const Game& g, double x, double y) {
+Tile TileOrBombAtPixel(const Game& g, double x, double y) {
   const bool bomb = BombCovers(g, x, y);
-  uint8_t tile = tcWall;
+  Tile tile = Tile::tcWall;
   if (!(x < -15 || y < -15 || x > 585 || y > 435)) tile = ArenaCell(g, TileOf(x), TileOf(y));
-  return bomb ? static_cast<uint8_t>(tcWall) : tile;
+  return bomb ? Tile::tcWall : tile;
 }
 
-bool SeekTile(Game& g, uint8_t code, int& column, int& row) {
+bool SeekTile(Game& g, Tile code, int& column, int& row) {
   for (int draws = 0; TileAt(g, column, row) != code; ++draws) {
     if (draws == kMaxCellDraws) return FindFirstTile(g, code, column, row);
     column = g.Random.Random(kPlayfieldColumns);
@@ -51,7 +52,7 @@ bool SeekTile(Game& g, uint8_t code, int& column, int& row) {
   return true;
 }
 
-bool FindFirstTile(const Game& g, uint8_t code, int& column, int& row) {
+bool FindFirstTile(const Game& g, Tile code, int& column, int& row) {
   for (int c = 0; c < kPlayfieldColumns; ++c) {
     for (int r = 0; r < kPlayfieldRows; ++r) {
       if (ArenaCell(g, c, r) == code) {

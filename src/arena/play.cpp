@@ -28,12 +28,12 @@ const std::string& WorldName(int index) {
 void DrawLevelTitle(Game& g) {
   static const std::string kLevel = Utf8ToCp1251("Уровень ");
   const int y = Round(g.ArenaTop());
-  if (g.GameMode == gmCampaign) {
+  if (g.GameMode == Mode::gmCampaign) {
     const std::string title =
         kLevel + std::to_string(g.LevelNumber) + "." + WorldName(g.WorldIndex);
     // Code page 1251: one byte per character.
     g.Canvas.TextOut(320 - Round(static_cast<double>(title.size()) * 3.9), y, title);
-  } else if (g.GameMode == gmRandom) {
+  } else if (g.GameMode == Mode::gmRandom) {
     g.Canvas.TextOut(280, y, kLevel + std::to_string(g.LevelNumber));
   }
 }
@@ -44,7 +44,7 @@ void EndLevel(Game& g) {
   ParkFigures(g.EnemySlot);
   ParkFigures(g.BombSlot);
   ParkFigures(g.FlameSlot);
-  g.ScreenState = ssLevelResult;
+  g.ScreenState = Screen::ssLevelResult;
 }
 
 int PatternCount(const Sprite& s) {
@@ -73,7 +73,7 @@ void PlayFrame(Game& g) {
   UpdateGate(g);  // the arcade gate too is hidden under its brick; it only never bursts
 
   // The figures stay where they fell; the result screen parks bombs and flames itself.
-  if (!AnyPlayerStanding(g)) g.ScreenState = ssLevelResult;
+  if (!AnyPlayerStanding(g)) g.ScreenState = Screen::ssLevelResult;
 
   if (g.Keyboard.IsDown(vk::Escape)) {
     // The game is abandoned: the result screen finds no living player.
@@ -82,7 +82,7 @@ void PlayFrame(Game& g) {
       pl.Health = 0;
       pl.Sprite->Alpha = 255;
     }
-    g.ScreenState = ssLevelResult;
+    g.ScreenState = Screen::ssLevelResult;
   }
 
   AnimateGate(g);
@@ -96,7 +96,7 @@ void PlayFrame(Game& g) {
   for (int i = 0; i < 51; ++i) {
     const BombSlotRecord& b = g.BombSlot[static_cast<size_t>(i)];
     if (b.Active == 0) continue;
-    const int code = TileAtPixel(g, Round(b.Sprite->X - 30), Round(b.Sprite->Y));
+    const int code = CodeNumber(TileAtPixel(g, Round(b.Sprite->X - 30), Round(b.Sprite->Y)));
     g.Canvas.TextOut(Round(b.Sprite->X), Round(b.Sprite->Y), std::to_string(code));
   }
 

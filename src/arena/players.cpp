@@ -54,7 +54,7 @@ void UpdatePlayer(Game& g, int p) {
     const int s = Round(pl.Character.Speed / 25.0);
     const double reach = 10 + s;
     // Only the map is asked: players walk through bombs.
-    if (TileAtPixel(g, pl.X + kDx[dir] * reach, pl.Y + kDy[dir] * reach) == tcEmpty) {
+    if (TileAtPixel(g, pl.X + kDx[dir] * reach, pl.Y + kDy[dir] * reach) == Tile::tcEmpty) {
       pl.X += kDx[dir] * s;
       pl.Y += kDy[dir] * s;
     }

@@ -42,24 +42,14 @@ std::string WorldPictureName(int n) {
 
 uint8_t CountWorldPictures() {
   uint8_t count = 0;
-  for (int n = 1; n <= 15; ++n) {
+  for (int n = 1; n <= kMaxWorldPictures; ++n) {
     if (FileExists(WorldPictureName(n))) count = static_cast<uint8_t>(n);
   }
   return count;
 }
 
 void ApplyGraphicsOverrides(Game& g) {
-  struct Override {
-    const char* file;
-    int item;
-  };
-  static const Override kOverrides[] = {
-      {"Graphics\\mousecur.bmp", 0},
-      {"Graphics\\logotip.bmp", 3},
-      {"Graphics\\button1.bmp", 1},
-      {"Graphics\\button2.bmp", 4},
-  };
-  for (const Override& o : kOverrides) {
+  for (const GraphicsOverride& o : kGraphicsOverrides) {
     if (!FileExists(o.file)) continue;
     // A broken picture is reported and the item keeps its own; the other pictures still
     // get their chance.

@@ -28,7 +28,8 @@ bool ReadLevelFile(Game& g, const std::string& name) {
                     CountOf(static_cast<int64_t>(data.size()), "байт", "байта", "байт") +
                     " вместо " + std::to_string(kArenaBytes) + ".");
   }
-  std::copy_n(data.begin(), kArenaBytes, g.ArenaMap.begin());  // bytes past 336 are not read
+  // Bytes past 336 are not read; every byte is a tile code, unknown ones act as walls.
+  for (int i = 0; i < kArenaBytes; ++i) g.ArenaMap[i] = static_cast<Tile>(data[i]);
   RefreshArenaChips(g);
   return true;
 }

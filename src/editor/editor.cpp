@@ -77,9 +77,9 @@ void Paint(Game& g) {
   const int row = TileOf(g.TilePreview->Y - kArenaRestY);
   // Column 20 and row 15 fall outside the chip map, which ignores them.
   Sprite& arena = *g.ArenaSprite;
-  if (g.MouseHeld && !g.MouseNotLeft) arena.SetChip(column, row, tcBrick);
-  if (g.MouseHeld && g.MouseNotLeft) arena.SetChip(column, row, tcWall);
-  if (g.Keyboard.IsDown(vk::Space)) arena.SetChip(column, row, tcEmpty);
+  if (g.MouseHeld && !g.MouseNotLeft) arena.SetChip(column, row, CodeNumber(Tile::tcBrick));
+  if (g.MouseHeld && g.MouseNotLeft) arena.SetChip(column, row, CodeNumber(Tile::tcWall));
+  if (g.Keyboard.IsDown(vk::Space)) arena.SetChip(column, row, CodeNumber(Tile::tcEmpty));
 }
 
 // Every key of a range that is down is typed in the same frame, so a name can pass the
@@ -116,7 +116,7 @@ void OpenPrompt(Game& g, int key, uint8_t prompt) {
 
 void ClearMap(Game& g) {
   for (int c = 0; c < kArenaColumns; ++c) {
-    for (int r = 0; r < kArenaRows; ++r) g.ArenaSprite->SetChip(c, r, tcEmpty);
+    for (int r = 0; r < kArenaRows; ++r) g.ArenaSprite->SetChip(c, r, CodeNumber(Tile::tcEmpty));
   }
 }
 
@@ -167,7 +167,7 @@ void EditorSave(Game& g) {
   } catch (const GameError& e) {
     throw GameError(std::string("Уровень не сохранён. ") + e.what());
   }
-  std::copy(image.begin(), image.end(), g.ArenaMap.begin());
+  for (int i = 0; i < kArenaBytes; ++i) g.ArenaMap[i] = static_cast<Tile>(image[i]);
 }
 
 bool EditorLoad(Game& g) {
@@ -209,7 +209,7 @@ void EditorStep(Game& g) {
   }
   if (g.Keyboard.IsDown('N') && g.EditorPrompt == kNoPrompt) ClearMap(g);
   // The prompt stays open with its name for the next visit.
-  if (g.Keyboard.IsDown(vk::Escape)) g.ScreenState = ssMainMenu;
+  if (g.Keyboard.IsDown(vk::Escape)) g.ScreenState = Screen::ssMainMenu;
   g.TilePreview->Alpha = Round(std::sin(g.FrameCounter / 25.0) * 106) + 150;
   if (g.TypingDelay > 0) g.TypingDelay--;
   DrawTexts(g);

@@ -4,6 +4,7 @@
 
 namespace vt {
 void Canvas::TextOut(int x, int y, const std::string& cp1251) {
+  if (!Drawing) return;
   log_.push_back({cp1251, x, y, FontColor, Bold});
   if (renderer_ == nullptr) return;
   int64_t background = BrushClear ? -1 : static_cast<int64_t>(BrushColor & 0x00FFFFFF);

@@ -45,6 +45,9 @@ class Canvas {
   bool BrushClear = false;  // false: text cells are filled with BrushColor
   uint32_t BrushColor = 0x00FFFFFF;
 
+  // Off: texts are neither drawn nor logged (tools that need the rules alone, not pictures).
+  bool Drawing = true;
+
   void TextOut(int x, int y, const std::string& cp1251);
   uint32_t Pixel(int x, int y) const;  // $00BBGGRR; 0 outside the buffer
 

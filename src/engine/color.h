@@ -14,9 +14,15 @@ constexpr uint32_t MakeColorRef(uint8_t r, uint8_t g, uint8_t b) {
   return static_cast<uint32_t>(r) | (static_cast<uint32_t>(g) << 8) |
          (static_cast<uint32_t>(b) << 16);
 }
-constexpr uint8_t RedOf(uint32_t c) { return c & 0xFF; }
-constexpr uint8_t GreenOf(uint32_t c) { return (c >> 8) & 0xFF; }
-constexpr uint8_t BlueOf(uint32_t c) { return (c >> 16) & 0xFF; }
+constexpr uint8_t RedOf(uint32_t c) {
+  return c & 0xFF;
+}
+constexpr uint8_t GreenOf(uint32_t c) {
+  return (c >> 8) & 0xFF;
+}
+constexpr uint8_t BlueOf(uint32_t c) {
+  return (c >> 16) & 0xFF;
+}
 
 constexpr Pixel16 ToRgb565(uint32_t colorRef) {
   return static_cast<Pixel16>(((RedOf(colorRef) >> 3) << 11) | ((GreenOf(colorRef) >> 2) << 5) |

@@ -227,7 +227,34 @@ bool ReadWholeFile(const std::string& gameName, std::vector<uint8_t>& out, std::
   return true;
 }
 
+namespace {
+int withheld = 0;  // live WritesWithheld
+}  // namespace
+
+WritesWithheld::WritesWithheld() {
+  ++withheld;
+}
+
+WritesWithheld::~WritesWithheld() {
+  --withheld;
+}
+
+void CreateFolder(const std::string& gameFolder) {
+  std::error_code ec;
+  fs::create_directories(ResolvePath(gameFolder), ec);
+  if (ec) {
+    throw GameError("Не удалось создать папку " + gameFolder + ": " + SystemErrorText(ec.value()) +
+                    ".");
+  }
+}
+
+bool RemoveFile(const std::string& gameName) {
+  std::error_code ec;
+  return fs::remove(ResolvePath(gameName), ec) && !ec;
+}
+
 void WriteFileReplacing(const std::string& gameName, const std::vector<uint8_t>& data) {
+  if (withheld > 0) return;
   auto fail = [&](const std::string& reason) {
     throw GameError("Не удалось записать файл " + gameName + ": " + reason + ".");
   };

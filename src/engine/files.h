@@ -42,6 +42,21 @@ bool ReadWholeFile(const std::string& gameName, std::vector<uint8_t>& out,
 // kept; a read-only file is not replaced. Throws GameError on failure, leaving nothing behind.
 void WriteFileReplacing(const std::string& gameName, const std::vector<uint8_t>& data);
 
+// While one lives, WriteFileReplacing writes nothing and succeeds: a replay re-enacts the saves
+// of a game played long ago, which must not overwrite what is on disk now.
+class WritesWithheld {
+ public:
+  WritesWithheld();
+  ~WritesWithheld();
+  WritesWithheld(const WritesWithheld&) = delete;
+  WritesWithheld& operator=(const WritesWithheld&) = delete;
+};
+
+// Makes a folder (and the folders above it) unless it is there; throws GameError.
+void CreateFolder(const std::string& gameFolder);
+// Removes a file; false when it could not be removed.
+bool RemoveFile(const std::string& gameName);
+
 // A system error code (errno) in Russian words, lower case, no full stop: the player reads
 // these, so they never show the system's English text.
 std::string SystemErrorText(int err);

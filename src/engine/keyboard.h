@@ -8,6 +8,9 @@ namespace vt {
 
 class KeyboardState {
  public:
+  // Codes 0 .. kCodeCount - 1 have a place; 0 never reads down.
+  static constexpr int kCodeCount = 256;
+
   bool IsDown(int32_t code) const {
     return code >= 1 && code <= 255 && down_[static_cast<size_t>(code)];
   }
@@ -15,6 +18,7 @@ class KeyboardState {
     if (code >= 1 && code <= 255) down_[static_cast<size_t>(code)] = isDown;
   }
   void Clear() { down_.fill(false); }
+  bool operator==(const KeyboardState&) const = default;
 
  private:
   std::array<bool, 256> down_{};

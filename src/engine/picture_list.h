@@ -61,6 +61,7 @@ class PictureList {
 // Serialisation used by LoadFromFile/SaveToFile; exposed for tests of short and garbage data.
 std::vector<uint8_t> EncodePictureList(const std::vector<PictureItem>& items);
 // Throws GameError naming `what` when the data are not a valid image list.
-std::vector<PictureItem> DecodePictureList(const std::vector<uint8_t>& data, const std::string& what);
+std::vector<PictureItem> DecodePictureList(const std::vector<uint8_t>& data,
+                                           const std::string& what);
 
 }  // namespace vt

@@ -8,6 +8,8 @@
 
 namespace vt {
 
-inline int32_t Round(double x) { return static_cast<int32_t>(std::nearbyint(x)); }
+inline int32_t Round(double x) {
+  return static_cast<int32_t>(std::nearbyint(x));
+}
 
 }  // namespace vt

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "engine/picture_list.h"
@@ -41,8 +42,8 @@ struct Sprite {
   int PatternWidth() const;
   int PatternHeight() const;
 
-  void SetMapSize(int w, int h);  // fills the map with 0
-  int Chip(int c, int r) const;   // -1 outside the map
+  void SetMapSize(int w, int h);      // fills the map with 0
+  int Chip(int c, int r) const;       // -1 outside the map
   void SetChip(int c, int r, int v);  // ignored outside the map
 
   void Draw(Surface& target) const;
@@ -55,6 +56,12 @@ class SpriteEngine {
   // Returns a sprite that lives as long as the engine; throws when the store is full.
   Sprite& Create(SpriteKind kind, const char* name);
   int Count() const { return count_; }
+  // The place of `s` in the store; -1 for null or a sprite of another store.
+  int IndexOf(const Sprite* s) const {
+    const std::less<const Sprite*> before;
+    if (!s || before(s, sprites_.data()) || !before(s, sprites_.data() + count_)) return -1;
+    return static_cast<int>(s - sprites_.data());
+  }
   Sprite& At(int i) { return sprites_.at(static_cast<size_t>(i)); }
   const Sprite& At(int i) const { return sprites_.at(static_cast<size_t>(i)); }
   // Draws every sprite whose box overlaps the target, the last created first.

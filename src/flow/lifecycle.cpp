@@ -35,7 +35,7 @@ void DrawCell(Game& g, int& column, int& row) {
 // The closing story has been left: the next campaign must open with the opening story and
 // start from level 1, and level 26 must not read as "closing story on screen" any more.
 void FinishCampaign(Game& g) {
-  g.ScreenState = ssMainMenu;
+  g.ScreenState = Screen::ssMainMenu;
   g.LevelNumber = 1;
   LoadStory(g, 1);
 }
@@ -51,14 +51,14 @@ void FindOpenGateCell(const Game& g, int& column, int& row) {
   };
   for (int c = 0; c < kPlayfieldColumns; ++c) {
     for (int r = 0; r < kPlayfieldRows; ++r) {
-      if (TileAt(g, c, r) == tcEmpty && !startsThere(c, r)) {
+      if (TileAt(g, c, r) == Tile::tcEmpty && !startsThere(c, r)) {
         column = c;
         row = r;
         return;
       }
     }
   }
-  FindFirstTile(g, tcEmpty, column, row);
+  FindFirstTile(g, Tile::tcEmpty, column, row);
 }
 
 // Everything a level start changes, so that a start which cannot finish leaves the game as it
@@ -84,7 +84,7 @@ struct LevelStartUndo {
   }
 
   SpriteEngine sprites;
-  std::array<uint8_t, kArenaBytes> arena;
+  std::array<Tile, kArenaBytes> arena;
   std::array<PlayerSlotRecord, kPlayerSlots> players;
   std::array<EnemySlotRecord, kEnemySlots> enemies;
   std::array<BombSlotRecord, kBombSlots> bombs;
@@ -103,7 +103,7 @@ bool EnterLevel(Game& g, int32_t level) {
   } catch (const GameError& e) {
     g.LevelNumber = before;
     g.host.ReportError(e.what());
-    g.ScreenState = ssMainMenu;
+    g.ScreenState = Screen::ssMainMenu;
     return false;
   }
   return true;
@@ -123,10 +123,10 @@ void SetUpLevel(Game& g) {
   int column = 0, row = 0;
   DrawCell(g, column, row);
 
-  const bool arcade = g.GameMode == gmArcade;
+  const bool arcade = g.GameMode == Mode::gmArcade;
   for (PlayerSlotRecord& p : g.PlayerSlot) p.BombsLeft = arcade ? 6 : Round(n / 2.0) + 1;
 
-  if (g.GameMode == gmCampaign) {
+  if (g.GameMode == Mode::gmCampaign) {
     if (g.ArenaSprite) g.ArenaSprite->SetPicture(&g.WorldList, g.WorldIndex);
     try {
       LoadLevelFile(g, static_cast<uint8_t>(n));
@@ -142,14 +142,14 @@ void SetUpLevel(Game& g) {
   }
 
   int freeColumn = 0, freeRow = 0;
-  if (!FindFirstTile(g, tcEmpty, freeColumn, freeRow)) {
+  if (!FindFirstTile(g, Tile::tcEmpty, freeColumn, freeRow)) {
     throw GameError("На арене уровня " + std::to_string(n) +
                     " нет ни одной свободной клетки: уровень не может начаться.");
   }
 
   for (PlayerSlotRecord& p : g.PlayerSlot) {
     // Bounded redraw, then the first free cell: a nearly full arena must not hang the start.
-    SeekTile(g, tcEmpty, column, row);
+    SeekTile(g, Tile::tcEmpty, column, row);
     p.X = TileSize * column;
     p.Y = TileSize * row;
     DrawCell(g, column, row);
@@ -167,7 +167,7 @@ void SetUpLevel(Game& g) {
   // The gate hides under a brick; bounded redraw, then the first brick, then (an arena without
   // bricks) a free cell where no player starts, where the gate simply lies open.
   DrawCell(g, column, row);
-  if (!SeekTile(g, tcBrick, column, row)) FindOpenGateCell(g, column, row);
+  if (!SeekTile(g, Tile::tcBrick, column, row)) FindOpenGateCell(g, column, row);
   if (g.GateSprite) {
     g.GateSprite->X = TileSize * column + ArenaLeft;
     g.GateSprite->Y = TileSize * row;
@@ -204,10 +204,10 @@ bool NewGame(Game& g) {
   if (!EnterLevel(g, 1)) return false;
   for (PlayerSlotRecord& p : g.PlayerSlot) p.Score = 0;
   for (PlayerSlotRecord& p : g.PlayerSlot) p.Health = p.Character.Health;
-  g.ScreenState = ssPlay;
+  g.ScreenState = Screen::ssPlay;
   // A new game always starts its piece from the beginning.
   g.MusicFile =
-      g.GameMode == gmArcade ? MusicName(g.Random.Random(5)) : MusicName(g.WorldIndex + 1);
+      g.GameMode == Mode::gmArcade ? MusicName(g.Random.Random(5)) : MusicName(g.WorldIndex + 1);
   OpenMusic(g);
   g.audio.PlayMusic();
   return true;
@@ -217,7 +217,7 @@ void BeginCampaign(Game& g) {
   // A campaign won earlier left the closing story and level 26 behind; level 26 of a random
   // or arcade game would also turn the opening story's click into a way back to the menu.
   g.LevelNumber = 1;
-  g.ScreenState = ssStory;
+  g.ScreenState = Screen::ssStory;
   try {
     LoadStory(g, 1);
   } catch (const GameError& e) {
@@ -235,10 +235,10 @@ void StoryClick(Game& g) {
 
 void LevelResultClick(Game& g) {
   if (!AnyPlayerStanding(g)) {
-    g.ScreenState = ssMainMenu;
+    g.ScreenState = Screen::ssMainMenu;
     return;
   }
-  if (g.GameMode == gmCampaign && g.LevelNumber + 1 >= 26) {
+  if (g.GameMode == Mode::gmCampaign && g.LevelNumber + 1 >= 26) {
     ++g.LevelNumber;
     try {
       LoadStory(g, 2);
@@ -247,10 +247,10 @@ void LevelResultClick(Game& g) {
       FinishCampaign(g);
       throw;
     }
-    g.ScreenState = ssStory;
+    g.ScreenState = Screen::ssStory;
     return;
   }
-  if (EnterLevel(g, g.LevelNumber + 1)) g.ScreenState = ssPlay;
+  if (EnterLevel(g, g.LevelNumber + 1)) g.ScreenState = Screen::ssPlay;
 }
 
 }  // namespace vt

@@ -4,16 +4,30 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include "app/shell.h"
+#include "data/data_dir.h"
 #include "engine/canvas.h"
+#include "engine/cp1251.h"
+#include "engine/files.h"
+#include "platform/local_time.h"
 #include "platform/mixer_audio.h"
+#include "platform/playback_loop.h"
 #include "platform/presenter.h"
 #include "platform/screen_notice.h"
 #include "platform/sdl_host.h"
 #include "platform/window_loop.h"
+#include "replay/format.h"
+#include "replay/game_calls.h"
+#include "replay/keeper.h"
+#include "replay/playback.h"
+#include "replay/recorder.h"
+#include "replay/replay_host.h"
 #include "state/game.h"
 
 namespace {
@@ -44,7 +58,69 @@ void ShowNoticeBeforeExit(SDL_Window* window, vt::ScreenNotice& notice, vt::Text
   }
 }
 
-int RunProgram() {
+// The game opens its files by names relative to the working directory: an installed game,
+// started from anywhere, moves into its installed data directory first.
+void EnterDataDirectory() {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path here = fs::current_path(ec);
+  std::vector<fs::path> installed;
+#ifdef VERTUSHAN_DATA_FROM_PROGRAM
+  if (char* base = SDL_GetBasePath()) {  // the program's own folder, links resolved
+    installed.push_back(fs::path(base) / VERTUSHAN_DATA_FROM_PROGRAM);
+    SDL_free(base);
+  }
+#endif
+#ifdef VERTUSHAN_INSTALLED_DATA_DIR
+  installed.push_back(VERTUSHAN_INSTALLED_DATA_DIR);
+#endif
+  const fs::path dir = vt::FindDataDirectory(here, installed);
+  if (dir == here) return;
+  fs::current_path(dir, ec);
+  if (ec)
+    std::fprintf(stderr, "Вертушан: не удалось перейти в папку с данными %s: %s\n",
+                 dir.string().c_str(), ec.message().c_str());
+}
+
+// The replay named on the command line, read and checked; a message for the player when it
+// cannot be shown.
+bool LoadReplay(const std::string& path, vt::replay::Replay& replay, std::string& why) {
+  std::vector<uint8_t> bytes;
+  std::string reason;
+  if (!vt::ReadWholeFile(path, bytes, &reason)) {
+    why = "Не удалось прочитать файл повтора " + path + ": " + reason + ".";
+    return false;
+  }
+  const vt::replay::ReadResult read =
+      vt::replay::ReadReplay(bytes, vt::KeyboardState::kCodeCount, replay);
+  if (read.error != vt::replay::ReadError::None) {
+    why = vt::replay::ReadErrorTextRu(read) + " (" + path + ")";
+    return false;
+  }
+  const vt::replay::Refusal refusal = vt::replay::CheckPlayable(replay);
+  if (refusal != vt::replay::Refusal::None) {
+    why = vt::replay::RefusalTextRu(refusal, replay);
+    return false;
+  }
+  return true;
+}
+
+// Shows the replay; false when the window was closed meanwhile.
+bool ShowReplay(SDL_Window* window, vt::SdlHost& host, vt::AudioDevice& audio,
+                vt::TextRenderer* text, const vt::replay::Replay& replay) {
+  vt::HushableAudio hushable(audio);
+  vt::replay::ReplayHost replayHost(host);
+  auto game = std::make_unique<vt::Game>(replayHost, hushable);
+  game->Canvas.SetRenderer(text);
+  vt::replay::GameCalls calls(*game);
+  vt::replay::Playback playback(replay, replayHost, calls);
+  SDL_ShowWindow(window);
+  vt::PlaybackLoop loop(window, host, playback, calls, hushable, text);
+  return loop.Run() != vt::PlaybackLoop::Outcome::Quit;
+}
+
+int RunProgram(const std::string& replayPath) {
+  EnterDataDirectory();
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
     std::fprintf(stderr, "Вертушан: SDL_Init: %s\n", SDL_GetError());
     return 1;
@@ -73,11 +149,41 @@ int RunProgram() {
                            " и " VERTUSHAN_FONT_BOLD ", в Debian это пакет fonts-dejavu-extra).");
     return 1;
   }
+
+  // A replay first; after it, or when it cannot be shown, the game at its main menu.
+  bool afterReplay = false;
+  if (!replayPath.empty()) {
+    vt::replay::Replay replay;
+    std::string why;
+    if (!LoadReplay(replayPath, replay, why)) {
+      host.ReportError(why);
+    } else {
+      if (!ShowReplay(sdl.window, host, audio, text.get(), replay)) return 0;
+      afterReplay = true;
+    }
+  }
+
+  // Every game played is kept in the replays folder; a failure to keep one is told once.
+  bool keepFailed = false;
+  auto keep = [&](const std::vector<uint8_t>& file) {
+    try {
+      vt::replay::KeepReplay(file, vt::LocalTimeStamp());
+    } catch (const std::exception& e) {
+      if (!keepFailed) host.ReportError(std::string("Повтор игры не сохранён. ") + e.what());
+      keepFailed = true;
+    }
+  };
+
+  vt::replay::Recorder recorder;
+  vt::replay::ReplayHost replayHost(host);
+  replayHost.RecordInto(&recorder);
   std::unique_ptr<vt::Game> game;
+  std::unique_ptr<vt::replay::GameCalls> calls;
   try {
-    game = std::make_unique<vt::Game>(host, audio);
+    game = std::make_unique<vt::Game>(replayHost, audio);
     game->Canvas.SetRenderer(text.get());
-    vt::FormCreate(*game);
+    calls = std::make_unique<vt::replay::GameCalls>(*game, &recorder);
+    calls->StartUp();
   } catch (const std::exception& e) {
     if (!vt::ShowError(nullptr, e.what())) {
       host.Notice().Post(e.what());
@@ -85,16 +191,32 @@ int RunProgram() {
     }
     return 1;
   }
+  if (afterReplay) {
+    // Back to the main menu, as a click on the splash takes the player there.
+    calls->ButtonPressed(vt::MouseButton::Left);
+    calls->ButtonReleased(vt::MouseButton::Left);
+  }
 
   SDL_ShowWindow(sdl.window);
-  vt::WindowLoop loop(sdl.window, host, *game, text.get());
+  vt::WindowLoop loop(sdl.window, host, *calls, text.get(), keep);
   loop.Run();
+  calls.reset();
   game.reset();  // before the fonts, the sound device and SDL go away
   return 0;
 }
 
 }  // namespace
 
-int main(int, char*[]) {
-  return RunProgram();
+// vertushan [--replay FILE]
+int main(int argc, char* argv[]) {
+  std::string replayPath;
+  if (argc == 3 && std::strcmp(argv[1], "--replay") == 0) {
+    // Named from where the game was started, before it moves into its data.
+    std::error_code ec;
+    const std::filesystem::path p = std::filesystem::absolute(argv[2], ec);
+    replayPath = ec ? argv[2] : p.string();
+  } else if (argc != 1) {
+    std::fprintf(stderr, "usage: vertushan [--replay FILE]\n");
+  }
+  return RunProgram(replayPath);
 }

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "app/events.h"
-#include "app/shell.h"
 #include "engine/keyboard.h"
 #include "platform/present_rect.h"
 
@@ -11,7 +9,7 @@ namespace vt {
 
 void WindowLoop::Run() {
   if ((SDL_GetWindowFlags(window_) & (SDL_WINDOW_SHOWN | SDL_WINDOW_HIDDEN)) == SDL_WINDOW_SHOWN) {
-    focus_.Shown(SDL_GetTicks64());
+    session_.Shown(SDL_GetTicks64());
     startup_.Shown();
   }
   while (!host_.CloseRequested()) {
@@ -25,42 +23,49 @@ void WindowLoop::Run() {
     if (got) {
       // Events first, as a message loop does; the timer fires only when the queue is empty.
       Handle(ev, now);
+      KeepFinishedGame();
       continue;
     }
     // A message on screen goes away in time even while no frame runs.
-    if (presented_ && host_.Notice().RepaintInMs(now) == 0) Present();
-    if (!focus_.Focused(now)) continue;
-    if (!activated_) {
-      activated_ = true;
-      RunEvent(g_, [&] { FormActivate(g_); });
-      continue;
+    if (session_.FramesRun() > 0 && host_.Notice().RepaintInMs(now) == 0) Present();
+    switch (session_.WhatIsDue(now)) {
+      case FrameSession::Due::Activation:
+        session_.Activate();
+        break;
+      case FrameSession::Due::Frame:
+        RunFrame(now);
+        KeepFinishedGame();
+        break;
+      case FrameSession::Due::Nothing:
+        break;
     }
-    if (pacer_.Due(now)) RunFrame(now);
   }
+  // A game the window's closing cut short is kept as far as it went.
+  if (calls_.InGame() && keep_) keep_(calls_.FileSoFar());
+}
+
+void WindowLoop::KeepFinishedGame() {
+  if (auto file = calls_.TakeFinishedGame(); file && keep_) keep_(*file);
 }
 
 int WindowLoop::WaitMs(uint64_t nowMs) const {
-  if (!focus_.Focused(nowMs)) {
-    int64_t untilAssumed = focus_.WaitMs(nowMs);
-    const int64_t notice = presented_ ? host_.Notice().RepaintInMs(nowMs) : -1;
-    if (notice >= 0 && (untilAssumed < 0 || notice < untilAssumed)) untilAssumed = notice;
-    return untilAssumed < 0 ? -1 : static_cast<int>(std::max<int64_t>(untilAssumed, 1));
+  int64_t wait = session_.WaitMs(nowMs);
+  if (!session_.Focused(nowMs)) {
+    // Without the focus nothing runs but the messages on screen, which still time out.
+    const int64_t notice = session_.FramesRun() > 0 ? host_.Notice().RepaintInMs(nowMs) : -1;
+    if (notice >= 0 && (wait < 0 || notice < wait)) wait = notice;
+    return wait < 0 ? -1 : static_cast<int>(std::max<int64_t>(wait, 1));
   }
-  if (!activated_) return 0;
-  return static_cast<int>(pacer_.WaitMs(nowMs));
+  return static_cast<int>(wait);
 }
 
 void WindowLoop::RunFrame(uint64_t nowMs) {
-  pacer_.Fired(nowMs);
   int count = 0;
   const Uint8* keys = SDL_GetKeyboardState(&count);
   FillKeyboardState(keys, count, g_.Keyboard);
-  keyTaps_.AddTo(g_.Keyboard);  // a key tapped since the last frame still counts as down
-  RunEvent(g_, [&] { DXTimerTimer(g_, nowMs); });
+  session_.Frame(nowMs);
   Present();
-  presented_ = true;
   startup_.FramePresented();
-  if (taps_.FrameRan()) RunEvent(g_, [&] { DXDrawMouseUp(g_, heldBackRelease_); });
 }
 
 void WindowLoop::Present() {
@@ -69,15 +74,17 @@ void WindowLoop::Present() {
   presenter_.Show(host_.Notice().Over(g_.BackBuffer, SDL_GetTicks64(), text_));
 }
 
-void WindowLoop::MouseTo(int windowX, int windowY) {
+BufferPoint WindowLoop::ToPicture(int windowX, int windowY) const {
   int winW = 0, winH = 0, outW = 0, outH = 0;
   SDL_GetWindowSize(window_, &winW, &winH);
   presenter_.OutputSize(outW, outH);
-  BufferPoint p = WindowToBuffer(windowX, windowY, winW, winH, outW, outH, g_.BackBuffer.Width(),
-                                 g_.BackBuffer.Height());
-  mouseX_ = p.x;
-  mouseY_ = p.y;
-  RunEvent(g_, [&] { DXDrawMouseMove(g_, p.x, p.y); });
+  return WindowToBuffer(windowX, windowY, winW, winH, outW, outH, g_.BackBuffer.Width(),
+                        g_.BackBuffer.Height());
+}
+
+void WindowLoop::PointerTo(BufferPoint p) {
+  mouse_ = p;
+  session_.PointerMoved(p.x, p.y);
 }
 
 void WindowLoop::Handle(const SDL_Event& ev, uint64_t nowMs) {
@@ -88,17 +95,14 @@ void WindowLoop::Handle(const SDL_Event& ev, uint64_t nowMs) {
     case SDL_WINDOWEVENT:
       switch (ev.window.event) {
         case SDL_WINDOWEVENT_SHOWN:
-          focus_.Shown(nowMs);
+          session_.Shown(nowMs);
           startup_.Shown();
           break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
-          focus_.Gained();
+          session_.FocusGained();
           break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
-          // No key counts as down while another window has the keyboard.
-          focus_.Lost();
-          g_.Keyboard.Clear();
-          keyTaps_.Clear();
+          session_.FocusLost();
           break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -110,15 +114,12 @@ void WindowLoop::Handle(const SDL_Event& ev, uint64_t nowMs) {
           break;
       }
       break;
-    case SDL_KEYDOWN: {
+    case SDL_KEYDOWN:
       // Presses and repeats alike; the hotkeys act on each.
-      int key = VirtualKeyFromScancode(ev.key.keysym.scancode);
-      keyTaps_.Pressed(key);
-      if (key != 0) RunEvent(g_, [&] { FormKeyDown(g_, key); });
+      session_.KeyDown(VirtualKeyFromScancode(ev.key.keysym.scancode));
       break;
-    }
     case SDL_MOUSEMOTION:
-      MouseTo(ev.motion.x, ev.motion.y);
+      PointerTo(ToPicture(ev.motion.x, ev.motion.y));
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
@@ -133,20 +134,12 @@ void WindowLoop::Handle(const SDL_Event& ev, uint64_t nowMs) {
         break;  // side buttons are not buttons of the drawing area
       }
       // The pointer is where the button went, even if no motion was reported before it.
-      int winW = 0, winH = 0, outW = 0, outH = 0;
-      SDL_GetWindowSize(window_, &winW, &winH);
-      presenter_.OutputSize(outW, outH);
-      BufferPoint p = WindowToBuffer(ev.button.x, ev.button.y, winW, winH, outW, outH,
-                                     g_.BackBuffer.Width(), g_.BackBuffer.Height());
-      if (p.x != mouseX_ || p.y != mouseY_) MouseTo(ev.button.x, ev.button.y);
+      const BufferPoint p = ToPicture(ev.button.x, ev.button.y);
+      if (p.x != mouse_.x || p.y != mouse_.y) PointerTo(p);
       if (ev.type == SDL_MOUSEBUTTONDOWN) {
-        if (taps_.Pressed()) RunEvent(g_, [&] { DXDrawMouseUp(g_, heldBackRelease_); });
-        RunEvent(g_, [&] { DXDrawMouseDown(g_, button); });
-      } else if (!focus_.Focused(nowMs) || taps_.Released()) {
-        // No frame runs without the focus, so nothing is held back then.
-        RunEvent(g_, [&] { DXDrawMouseUp(g_, button); });
+        session_.ButtonDown(button);
       } else {
-        heldBackRelease_ = button;  // a tap within one frame: released after the next frame
+        session_.ButtonUp(button, nowMs);
       }
       break;
     }

@@ -1,21 +1,39 @@
 #pragma once
-// The window's message loop: focus, the frame timer, input dispatch and presentation.
+// The window's message loop: SDL's events into the frame session, the keyboard of each frame
+// from the device, presentation.
 #include <SDL.h>
 
-#include "app/shell.h"
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "platform/present_rect.h"
 #include "platform/presenter.h"
 #include "platform/sdl_host.h"
 #include "platform/startup_report.h"
-#include "session/frame_pacing.h"
+#include "replay/game_calls.h"
+#include "session/frame_session.h"
 #include "state/game.h"
 
 namespace vt {
 
 class WindowLoop {
  public:
+  // Called with the replay file of every game played, and of one cut short by the window
+  // closing.
+  using KeepGame = std::function<void(const std::vector<uint8_t>&)>;
+
   // `text` draws the messages that could not get a box over the picture (may be null).
-  WindowLoop(SDL_Window* window, SdlHost& host, Game& game, TextRenderer* text)
-      : window_(window), presenter_(window), host_(host), g_(game), text_(text) {}
+  WindowLoop(SDL_Window* window, SdlHost& host, replay::GameCalls& calls, TextRenderer* text,
+             KeepGame keep)
+      : window_(window),
+        presenter_(window),
+        host_(host),
+        calls_(calls),
+        g_(calls.game()),
+        text_(text),
+        keep_(std::move(keep)),
+        session_(calls) {}
 
   // Runs until the window is closed (SDL_QUIT or CloseMainWindow).
   void Run();
@@ -24,24 +42,23 @@ class WindowLoop {
   void Handle(const SDL_Event& ev, uint64_t nowMs);
   void RunFrame(uint64_t nowMs);
   void Present();
-  void MouseTo(int windowX, int windowY);
+  // A mouse position in window coordinates as a point of the picture.
+  BufferPoint ToPicture(int windowX, int windowY) const;
+  void PointerTo(BufferPoint p);
   // Milliseconds to wait for an event before something is due; -1 for no limit.
   int WaitMs(uint64_t nowMs) const;
+  void KeepFinishedGame();
 
   SDL_Window* window_;
   Presenter presenter_;
   SdlHost& host_;
+  replay::GameCalls& calls_;  // below the session: every handler call, to be recorded
   Game& g_;
   TextRenderer* text_;
   StartupReport startup_;
-  FramePacer pacer_;
-  FocusTracker focus_;
-  bool activated_ = false;
-  bool presented_ = false;  // a frame has been shown: the picture can be shown again
-  int mouseX_ = -1, mouseY_ = -1;
-  TapKeeper taps_;
-  KeyTapKeeper keyTaps_;
-  MouseButton heldBackRelease_ = MouseButton::Left;
+  KeepGame keep_;
+  FrameSession session_;
+  BufferPoint mouse_{-1, -1};  // where the pointer was last put
 };
 
 }  // namespace vt

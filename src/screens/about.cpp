@@ -57,7 +57,7 @@ void AboutStep(Game& g) {
     g.Canvas.TextOut(370 - Round((TextLength(line) + 4) * 3.75),
                      g.ScrollLineY[static_cast<size_t>(i)], line);
   }
-  if (g.Keyboard.IsDown(vk::Escape)) g.ScreenState = ssMainMenu;
+  if (g.Keyboard.IsDown(vk::Escape)) g.ScreenState = Screen::ssMainMenu;
 }
 
 }  // namespace vt

@@ -27,7 +27,7 @@ void LevelResultStep(Game& g) {
   ParkFigures(g.FlameSlot);
 
   const bool survivor = AnyPlayerStanding(g);
-  if (g.GameMode == gmArcade) {
+  if (g.GameMode == Mode::gmArcade) {
     g.Canvas.TextOut(270, 0, kGameOver);
   } else {
     g.Canvas.TextOut(270, 0,
@@ -58,7 +58,7 @@ void LevelResultStep(Game& g) {
   if (arena.Y < kParkedY) arena.Y = arena.Y + (kParkedY - arena.Y) / 15;
   DecorAnimateFixed(g);
   // Arcade has no next-level choice of its own here: a held button leaves for the menu.
-  if (g.GameMode == gmArcade && g.MouseHeld) g.ScreenState = ssMainMenu;
+  if (g.GameMode == Mode::gmArcade && g.MouseHeld) g.ScreenState = Screen::ssMainMenu;
 }
 
 }  // namespace vt

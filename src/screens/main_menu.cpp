@@ -37,21 +37,21 @@ void DecorAnimateMenu(Game& g) {
 void ChooseItem(Game& g) {
   switch (g.HoveredItem) {
     case 1:
-      g.ScreenState = ssSetup;
+      g.ScreenState = Screen::ssSetup;
       break;
     case 2:
       // Key settings are locked for the rest of the run once a game has been played.
-      if (g.PlayedSinceActivation == 0) g.ScreenState = ssSettings;
+      if (g.PlayedSinceActivation == 0) g.ScreenState = Screen::ssSettings;
       break;
     case 3: {
-      g.ScreenState = ssEditor;
+      g.ScreenState = Screen::ssEditor;
       const int r = g.Random.Random(g.WorldList.Count());
       g.ArenaSprite->SetPicture(&g.WorldList, r);
       g.TilePreview->SetPicture(&g.WorldList, r);
       break;
     }
     case 4:
-      g.ScreenState = ssAbout;
+      g.ScreenState = Screen::ssAbout;
       break;
     case 5:
       // A failed save throws before the window closes, so the player can try again.

@@ -60,7 +60,7 @@ void SettingsStep(Game& g) {
     for (int p = 0; p < 4; p++) {
       for (int a = 0; a < 5; a++) {
         if (UnderPointer(g, KeyButton(g, p, a))) {
-          g.ScreenState = ssKeyCapture;
+          g.ScreenState = Screen::ssKeyCapture;
           g.CapturePlayer = static_cast<uint8_t>(p);
           g.CaptureAction = static_cast<uint8_t>(a);
         }
@@ -68,7 +68,7 @@ void SettingsStep(Game& g) {
     }
   }
   DrawKeyLabels(g);
-  if (g.Keyboard.IsDown(vk::Escape)) g.ScreenState = ssMainMenu;
+  if (g.Keyboard.IsDown(vk::Escape)) g.ScreenState = Screen::ssMainMenu;
 }
 
 void KeyCaptureStep(Game& g) {
@@ -84,7 +84,7 @@ void KeyCaptureStep(Game& g) {
   for (int k = 0; k <= 255; k++) {
     if (k != vk::Escape && g.Keyboard.IsDown(k)) {
       g.KeyBindings[static_cast<size_t>(g.CapturePlayer * 5 + g.CaptureAction)] = k;
-      g.ScreenState = ssSettings;
+      g.ScreenState = Screen::ssSettings;
     }
   }
 }

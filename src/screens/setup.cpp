@@ -15,23 +15,23 @@
 namespace vt {
 namespace {
 
-const std::string& ModeName(int mode) {
+const std::string& ModeName(Mode mode) {
   // The leading spaces centre the shorter names on the button.
   static const std::array<std::string, 3> kNames = {
       Utf8ToCp1251("Прохождение"),
       Utf8ToCp1251("  Случайные"),
       Utf8ToCp1251("    Аркадка!"),
   };
-  return kNames.at(static_cast<size_t>(mode));
+  return kNames.at(static_cast<size_t>(CodeNumber(mode)));
 }
 
-const std::string& ModeDescription(int mode) {
+const std::string& ModeDescription(Mode mode) {
   static const std::array<std::string, 3> kDescriptions = {
       Utf8ToCp1251("Прохождение игры от начала до конца."),
       Utf8ToCp1251("Бесконечное веселье на бесконечных уровнях!"),
       Utf8ToCp1251("Невероятно веселый аркадный режим!"),
   };
-  return kDescriptions.at(static_cast<size_t>(mode));
+  return kDescriptions.at(static_cast<size_t>(CodeNumber(mode)));
 }
 
 bool PointerOnButton(const Game& g, const Sprite* s) {
@@ -107,9 +107,9 @@ void SetupStep(Game& g) {
   }
 
   if (present > 0 && g.MouseHeld && PointerOnButton(g, g.StartButton)) {
-    if (g.GameMode == gmCampaign) {
+    if (g.GameMode == Mode::gmCampaign) {
       BeginCampaign(g);  // the opening story, even after a campaign won earlier
-    } else if (g.GameMode == gmRandom) {
+    } else if (g.GameMode == Mode::gmRandom) {
       NewGame(g);
     } else {
       // The first arcade arena is built as level 1 and played as level 25.
@@ -146,7 +146,7 @@ void SetupStep(Game& g) {
   g.Canvas.Bold = false;
   g.Canvas.FontColor = kWhite;
 
-  if (g.Keyboard.IsDown(vk::Escape)) g.ScreenState = ssMainMenu;
+  if (g.Keyboard.IsDown(vk::Escape)) g.ScreenState = Screen::ssMainMenu;
 }
 
 void SetupClick(Game& g) {
@@ -160,7 +160,11 @@ void SetupClick(Game& g) {
     slot.Character = g.PlayerStack.at(static_cast<size_t>(slot.CharacterIndex));
     slot.Sprite->SetPicture(&g.PlayerImageList, slot.Character.ImageIndex);
   }
-  if (PointerOnButton(g, g.ModeButton)) g.GameMode = g.GameMode >= 2 ? 0 : g.GameMode + 1;
+  if (PointerOnButton(g, g.ModeButton)) {
+    // The modes in their order, then round again.
+    const int next = CodeNumber(g.GameMode) >= 2 ? 0 : CodeNumber(g.GameMode) + 1;
+    g.GameMode = static_cast<Mode>(next);
+  }
 }
 
 }  // namespace vt

@@ -19,7 +19,7 @@ void StoryStep(Game& g) {
     if (rest < y) y = y - Round((y - rest + 10) / 20.0);
   }
   DrawStoryLines(g);
-  if (g.Keyboard.IsDown(vk::Escape)) g.ScreenState = ssMainMenu;
+  if (g.Keyboard.IsDown(vk::Escape)) g.ScreenState = Screen::ssMainMenu;
 }
 
 }  // namespace vt

@@ -1,6 +1,6 @@
 #pragma once
-// When the frame timer fires and whether the window counts as active. Pure logic on a
-// millisecond clock, so the loop in main.cpp stays a thin shell around it.
+// When the frame timer fires, whether the window counts as active, and the taps that fall
+// between two frames. Pure logic on a millisecond clock; the frame session puts it together.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -57,6 +57,8 @@ class FocusTracker {
     if (heard_) return focused_;
     return shown_ && nowMs - shownMs_ >= kAssumeFocusMs;
   }
+  // A focus event has said the window is in the background.
+  bool KnownUnfocused() const { return heard_ && !focused_; }
   // Milliseconds until Focused() may turn true by itself; -1 when only an event can do it.
   int64_t WaitMs(uint64_t nowMs) const {
     if (heard_ || !shown_) return -1;

@@ -8,10 +8,10 @@
 namespace vt {
 
 // Cell (column, row) of ArenaMap, stored column by column.
-inline uint8_t& ArenaCell(Game& g, int column, int row) {
+inline Tile& ArenaCell(GameState& g, int column, int row) {
   return g.ArenaMap[column * kArenaRows + row];
 }
-inline uint8_t ArenaCell(const Game& g, int column, int row) {
+inline Tile ArenaCell(const GameState& g, int column, int row) {
   return g.ArenaMap[column * kArenaRows + row];
 }
 

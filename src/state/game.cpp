@@ -2,10 +2,6 @@
 
 namespace vt {
 
-Game::Game(Host& h, AudioDevice& a) : host(h), audio(a) {
-  ScreenState = ssSplash;
-}
-
 void Randomize(Game& g) {
   g.Random.Seed(g.host.ClockMs());
 }

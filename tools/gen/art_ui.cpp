@@ -4,6 +4,7 @@
 
 #include "gen/art_draw.h"
 #include "gen/art_fx.h"
+#include "gen/art_logo.h"
 #include "gen/art_parts.h"
 
 namespace gen::art {
@@ -55,9 +56,7 @@ Image Logo(const std::string& art) {
   {
     // A pinwheel on a stick crowns the name: "Вертушан" is a spinner. The stick runs down
     // behind the letters.
-    PinwheelColors pc{{pal.At('r', user), pal.At('y', user), pal.At('g', user), pal.At('b', user)},
-                      {pal.At('R', user), pal.At('Y', user), pal.At('G', user), pal.At('B', user)},
-                      pal.At('p', user)};
+    const PinwheelColors pc = PinwheelColorsOf(pal, user);
     Image wheel(250, 100);
     wheel.Fill(124, 24, 2, 40, pal.At('t', user));
     wheel.Fill(126, 24, 1, 40, pal.At('T', user));
@@ -83,35 +82,7 @@ Image Logo(const std::string& art) {
     const double along = (x + gw / 2.0 - 125.0) / 125.0;
     const int lift = static_cast<int>(std::lround(kArc * (1.0 - along * along)));
     const int top = kBaseline - gh + kBounce[i] - lift;
-    Image face(gw + kDepth + 2, gh + kDepth + 2);  // one pixel of room for the outline
-    auto inMask = [&](int px, int py) {
-      if (px < 0 || py < 0 || px >= gw || py >= gh) return false;
-      return g.At(px / kScale, py / kScale) != '.';
-    };
-    for (int d = kDepth; d >= 1; --d) {
-      for (int py = 0; py < gh; ++py) {
-        for (int px = 0; px < gw; ++px) {
-          if (inMask(px, py))
-            face.Set(px + 1 + d, py + 1 + d, pal.At(d == kDepth ? 'e' : 'E', user));
-        }
-      }
-    }
-    const int smallH = 15 * kScale;  // bands follow the small letters' height
-    for (int py = 0; py < gh; ++py) {
-      for (int px = 0; px < gw; ++px) {
-        if (!inMask(px, py)) continue;
-        int fromFoot = gh - 1 - py;
-        double t = 1.0 - static_cast<double>(fromFoot) / smallH;
-        char band = t < 0.22 ? '1' : t < 0.5 ? '2' : t < 0.78 ? '3' : '4';
-        char c = band;
-        if (!inMask(px, py - 1) || !inMask(px - 1, py))
-          c = 'W';
-        else if (!inMask(px, py + 1) || !inMask(px + 1, py))
-          c = 's';
-        face.Set(px + 1, py + 1, pal.At(c, user));
-      }
-    }
-    AddOutline(face, pal.At('K', user));
+    const Image face = LogoLetter(g, pal, user, kScale, kDepth);
     Blit(img, face, x - 1, top - 1);
     x += gw + kGap;
   }
@@ -120,9 +91,7 @@ Image Logo(const std::string& art) {
 
 Image DecorFrame(const Palette& pal, const std::string& user, int p) {
   const double kQuarter = std::acos(0.0);
-  PinwheelColors pc{{pal.At('r', user), pal.At('y', user), pal.At('g', user), pal.At('b', user)},
-                    {pal.At('R', user), pal.At('Y', user), pal.At('G', user), pal.At('B', user)},
-                    pal.At('p', user)};
+  const PinwheelColors pc = PinwheelColorsOf(pal, user);
   Image img(12, 12);
   double angle = p < 5 ? p * kQuarter / 5 : 0.0;
   DrawPinwheel(img, 6.0, 6.0, 4.9, angle, pc);

@@ -10,6 +10,10 @@ void GenerateData(const std::string& assets, const std::string& out);    // .dat
 void GenerateLevels(const std::string& assets, const std::string& out);  // campaign levels
 void GenerateAudio(const std::string& assets, const std::string& out);   // effects and music
 
+// The desktop icon in every size of kIconSizes, as "<size>.png" (RGBA, square).
+constexpr int kIconSizes[] = {16, 32, 48, 64, 128, 256};
+void GenerateIcons(const std::string& assets, const std::string& out);
+
 // Seed corpora for the fuzz targets (fuzz/README.md), from a generated data directory.
 void GenerateFuzzSeeds(const std::string& data, const std::string& out);
 

@@ -2,6 +2,7 @@
 
 #include "engine/cp1251.h"
 #include "headless/json_writer.h"
+#include "state/play_state.h"
 
 namespace vt::headless {
 
@@ -105,8 +106,8 @@ void IntMember(JsonWriter& w, const char* name, int64_t v) {
 std::string DumpJson(const Game& g, const DumpExtras& x) {
   JsonWriter w;
   w.BeginObject();
-  IntMember(w, "ScreenState", g.ScreenState);
-  IntMember(w, "GameMode", g.GameMode);
+  IntMember(w, "ScreenState", CodeNumber(g.ScreenState));
+  IntMember(w, "GameMode", CodeNumber(g.GameMode));
   IntMember(w, "LevelNumber", g.LevelNumber);
   IntMember(w, "WorldIndex", g.WorldIndex);
   IntMember(w, "FrameCounter", g.FrameCounter);
@@ -183,7 +184,7 @@ std::string DumpJson(const Game& g, const DumpExtras& x) {
   });
 
   IntMember(w, "PrizePresent", g.PrizePresent);
-  IntMember(w, "PrizeKind", g.PrizeKind);
+  IntMember(w, "PrizeKind", CodeNumber(g.PrizeKind));
   IntMember(w, "PrizeAnimCounter", g.PrizeAnimCounter);
   IntMember(w, "GateAnimCounter", g.GateAnimCounter);
   w.Key("MusicFile");
@@ -220,20 +221,22 @@ std::string DumpJson(const Game& g, const DumpExtras& x) {
   w.Key("FallingDecor");
   WriteSprites(w, g.FallingDecor);
 
-  w.Key("Texts");
-  w.BeginArray();
-  for (const DrawnText& t : g.Canvas.Log()) {
-    w.BeginObject();
-    w.Key("text");
-    w.String(Cp1251ToUtf8(t.Text));
-    IntMember(w, "x", t.X);
-    IntMember(w, "y", t.Y);
-    IntMember(w, "color", t.Color);
-    w.Key("bold");
-    w.Bool(t.Bold);
-    w.EndObject();
+  if (g.DrawPictures) {  // without pictures no text was drawn either
+    w.Key("Texts");
+    w.BeginArray();
+    for (const DrawnText& t : g.Canvas.Log()) {
+      w.BeginObject();
+      w.Key("text");
+      w.String(Cp1251ToUtf8(t.Text));
+      IntMember(w, "x", t.X);
+      IntMember(w, "y", t.Y);
+      IntMember(w, "color", t.Color);
+      w.Key("bold");
+      w.Bool(t.Bold);
+      w.EndObject();
+    }
+    w.EndArray();
   }
-  w.EndArray();
   w.Key("Effects");
   WriteNumbers(w, x.effects);
   w.Key("Music");
@@ -255,6 +258,9 @@ std::string DumpJson(const Game& g, const DumpExtras& x) {
   IntMember(w, "FullScreenToggles", x.fullScreenToggles);
   w.Key("MusicMuted");
   w.Bool(x.musicMuted);
+  // Last, so every key before it reads as it always did.
+  w.Key("StateHash");
+  w.String(HashText(PlayStateHash(g)));
   w.EndObject();
   return w.Text();
 }

@@ -1,31 +1,59 @@
-// vertushan-headless --data DIR [--seed N] SCRIPT
-// Runs the game without a window or sound device, as the script says (see runner.h).
+// vertushan-headless --data DIR [--seed N] [--no-draw] [--record FILE] SCRIPT
+// vertushan-headless --data DIR --replay FILE [--verify] [--no-draw] [SCRIPT]
+// Runs the game without a window or sound device, as the script says (see runner.h), or
+// plays a replay back as fast as it can.
 #include <charconv>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <optional>
 #include <sstream>
 #include <string>
 
+#include "engine/files.h"
+#include "engine/keyboard.h"
 #include "headless/runner.h"
+#include "replay/format.h"
 
 namespace {
 
 int Usage() {
-  std::cerr << "usage: vertushan-headless --data DIR [--seed N] SCRIPT\n";
+  std::cerr
+      << "usage: vertushan-headless --data DIR [--seed N] [--no-draw] [--record FILE] SCRIPT\n"
+         "       vertushan-headless --data DIR --replay FILE [--verify] [--no-draw] [SCRIPT]\n";
   return 2;
+}
+
+bool ReadText(const std::string& path, std::string& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::stringstream text;
+  text << in.rdbuf();
+  out = text.str();
+  return true;
+}
+
+// Names on the command line are relative to where we were started, not to the data dir.
+std::string Absolute(const std::string& path) {
+  std::error_code ec;
+  const std::filesystem::path p = std::filesystem::absolute(path, ec);
+  return ec ? path : p.string();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string dataDir, scriptPath;
+  std::string dataDir, scriptPath, recordPath, replayPath;
   std::optional<uint64_t> seed;
+  bool draw = true;
+  bool verify = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--data" && i + 1 < argc) {
       dataDir = argv[++i];
+    } else if (arg == "--no-draw") {
+      draw = false;
     } else if (arg == "--seed" && i + 1 < argc) {
       const std::string v = argv[++i];
       uint64_t n = 0;
@@ -35,6 +63,12 @@ int main(int argc, char** argv) {
         return 2;
       }
       seed = n;
+    } else if (arg == "--record" && i + 1 < argc) {
+      recordPath = Absolute(argv[++i]);
+    } else if (arg == "--replay" && i + 1 < argc) {
+      replayPath = Absolute(argv[++i]);
+    } else if (arg == "--verify") {
+      verify = true;
     } else if (!arg.empty() && arg[0] == '-') {
       return Usage();
     } else if (scriptPath.empty()) {
@@ -43,19 +77,55 @@ int main(int argc, char** argv) {
       return Usage();
     }
   }
-  if (dataDir.empty() || scriptPath.empty()) return Usage();
+  const bool replaying = !replayPath.empty();
+  if (dataDir.empty() || (scriptPath.empty() && !replaying)) return Usage();
+  // A replay brings its own clock and records nothing.
+  if (replaying && (seed || !recordPath.empty())) return Usage();
+  if (verify && !replaying) return Usage();
 
-  // The script is named relative to where we were started, before entering the data dir.
-  std::ifstream in(scriptPath, std::ios::binary);
-  if (!in) {
+  std::string script;
+  if (!scriptPath.empty() && !ReadText(scriptPath, script)) {
     std::cerr << "cannot read " << scriptPath << "\n";
     return 1;
   }
-  std::stringstream text;
-  text << in.rdbuf();
 
   vt::headless::Runner runner(seed, dataDir);
-  const std::string error = runner.RunScript(text.str());
+  runner.SetDrawing(draw);
+  if (replaying) {
+    std::vector<uint8_t> bytes;
+    std::string why;
+    if (!vt::ReadWholeFile(replayPath, bytes, &why)) {
+      std::cerr << "cannot read " << replayPath << "\n";
+      return 1;
+    }
+    vt::replay::Replay replay;
+    const vt::replay::ReadResult read =
+        vt::replay::ReadReplay(bytes, vt::KeyboardState::kCodeCount, replay);
+    if (read.error != vt::replay::ReadError::None) {
+      std::cerr << replayPath << ": " << vt::replay::ReadErrorText(read) << "\n";
+      return 1;
+    }
+    std::string log;
+    const std::string error = runner.PlayReplay(replay, verify, log);
+    std::cout << log << std::flush;
+    if (!error.empty()) {
+      std::cerr << replayPath << ": " << error << "\n";
+      return runner.OutOfStep() ? 3 : 1;
+    }
+    if (scriptPath.empty()) return 0;
+  } else if (!recordPath.empty()) {
+    runner.Record();
+  }
+
+  const std::string error = runner.RunScript(script);
+  if (!recordPath.empty()) {
+    try {
+      vt::WriteFileReplacing(recordPath, runner.RecordedFile());
+    } catch (const std::exception& e) {
+      std::cerr << e.what() << "\n";
+      return 1;
+    }
+  }
   if (!error.empty()) {
     std::cerr << scriptPath << ": " << error << "\n";
     return 1;

@@ -11,7 +11,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/events.h"
 #include "app/shell.h"
 #include "audio/midi_file.h"
 #include "engine/bmp.h"
@@ -19,6 +18,8 @@
 #include "engine/files.h"
 #include "engine/key_codes.h"
 #include "headless/dump.h"
+#include "replay/playback.h"
+#include "state/play_state.h"
 
 namespace vt::headless {
 
@@ -167,8 +168,10 @@ std::string ParseScript(const std::string& text, std::vector<Command>& out) {
         c.op = Command::Op::KeyDown;
       } else if (dir == "up") {
         c.op = Command::Op::KeyUp;
+      } else if (dir == "tap") {
+        c.op = Command::Op::KeyTap;
       } else {
-        return fail("expected 'down' or 'up', got '" + w[2] + "'");
+        return fail("expected 'down', 'up' or 'tap', got '" + w[2] + "'");
       }
     } else if (cmd == "mouse") {
       if (auto e = want(2); !e.empty()) return e;
@@ -192,8 +195,10 @@ std::string ParseScript(const std::string& text, std::vector<Command>& out) {
         c.op = Command::Op::ButtonDown;
       } else if (dir == "up") {
         c.op = Command::Op::ButtonUp;
+      } else if (dir == "tap") {
+        c.op = Command::Op::ButtonTap;
       } else {
-        return fail("expected 'down' or 'up', got '" + w[2] + "'");
+        return fail("expected 'down', 'up' or 'tap', got '" + w[2] + "'");
       }
     } else if (cmd == "activate" || cmd == "deactivate") {
       if (auto e = want(0); !e.empty()) return e;
@@ -217,8 +222,18 @@ Runner::Runner(std::optional<uint64_t> seed, std::string dataDir)
                                               std::chrono::system_clock::now().time_since_epoch())
                                               .count())),
       host_(clock_),
-      game_(std::make_unique<Game>(host_, audio_)),
-      dataDir_(std::move(dataDir)) {}
+      game_(std::make_unique<Game>(replayHost_, audio_)),
+      calls_(std::make_unique<replay::GameCalls>(*game_)),
+      dataDir_(std::move(dataDir)),
+      session_(std::make_unique<FrameSession>(*calls_)) {
+  // The window starts in the background: nothing runs before the first `activate`.
+  session_->FocusLost();
+}
+
+void Runner::Record() {
+  replayHost_.RecordInto(&recorder_);
+  calls_->RecordInto(&recorder_);
+}
 
 Runner::~Runner() {
   if (!oldDir_.empty() && chdir(oldDir_.c_str()) != 0) {
@@ -226,41 +241,84 @@ Runner::~Runner() {
   }
 }
 
-std::string Runner::Start() {
-  if (started_) return {};
+std::string Runner::EnterDataDir() {
   std::error_code ec;
   fs::path old = fs::current_path(ec);
   if (ec) return "cannot read the working directory: " + ec.message();
   if (chdir(dataDir_.c_str()) != 0) return "cannot enter the data directory " + dataDir_;
   oldDir_ = old.string();
   started_ = true;
-
   text_ = CreateTtfTextRenderer();
   if (text_) game_->Canvas.SetRenderer(text_.get());
+  return {};
+}
+
+std::string Runner::Start() {
+  if (started_) return {};
+  if (std::string e = EnterDataDir(); !e.empty()) return e;
   try {
-    FormCreate(*game_);
+    calls_->StartUp();
   } catch (const std::exception& e) {
     return std::string("start-up failed: ") + e.what();
   }
   return {};
 }
 
+std::string Runner::PlayReplay(const replay::Replay& r, bool verify, std::string& log) {
+  if (started_) return "a replay must be played from start-up";
+  if (std::string e = EnterDataDir(); !e.empty()) return e;
+  if (const replay::Refusal refusal = replay::CheckPlayable(r); refusal != replay::Refusal::None)
+    return replay::RefusalText(refusal, r);
+  replay::Playback playback(r, replayHost_, *calls_);
+  std::string failure;
+  while (!playback.Done()) {
+    replay::Playback::Step step;
+    try {
+      step = playback.Next();
+    } catch (const std::exception& e) {  // start-up failed
+      return std::string("start-up failed: ") + e.what();
+    }
+    const bool mark = step.kind == replay::Playback::Step::Kind::LevelEnd ||
+                      step.kind == replay::Playback::Step::Kind::End;
+    const std::string where = step.kind == replay::Playback::Step::Kind::LevelEnd
+                                  ? "level end " + std::to_string(playback.LevelEnds())
+                              : step.kind == replay::Playback::Step::Kind::End
+                                  ? std::string("end")
+                                  : std::string("call");
+    if (mark) {
+      log +=
+          where + " (frame " + std::to_string(playback.FramesRun()) + "): " + HashText(step.actual);
+      log += step.inStep ? " ok\n" : " differs, recorded " + HashText(step.recorded) + "\n";
+    } else if (!step.inStep) {
+      log += "frame " + std::to_string(playback.FramesRun()) + ": " + step.why + "\n";
+    }
+    if (!step.inStep && failure.empty()) {
+      failure = "out of step at " +
+                (mark ? where : "frame " + std::to_string(playback.FramesRun())) + ": " + step.why;
+      outOfStep_ = true;
+      if (verify) break;
+    }
+  }
+  // A script may go on from here, on the runner's own clock.
+  replayHost_.StopPlayback();
+  session_->ContinueAfter(playback.Focused(), game_->Activated,
+                          static_cast<int64_t>(playback.FramesRun()));
+  return verify ? failure : std::string();
+}
+
 void Runner::SyncKeyboard() {
   // The game sees no key down while its window is not in the foreground.
   Game& g = *game_;
   g.Keyboard.Clear();
-  if (!focused_) return;
+  if (!session_->Focused(clock_)) return;
   for (int k = 1; k < 256; ++k) {
     if (held_[static_cast<size_t>(k)]) g.Keyboard.Set(k, true);
   }
 }
 
 void Runner::RunFrame() {
-  Game& g = *game_;
   SyncKeyboard();
-  g.Canvas.ClearLog();  // the dump shows the texts of the last frame only
-  RunEvent(g, [&] { DXTimerTimer(g, clock_); });
-  frames_++;
+  session_->Frame(clock_);
 }
 
 std::string Runner::Dump() {
@@ -271,9 +329,9 @@ std::string Runner::Dump() {
   audio_.effects.clear();
   audio_.music.clear();
   host_.errors.clear();
-  x.frames = frames_;
+  x.frames = session_->FramesRun();
   x.clockMs = clock_;
-  x.focused = focused_;
+  x.focused = session_->Focused(clock_);
   x.windowClosed = host_.closeRequested;
   x.fullScreenToggles = host_.fullScreenToggles;
   x.musicMuted = audio_.musicMuted;
@@ -282,50 +340,59 @@ std::string Runner::Dump() {
 
 std::string Runner::Execute(const Command& c) {
   Game& g = *game_;
+  FrameSession& session = *session_;
   auto fail = [&](const std::string& why) { return "line " + std::to_string(c.line) + ": " + why; };
   // Once the window is closed the program has ended: nothing reaches the game any more,
   // but the final state can still be dumped.
   const bool closed = host_.closeRequested;
   const MouseButton buttons[] = {MouseButton::Left, MouseButton::Right, MouseButton::Middle};
+  const int key = static_cast<int>(c.a);
   switch (c.op) {
     case Command::Op::Frames:
       for (int64_t i = 0; i < c.a && !host_.closeRequested; ++i) {
-        clock_ += kFrameMs;  // time passes whether or not the timer may fire
-        if (focused_) RunFrame();
+        // Time passes whether or not the timer may fire; a frame is due at every step.
+        clock_ += FramePacer::kFrameIntervalMs;
+        if (session.WhatIsDue(clock_) == FrameSession::Due::Frame) RunFrame();
       }
       break;
     case Command::Op::KeyDown:
-      held_[static_cast<size_t>(c.a)] = true;
+      // A script holds keys exactly: the key is down until its `up`, frames or not.
+      held_[static_cast<size_t>(key)] = true;
       SyncKeyboard();
-      // Key events reach only the focused window.
-      if (focused_ && !closed) RunEvent(g, [&] { FormKeyDown(g, static_cast<int>(c.a)); });
+      if (!closed) session.HotkeyDown(key);
       break;
     case Command::Op::KeyUp:
-      held_[static_cast<size_t>(c.a)] = false;
+      held_[static_cast<size_t>(key)] = false;
       SyncKeyboard();
+      break;
+    case Command::Op::KeyTap:
+      // Pressed and released between two frames, as the window sees a quick keystroke.
+      if (!closed) session.KeyDown(key);
       break;
     case Command::Op::Mouse:
-      if (!closed) {
-        RunEvent(g, [&] { DXDrawMouseMove(g, static_cast<int>(c.a), static_cast<int>(c.b)); });
-      }
+      if (!closed) session.PointerMoved(static_cast<int>(c.a), static_cast<int>(c.b));
       break;
     case Command::Op::ButtonDown:
-      if (!closed) RunEvent(g, [&] { DXDrawMouseDown(g, buttons[c.a]); });
+      if (!closed) session.ButtonDown(buttons[c.a]);
       break;
     case Command::Op::ButtonUp:
-      if (!closed) RunEvent(g, [&] { DXDrawMouseUp(g, buttons[c.a]); });
+      if (!closed) session.ButtonUpAtOnce(buttons[c.a]);
       break;
-    case Command::Op::Activate:
-      if (closed || focused_) break;
-      focused_ = true;
-      SyncKeyboard();
-      if (!activatedOnce_) {
-        activatedOnce_ = true;
-        RunEvent(g, [&] { FormActivate(g); });
+    case Command::Op::ButtonTap:
+      // Pressed and released between two frames, as the window sees a touchpad tap.
+      if (!closed) {
+        session.ButtonDown(buttons[c.a]);
+        session.ButtonUp(buttons[c.a], clock_);
       }
       break;
+    case Command::Op::Activate:
+      if (closed || session.Focused(clock_)) break;
+      session.FocusGained();
+      SyncKeyboard();
+      if (session.WhatIsDue(clock_) == FrameSession::Due::Activation) session.Activate();
+      break;
     case Command::Op::Deactivate:
-      focused_ = false;
+      session.FocusLost();
       SyncKeyboard();
       break;
     case Command::Op::Dump: {
@@ -338,7 +405,8 @@ std::string Runner::Execute(const Command& c) {
       break;
     }
     case Command::Op::Screenshot:
-      if (frames_ == 0) return fail("no frame has been presented yet");
+      if (!g.DrawPictures) return fail("no pictures are made with --no-draw");
+      if (session.FramesRun() == 0) return fail("no frame has been presented yet");
       EnsureParentDir(c.file);
       try {
         SaveBitmapFile(c.file, g.BackBuffer);

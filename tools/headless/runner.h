@@ -10,6 +10,11 @@
 #include <vector>
 
 #include "engine/canvas.h"
+#include "replay/format.h"
+#include "replay/game_calls.h"
+#include "replay/recorder.h"
+#include "replay/replay_host.h"
+#include "session/frame_session.h"
 #include "state/game.h"
 #include "state/host.h"
 
@@ -60,9 +65,11 @@ struct Command {
     Frames,
     KeyDown,
     KeyUp,
+    KeyTap,
     Mouse,
     ButtonDown,
     ButtonUp,
+    ButtonTap,
     Activate,
     Deactivate,
     Dump,
@@ -79,8 +86,6 @@ std::string ParseScript(const std::string& text, std::vector<Command>& out);
 
 class Runner {
  public:
-  static constexpr uint64_t kFrameMs = 30;
-
   // With a seed the clock starts at the seed and every draw is fixed; without one it starts
   // at the real clock. dataDir becomes the working directory from Start() on and the old
   // one is restored when the runner goes.
@@ -89,8 +94,20 @@ class Runner {
   Runner(const Runner&) = delete;
   Runner& operator=(const Runner&) = delete;
 
-  // Enters the data directory and runs FormCreate. Returns an error text or "".
+  // Every call from now on is recorded (before Start).
+  void Record();
+  // The replay of the run so far, ending with the state as it is now (after Record).
+  std::vector<uint8_t> RecordedFile() const { return calls_->FileSoFar(); }
+
+  // Enters the data directory and runs StartUp. Returns an error text or "".
   std::string Start();
+  // Instead of Start: enters the data directory and plays `replay` from its start-up as fast
+  // as it can, writing a line to `log` at every level end and at the end. Returns an error
+  // text or "": a replay this game cannot play, or (with `verify`) the first state that
+  // differs from the recorded one, after which nothing more runs. A script may follow.
+  std::string PlayReplay(const replay::Replay& replay, bool verify, std::string& log);
+  // The last PlayReplay stopped because the game went out of step.
+  bool OutOfStep() const { return outOfStep_; }
   // Parses the script, starts the game if needed, and runs the commands in order.
   // Returns "" or an error text; a script error names its line.
   std::string RunScript(const std::string& text);
@@ -99,27 +116,35 @@ class Runner {
   std::string Dump();
 
   Game& game() { return *game_; }
-  int64_t FramesRun() const { return frames_; }
+  // Frames run their rules only: no picture, no texts (see --no-draw).
+  void SetDrawing(bool on) {
+    game_->DrawPictures = on;
+    game_->Canvas.Drawing = on;
+  }
+  int64_t FramesRun() const { return session_->FramesRun(); }
   uint64_t ClockMs() const { return clock_; }
-  bool Focused() const { return focused_; }
+  bool Focused() const { return session_->Focused(clock_); }
   bool WindowClosed() const { return host_.closeRequested; }
 
  private:
   std::string Execute(const Command& c);
   void RunFrame();
   void SyncKeyboard();
+  std::string EnterDataDir();
 
   uint64_t clock_;
   HeadlessHost host_;
+  replay::ReplayHost replayHost_{host_};
   HeadlessAudio audio_;
   std::unique_ptr<TextRenderer> text_;
   std::unique_ptr<Game> game_;
+  replay::Recorder recorder_;
+  std::unique_ptr<replay::GameCalls> calls_;  // every handler call goes through here
+  bool outOfStep_ = false;
   std::string dataDir_;
   std::string oldDir_;
   bool started_ = false;
-  bool focused_ = false;
-  bool activatedOnce_ = false;
-  int64_t frames_ = 0;
+  std::unique_ptr<FrameSession> session_;  // the window's own rules of frames and focus
   std::array<bool, 256> held_{};
 };
 

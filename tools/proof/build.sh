@@ -14,7 +14,7 @@ if [ ! -f "$dir/CMakeCache.txt" ]; then
   fi
 fi
 mkdir -p "$dir"
-if ! cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVERTUSHAN_SANITIZE=ON \
+if ! cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVERTUSHAN_ASAN=ON -DVERTUSHAN_UBSAN=ON -DBUILD_TESTING=OFF \
     -DVERTUSHAN_FUZZ=ON >"$dir/configure.log" 2>&1; then
   cat "$dir/configure.log" >&2
   exit 1

@@ -1,6 +1,7 @@
 #pragma once
-// A Game with small pictures and records of its own and the real sprite catalogue, so the
-// screens can run without the data files. Picture sizes follow the content guide.
+// The fixture of every test that runs the game without its data files: a Game with small
+// pictures and records of its own and the real sprite catalogue. Picture sizes follow the
+// content guide.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -41,13 +42,19 @@ int FramesToRest(Game& g, Step step, Value value, double rest) {
   return n;
 }
 
-class ScreensTest : public ::testing::Test {
+class GameTest : public ::testing::Test {
  protected:
   static constexpr int kHeroes = 7;
   static constexpr int kDecorPatterns = 7;
 
-  ScreensTest() {
+  GameTest() {
     g.Random.Seed(12345);
+    FillSmallGame(g);
+    CreateCatalogue(g);
+  }
+
+  // The small pictures and records.
+  static void FillSmallGame(Game& g) {
     for (int i = 0; i <= 8; i++) {
       switch (i) {
         case 1:
@@ -90,12 +97,11 @@ class ScreensTest : public ::testing::Test {
       enemy.ImageIndex = static_cast<uint8_t>(i);
       g.EnemyStack.push_back(enemy);
     }
-    CreateCatalogue();
   }
 
   // The real catalogue, with its random parts pinned so tests can name what they expect:
   // slot p plays hero p, the gate shows item 0, the decor rests at (100, 100) in phase 0.
-  void CreateCatalogue() {
+  static void CreateCatalogue(Game& g) {
     CreateSpriteCatalogue(g);
     for (int p = 0; p < kPlayerSlots; p++) {
       PlayerSlotRecord& slot = g.PlayerSlot[static_cast<size_t>(p)];
@@ -113,7 +119,7 @@ class ScreensTest : public ::testing::Test {
       g.DecorPhase[static_cast<size_t>(i)] = 0;
     }
     for (int k = 0; k < kScrollLines; k++) g.ScrollLineY[static_cast<size_t>(k)] = 640 + 50 * k;
-    g.ScreenState = ssMainMenu;
+    g.ScreenState = Screen::ssMainMenu;
   }
 
   void Pointer(double x, double y) {

@@ -1,0 +1,286 @@
+#include "replay/format.h"
+
+#define XXH_INLINE_ALL
+#include <xxhash.h>
+
+namespace vt::replay {
+namespace {
+
+constexpr uint8_t kMagic[4] = {'V', 'T', 'R', 'P'};
+
+// Bounds-checked reading: every failure remembers whether the bytes simply ran out.
+class ByteReader {
+ public:
+  ByteReader(const std::vector<uint8_t>& b, size_t end) : b_(b), end_(end) {}
+  bool Byte(uint8_t& v) {
+    if (pos_ >= end_) return Short();
+    v = b_[pos_++];
+    return true;
+  }
+  bool Varint(uint64_t& v) {
+    v = 0;
+    for (int shift = 0; shift < 64; shift += 7) {
+      uint8_t b = 0;
+      if (!Byte(b)) return false;
+      if (shift == 63 && b > 1) return Bad();  // past 64 bits
+      v |= static_cast<uint64_t>(b & 0x7F) << shift;
+      if ((b & 0x80) == 0) return true;
+    }
+    return Bad();
+  }
+  bool Zigzag(int64_t& v) {
+    uint64_t u = 0;
+    if (!Varint(u)) return false;
+    v = static_cast<int64_t>(u >> 1) ^ -static_cast<int64_t>(u & 1);
+    return true;
+  }
+  bool Fixed64(uint64_t& v) {
+    v = 0;
+    for (int i = 0; i < 8; ++i) {
+      uint8_t b = 0;
+      if (!Byte(b)) return false;
+      v |= static_cast<uint64_t>(b) << (8 * i);
+    }
+    return true;
+  }
+  bool Bad() {
+    error_ = ReadError::Damaged;
+    return false;
+  }
+  bool Short() {
+    error_ = ReadError::Truncated;
+    return false;
+  }
+  ReadResult Result() const { return {error_, pos_}; }
+  size_t Pos() const { return pos_; }
+
+ private:
+  const std::vector<uint8_t>& b_;
+  size_t end_;
+  size_t pos_ = 0;
+  ReadError error_ = ReadError::Damaged;
+};
+
+uint64_t Checksum(const uint8_t* data, size_t size) {
+  return XXH3_64bits(data, size);
+}
+
+}  // namespace
+
+std::vector<uint8_t> WriteReplayFile(const std::string& gameVersion, uint64_t dataHash,
+                                     uint64_t seed, const std::vector<int32_t>& keyBindings,
+                                     const std::vector<uint8_t>& events, uint64_t endHash) {
+  std::vector<uint8_t> out;
+  out.reserve(events.size() + 64 + gameVersion.size() + 5 * keyBindings.size());
+  ByteWriter w(out);
+  for (uint8_t m : kMagic) w.Byte(m);
+  w.Varint(kFormatVersion);
+  w.Varint(gameVersion.size());
+  out.insert(out.end(), gameVersion.begin(), gameVersion.end());
+  w.Fixed64(dataHash);
+  w.Varint(seed);
+  w.Varint(keyBindings.size());
+  for (int32_t k : keyBindings) w.Zigzag(k);
+  out.insert(out.end(), events.begin(), events.end());
+  w.Byte(tag::kEnd);
+  w.Fixed64(endHash);
+  w.Fixed64(Checksum(out.data(), out.size()));
+  return out;
+}
+
+ReadResult ReadReplay(const std::vector<uint8_t>& bytes, int inputCodes, Replay& out) {
+  out = Replay{};
+  for (size_t i = 0; i < sizeof kMagic; ++i) {
+    if (i >= bytes.size() || bytes[i] != kMagic[i]) return {ReadError::NotAReplay, i};
+  }
+  // The checksum is the last 8 bytes: everything before it is read.
+  const size_t body = bytes.size() >= 8 ? bytes.size() - 8 : 0;
+  ByteReader r(bytes, body);
+  for (size_t i = 0; i < sizeof kMagic; ++i) {
+    uint8_t b = 0;
+    if (!r.Byte(b)) return r.Result();
+  }
+  uint64_t format = 0, length = 0, count = 0;
+  if (!r.Varint(format)) return r.Result();
+  // A newer format may lay out everything after this number differently.
+  if (format != kFormatVersion) return {ReadError::NewerFormat, r.Pos()};
+  out.format = static_cast<uint32_t>(format);
+  if (!r.Varint(length)) return r.Result();
+  if (length > kMaxVersionBytes) return {ReadError::Damaged, r.Pos()};
+  for (uint64_t i = 0; i < length; ++i) {
+    uint8_t b = 0;
+    if (!r.Byte(b)) return r.Result();
+    out.gameVersion.push_back(static_cast<char>(b));
+  }
+  if (!r.Fixed64(out.dataHash) || !r.Varint(out.seed) || !r.Varint(count)) return r.Result();
+  if (count > kMaxBindings) return {ReadError::Damaged, r.Pos()};
+  for (uint64_t i = 0; i < count; ++i) {
+    int64_t k = 0;
+    if (!r.Zigzag(k)) return r.Result();
+    if (k < INT32_MIN || k > INT32_MAX) return {ReadError::Damaged, r.Pos()};
+    out.keyBindings.push_back(static_cast<int32_t>(k));
+  }
+
+  int64_t px = 0, py = 0;
+  uint64_t lastClock = out.seed;
+  bool lastWasFrame = false;
+  for (;;) {
+    uint8_t t = 0;
+    if (!r.Byte(t)) return r.Result();
+    if (t == tag::kEnd) break;
+    const bool wasFrame = lastWasFrame;
+    lastWasFrame = false;
+    Event e;
+    auto addFrames = [&](uint64_t n) {
+      out.frames += n;
+      return out.frames <= kMaxFrames;
+    };
+    if (t < tag::kShortFrameLimit || t == tag::kFrameFull) {
+      e.call = Call::Frame;
+      e.dt = t;
+      if (t == tag::kFrameFull) {
+        uint64_t n = 0;
+        if (!r.Varint(e.dt) || !r.Varint(n)) return r.Result();
+        if (n > static_cast<uint64_t>(inputCodes)) return {ReadError::Damaged, r.Pos()};
+        e.firstChange = static_cast<uint32_t>(out.changes.size());
+        e.changeCount = static_cast<uint32_t>(n);
+        uint64_t code = 0;
+        for (uint64_t i = 0; i < n; ++i) {
+          uint64_t gap = 0;
+          if (!r.Varint(gap)) return r.Result();
+          code = i == 0 ? gap : code + 1 + gap;
+          if (gap >= static_cast<uint64_t>(inputCodes) || code >= static_cast<uint64_t>(inputCodes))
+            return {ReadError::Damaged, r.Pos()};
+          out.changes.push_back(static_cast<uint32_t>(code));
+        }
+      }
+      if (!addFrames(1)) return {ReadError::Damaged, r.Pos()};
+      lastWasFrame = true;
+      out.events.push_back(e);
+      continue;
+    }
+    switch (t) {
+      case tag::kRepeat: {
+        uint64_t n = 0;
+        if (!r.Varint(n)) return r.Result();
+        // Only right after a frame, and never so many that playback would not end.
+        if (!wasFrame || n == 0 || n > kMaxFrames || !addFrames(n))
+          return {ReadError::Damaged, r.Pos()};
+        Event& frame = out.events.back();
+        frame.repeat += static_cast<uint32_t>(n);
+        lastWasFrame = true;
+        continue;
+      }
+      case tag::kStartUp:
+        e.call = Call::StartUp;
+        break;
+      case tag::kActivate:
+        e.call = Call::Activate;
+        break;
+      case tag::kKey: {
+        uint64_t code = 0;
+        if (!r.Varint(code)) return r.Result();
+        if (code > kMaxKeyCode) return {ReadError::Damaged, r.Pos()};
+        e.call = Call::KeyPressed;
+        e.x = static_cast<int32_t>(code);
+        break;
+      }
+      case tag::kPointer: {
+        int64_t dx = 0, dy = 0;
+        if (!r.Zigzag(dx) || !r.Zigzag(dy)) return r.Result();
+        if (dx < -2 * kMaxPointer || dx > 2 * kMaxPointer || dy < -2 * kMaxPointer ||
+            dy > 2 * kMaxPointer)
+          return {ReadError::Damaged, r.Pos()};
+        px += dx;
+        py += dy;
+        if (px < -kMaxPointer || px > kMaxPointer || py < -kMaxPointer || py > kMaxPointer)
+          return {ReadError::Damaged, r.Pos()};
+        e.call = Call::PointerMoved;
+        e.x = static_cast<int32_t>(px);
+        e.y = static_cast<int32_t>(py);
+        break;
+      }
+      case tag::kButtonDown:
+      case tag::kButtonDown + 1:
+      case tag::kButtonDown + 2:
+        e.call = Call::ButtonPressed;
+        e.button = static_cast<uint8_t>(t - tag::kButtonDown);
+        break;
+      case tag::kButtonUp:
+      case tag::kButtonUp + 1:
+      case tag::kButtonUp + 2:
+        e.call = Call::ButtonReleased;
+        e.button = static_cast<uint8_t>(t - tag::kButtonUp);
+        break;
+      case tag::kFocusGained:
+        e.call = Call::FocusGained;
+        break;
+      case tag::kFocusLost:
+        e.call = Call::FocusLost;
+        break;
+      case tag::kClock: {
+        int64_t d = 0;
+        if (!r.Zigzag(d)) return r.Result();
+        e.call = Call::Clock;
+        e.value = lastClock + static_cast<uint64_t>(d);
+        lastClock = e.value;
+        break;
+      }
+      case tag::kGameStart:
+        e.call = Call::GameStart;
+        break;
+      case tag::kLevelEnd:
+        e.call = Call::LevelEnd;
+        if (!r.Fixed64(e.value)) return r.Result();
+        break;
+      default:
+        return {ReadError::Damaged, r.Pos() - 1};
+    }
+    out.events.push_back(e);
+  }
+  if (!r.Fixed64(out.endHash)) return r.Result();
+  // The end mark must be followed by exactly the checksum.
+  if (r.Pos() != body || bytes.size() < 8) return {ReadError::Damaged, r.Pos()};
+  uint64_t sum = 0;
+  for (int i = 0; i < 8; ++i)
+    sum |= static_cast<uint64_t>(bytes[body + static_cast<size_t>(i)]) << (8 * i);
+  if (sum != Checksum(bytes.data(), body)) return {ReadError::Damaged, body};
+  if (out.events.empty() || out.events.front().call != Call::StartUp)
+    return {ReadError::Damaged, 0};
+  return {};
+}
+
+std::string ReadErrorText(const ReadResult& r) {
+  const std::string at = " (at byte " + std::to_string(r.offset) + ")";
+  switch (r.error) {
+    case ReadError::None:
+      return "";
+    case ReadError::NotAReplay:
+      return "not a replay file";
+    case ReadError::NewerFormat:
+      return "the replay is in a format this game does not know (made by another version)";
+    case ReadError::Truncated:
+      return "the replay file is cut short" + at;
+    case ReadError::Damaged:
+      return "the replay file is damaged" + at;
+  }
+  return "";
+}
+
+std::string ReadErrorTextRu(const ReadResult& r) {
+  switch (r.error) {
+    case ReadError::None:
+      return "";
+    case ReadError::NotAReplay:
+      return "Это не файл повтора.";
+    case ReadError::NewerFormat:
+      return "Повтор записан другой версией игры, эта версия его не понимает.";
+    case ReadError::Truncated:
+      return "Файл повтора обрывается на середине: он записан не до конца.";
+    case ReadError::Damaged:
+      return "Файл повтора повреждён.";
+  }
+  return "";
+}
+
+}  // namespace vt::replay

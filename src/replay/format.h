@@ -1,0 +1,131 @@
+#pragma once
+// The replay file. All numbers little-endian; "varint" is LEB128 (7 bits a byte, low first),
+// "zigzag" a signed varint (0, -1, 1, -2 ... as 0, 1, 2, 3 ...).
+//
+//   "VTRP"  format (varint)  game version (varint length, UTF-8)  data files hash (8 bytes)
+//   seed: the clock at start-up (varint)  key bindings (varint count, zigzag each)
+//   events, one tag byte each, then:
+//     0x00..0x7F  a frame tick, dt = the tag (ms since the previous tick), input unchanged
+//     0x80 frame  dt (varint), count of input codes that changed (varint), the codes
+//                 ascending, each as its distance from the one before less one (varint)
+//     0x81 repeat n (varint): n more frames like the one before, input unchanged
+//     0x82 start-up   0x83 activation   0x84 key pressed: code (varint)
+//     0x85 pointer moved: dx, dy from the previous position, which starts at 0, 0 (zigzag)
+//     0x86..0x88 button pressed, 0x89..0x8B released (left, right, middle)
+//     0x8C focus gained   0x8D focus lost
+//     0x8E clock read by the call before: distance from the previous reading (zigzag)
+//     0x8F a game starts (its setup screen)   0x90 level end: state hash (8 bytes)
+//   0x91 end: state hash at the end (8 bytes), then XXH3-64 of every byte before (8 bytes).
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vt::replay {
+
+inline constexpr uint32_t kFormatVersion = 1;
+
+namespace tag {
+inline constexpr uint8_t kFrameFull = 0x80, kRepeat = 0x81, kStartUp = 0x82, kActivate = 0x83,
+                         kKey = 0x84, kPointer = 0x85, kButtonDown = 0x86, kButtonUp = 0x89,
+                         kFocusGained = 0x8C, kFocusLost = 0x8D, kClock = 0x8E, kGameStart = 0x8F,
+                         kLevelEnd = 0x90, kEnd = 0x91;
+inline constexpr uint8_t kShortFrameLimit = 0x80;  // tags below are frames with dt = tag
+}  // namespace tag
+
+// Bounds a reader holds a file to, so a hostile one cannot make playback run for ever.
+inline constexpr uint64_t kMaxFrames = 24ull * 3600 * 1000 / 30;  // a day of play
+inline constexpr int64_t kMaxPointer = 1 << 20;
+inline constexpr uint32_t kMaxKeyCode = 0xFFFF;
+inline constexpr size_t kMaxVersionBytes = 64;
+inline constexpr size_t kMaxBindings = 256;
+
+class ByteWriter {
+ public:
+  explicit ByteWriter(std::vector<uint8_t>& out) : out_(out) {}
+  void Byte(uint8_t b) { out_.push_back(b); }
+  void Varint(uint64_t v) {
+    while (v >= 0x80) {
+      out_.push_back(static_cast<uint8_t>(v | 0x80));
+      v >>= 7;
+    }
+    out_.push_back(static_cast<uint8_t>(v));
+  }
+  void Zigzag(int64_t v) {
+    Varint((static_cast<uint64_t>(v) << 1) ^ static_cast<uint64_t>(v >> 63));
+  }
+  void Fixed64(uint64_t v) {
+    for (int i = 0; i < 8; ++i) out_.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  }
+
+ private:
+  std::vector<uint8_t>& out_;
+};
+
+// One call from outside, as playback issues it.
+enum class Call : uint8_t {
+  StartUp,
+  Activate,
+  Frame,  // `repeat` ticks, `dt` apart; the input changes of `changes` apply before the first
+  KeyPressed,
+  PointerMoved,
+  ButtonPressed,
+  ButtonReleased,
+  FocusGained,
+  FocusLost,
+  Clock,      // a reading served to the call before it
+  GameStart,  // marks: no call
+  LevelEnd,
+};
+
+struct Event {
+  Call call = Call::Frame;
+  uint8_t button = 0;                         // 0 left, 1 right, 2 middle
+  int32_t x = 0, y = 0;                       // the pointer; x is the key code of KeyPressed
+  uint64_t dt = 0;                            // Frame
+  uint64_t value = 0;                         // Clock: the reading; LevelEnd: the state hash
+  uint32_t repeat = 1;                        // Frame
+  uint32_t firstChange = 0, changeCount = 0;  // Frame: codes in Replay::changes
+};
+
+struct Replay {
+  uint32_t format = kFormatVersion;
+  std::string gameVersion;
+  uint64_t dataHash = 0;
+  uint64_t seed = 0;
+  std::vector<int32_t> keyBindings;
+  std::vector<Event> events;
+  std::vector<uint32_t> changes;  // input codes that changed, by frame
+  uint64_t endHash = 0;
+  uint64_t frames = 0;  // frame ticks in all
+};
+
+// Why a file could not be read.
+enum class ReadError {
+  None,
+  NotAReplay,   // no "VTRP" at the start
+  NewerFormat,  // a format this game does not know
+  Truncated,    // ends before its end mark
+  Damaged,      // a value no recorder writes, or the checksum does not match
+};
+
+struct ReadResult {
+  ReadError error = ReadError::None;
+  size_t offset = 0;  // where reading stopped
+};
+
+// Reads a whole file. `inputCodes` is the number of input codes this game knows: a frame
+// with a code beyond it is damage.
+ReadResult ReadReplay(const std::vector<uint8_t>& bytes, int inputCodes, Replay& out);
+
+// The header and checksum around an event stream.
+std::vector<uint8_t> WriteReplayFile(const std::string& gameVersion, uint64_t dataHash,
+                                     uint64_t seed, const std::vector<int32_t>& keyBindings,
+                                     const std::vector<uint8_t>& events, uint64_t endHash);
+
+// Plain English, for the runner and logs.
+std::string ReadErrorText(const ReadResult& r);
+// Russian, for the player.
+std::string ReadErrorTextRu(const ReadResult& r);
+
+}  // namespace vt::replay

@@ -1,0 +1,55 @@
+#pragma once
+// Where the outside world reaches the game, right below the frame session: the session (for
+// the window and the headless runner alike) makes every handler call through here, start-up
+// too. With a recorder listening each call is written down before it is made, and the marks
+// of a game (its start, each level end, its return to the menu) are added as the game passes
+// them. Playback makes the recorded calls through here, past the session, whose decisions
+// (focus, pacing, held-back taps) they already carry.
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "app/shell.h"
+#include "replay/recorder.h"
+#include "state/game.h"
+
+namespace vt::replay {
+
+class GameCalls {
+ public:
+  explicit GameCalls(Game& g, Recorder* recorder = nullptr);
+  // Every call from now on is written to `recorder` (before start-up).
+  void RecordInto(Recorder* recorder) { recorder_ = recorder; }
+
+  // StartUp throws as vt::StartUp does; the others report errors through the host and go on.
+  void StartUp();
+  void Activate();
+  // The frame runs on the input already set in g.Keyboard; the canvas keeps its texts only.
+  void FrameTick(uint64_t nowMs);
+  void KeyPressed(int key);
+  void PointerMoved(int x, int y);
+  void ButtonPressed(MouseButton button);
+  void ButtonReleased(MouseButton button);
+  // The window gained or lost the input focus; without it no key reads down.
+  void FocusChanged(bool focused);
+
+  Game& game() { return g_; }
+  // A game has been played and is back at the main menu: its replay file, taken once.
+  std::optional<std::vector<uint8_t>> TakeFinishedGame();
+  // Between a game's first play frame and its return to the menu.
+  bool InGame() const { return played_; }
+  // The replay of everything so far, ending with the state as it is now.
+  std::vector<uint8_t> FileSoFar() const;
+
+ private:
+  void Observe();
+
+  Game& g_;
+  Recorder* recorder_;
+  Screen lastScreen_;
+  bool started_ = false;  // a game's setup screen has been entered
+  bool played_ = false;
+  std::optional<std::vector<uint8_t>> finished_;
+};
+
+}  // namespace vt::replay

@@ -1,0 +1,19 @@
+#pragma once
+// The replays folder: every game played is kept there, the newest kKeptReplays of them.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vt::replay {
+
+inline constexpr const char* kReplayFolder = "replays";
+inline constexpr const char* kReplayExtension = ".vtr";
+inline constexpr size_t kKeptReplays = 20;
+
+// Writes `file` as replays\<stamp>.vtr (or <stamp>-2.vtr and on, should that name be taken),
+// then removes the oldest of the folder's replays beyond kKeptReplays. `stamp` is the local
+// date and time as the platform gives it, "YYYY-MM-DD_HH-MM-SS", so names sort by age. Only
+// names of that form are ever removed. Returns the name written; throws GameError.
+std::string KeepReplay(const std::vector<uint8_t>& file, const std::string& stamp);
+
+}  // namespace vt::replay

@@ -1,0 +1,63 @@
+#pragma once
+// Plays a replay back: the same calls in the same order, each with the clock readings it made,
+// so the game cannot tell. At every level end and at the end the state hash is compared with
+// the one recorded. Nothing the replayed game saves reaches the disk.
+#include <cstdint>
+#include <string>
+
+#include "replay/format.h"
+#include "replay/game_calls.h"
+#include "replay/replay_host.h"
+
+namespace vt::replay {
+
+// Why this game cannot play a replay.
+enum class Refusal { None, OtherVersion, OtherData };
+// Compares with this game's version and the data files in the working directory.
+Refusal CheckPlayable(const Replay& replay);
+std::string RefusalText(Refusal r, const Replay& replay);    // plain English
+std::string RefusalTextRu(Refusal r, const Replay& replay);  // for the player
+
+class Playback {
+ public:
+  // `host` is the game's host; playback mode is switched on here.
+  Playback(const Replay& replay, ReplayHost& host, GameCalls& calls);
+
+  struct Step {
+    enum class Kind { Call, Frame, LevelEnd, End } kind = Kind::Call;
+    bool inStep = true;     // the game is where the replay says
+    uint64_t recorded = 0;  // LevelEnd, End: the hashes
+    uint64_t actual = 0;
+    std::string why;  // when out of step: what differs, plain English
+  };
+
+  // Makes the next call (one tick of a repeated frame) or checks the next mark. Not after Done.
+  Step Next();
+  bool Done() const { return done_; }
+  // The last game of the replay has started: what comes now is the game it was kept for.
+  bool InLastGame() const { return index_ > lastGameStart_ || lastGameStart_ == kNone; }
+  uint64_t FramesRun() const { return framesRun_; }
+  int LevelEnds() const { return levelEnds_; }
+  // The replay's last focus: whether the window had it.
+  bool Focused() const { return focused_; }
+
+ private:
+  static constexpr size_t kNone = static_cast<size_t>(-1);
+  void ServeClocks(size_t after);
+  void Issue(const Event& e);
+
+  const Replay& replay_;
+  ReplayHost& host_;
+  GameCalls& calls_;
+  size_t index_ = 0;
+  uint32_t repeatDone_ = 0;  // ticks of the current frame event already run
+  size_t lastGameStart_ = kNone;
+  KeyboardState input_;
+  uint64_t nowMs_ = 0;
+  uint64_t framesRun_ = 0;
+  int levelEnds_ = 0;
+  bool focused_ = false;
+  bool done_ = false;
+};
+
+}  // namespace vt::replay

@@ -1,0 +1,52 @@
+#pragma once
+// The game's machine as replays see it. Recording: the clock readings the game makes are
+// written down. Playback: they are served from the replay, and what the replayed game asks
+// of the window (closing it, full screen) only ends or leaves the playback.
+#include <cstdint>
+#include <deque>
+#include <string>
+
+#include "replay/recorder.h"
+#include "state/host.h"
+
+namespace vt::replay {
+
+class ReplayHost : public Host {
+ public:
+  explicit ReplayHost(Host& machine) : machine_(machine) {}
+
+  void RecordInto(Recorder* recorder) { recorder_ = recorder; }
+  // From now on the clock comes from Serve and the window is left alone.
+  void StartPlayback() { playing_ = true; }
+  // Back to the machine's clock and window, recording nothing.
+  void StopPlayback() {
+    playing_ = false;
+    recorder_ = nullptr;
+  }
+
+  uint64_t ClockMs() override;
+  void CloseMainWindow() override;
+  void ToggleFullScreen() override {
+    if (!playing_) machine_.ToggleFullScreen();
+  }
+  void ReportError(const std::string& message) override { machine_.ReportError(message); }
+
+  // Playback: the readings of the next call.
+  void Serve(uint64_t reading) { served_.push_back(reading); }
+  // Readings served but not asked for, or asked for beyond them, since the last check: the
+  // game has gone out of step with the replay.
+  bool TakeMiscount();
+  // The replayed game closed its window (the menu's exit, F12).
+  bool WindowClosed() const { return closed_; }
+
+ private:
+  Host& machine_;
+  Recorder* recorder_ = nullptr;
+  bool playing_ = false;
+  std::deque<uint64_t> served_;
+  uint64_t lastServed_ = 0;
+  bool overdrawn_ = false;
+  bool closed_ = false;
+};
+
+}  // namespace vt::replay

@@ -1,0 +1,85 @@
+#include "session/frame_session.h"
+
+namespace vt {
+
+void FrameSession::FocusGained() {
+  focus_.Gained();
+  calls_.FocusChanged(true);
+}
+
+void FrameSession::FocusLost() {
+  focus_.Lost();
+  calls_.FocusChanged(false);  // clears the keyboard
+  keyTaps_.Clear();
+}
+
+void FrameSession::ContinueAfter(bool focused, bool activated, int64_t frames) {
+  if (focused) {
+    focus_.Gained();
+  } else {
+    focus_.Lost();
+  }
+  activated_ = activated;
+  frames_ += frames;
+}
+
+FrameSession::Due FrameSession::WhatIsDue(uint64_t nowMs) const {
+  if (!focus_.Focused(nowMs)) return Due::Nothing;
+  if (!activated_) return Due::Activation;
+  return pacer_.Due(nowMs) ? Due::Frame : Due::Nothing;
+}
+
+int64_t FrameSession::WaitMs(uint64_t nowMs) const {
+  if (!focus_.Focused(nowMs)) return focus_.WaitMs(nowMs);
+  if (!activated_) return 0;
+  return static_cast<int64_t>(pacer_.WaitMs(nowMs));
+}
+
+void FrameSession::Activate() {
+  if (activated_) return;
+  activated_ = true;
+  calls_.Activate();
+}
+
+void FrameSession::Frame(uint64_t nowMs) {
+  pacer_.Fired(nowMs);
+  keyTaps_.AddTo(g_.Keyboard);  // a key tapped since the last frame still counts as down
+  calls_.FrameTick(nowMs);
+  frames_++;
+  if (taps_.FrameRan()) calls_.ButtonReleased(heldBackRelease_);
+}
+
+void FrameSession::KeyDown(int key) {
+  if (focus_.KnownUnfocused()) return;
+  keyTaps_.Pressed(key);
+  HotkeyDown(key);
+}
+
+void FrameSession::HotkeyDown(int key) {
+  if (focus_.KnownUnfocused() || key == 0) return;
+  calls_.KeyPressed(key);
+}
+
+void FrameSession::PointerMoved(int x, int y) {
+  calls_.PointerMoved(x, y);
+}
+
+void FrameSession::ButtonDown(MouseButton button) {
+  if (taps_.Pressed()) calls_.ButtonReleased(heldBackRelease_);
+  calls_.ButtonPressed(button);
+}
+
+void FrameSession::ButtonUp(MouseButton button, uint64_t nowMs) {
+  // No frame runs without the focus, so nothing is held back then.
+  if (!focus_.Focused(nowMs) || taps_.Released()) {
+    ButtonUpAtOnce(button);
+  } else {
+    heldBackRelease_ = button;  // a tap within one frame: released after the next frame
+  }
+}
+
+void FrameSession::ButtonUpAtOnce(MouseButton button) {
+  calls_.ButtonReleased(button);
+}
+
+}  // namespace vt

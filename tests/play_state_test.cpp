@@ -1,0 +1,120 @@
+// The play state: a copy plays on exactly as the original does, and the comparison and the
+// hash see a change of any kind of value, but nothing of the machine side.
+#include "state/play_state.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/shell.h"
+#include "play_fixture.h"
+
+namespace vt::testing {
+namespace {
+
+class PlayStateTest : public PlayTest {
+ protected:
+  PlayStateTest() {
+    other.Random.Seed(999);  // a different run until the copy
+    FillSmallGame(other);
+    CreateCatalogue(other);
+    // Enemies to meet, a brick to burst.
+    PutEnemy(0, 90, 420, 1);
+    PutEnemy(1, 300, 60, 2);
+    Cell(10, 14, Tile::tcBrick);
+    RefreshArenaChips(g);
+  }
+
+  // The same keys and frame ticks for both games.
+  void FramesBoth(int n, std::initializer_list<int> keys) {
+    for (int i = 0; i < n; i++) {
+      for (Game* game : {&g, &other}) {
+        game->Keyboard.Clear();
+        for (int k : keys) game->Keyboard.Set(k, true);
+        FrameTick(*game, 30u * static_cast<uint64_t>(i));
+      }
+    }
+  }
+
+  RecordingHost otherHost;
+  RecordingAudio otherAudio;
+  Game other{otherHost, otherAudio};
+};
+
+TEST_F(PlayStateTest, ACopyPlaysOnAsTheOriginal) {
+  Hold(kLeft);
+  Hold(kCtrl);
+  Frames(40);
+  ASSERT_GT(ActiveBombs() + static_cast<int>(FlameTiles().size()), 0) << "something in play";
+  EXPECT_FALSE(SamePlayState(g, other));
+
+  CopyPlayState(g, other);
+  EXPECT_TRUE(SamePlayState(g, other));
+  EXPECT_EQ(PlayStateHash(g), PlayStateHash(other));
+  // The links point into the copy's own store, the pictures into its own lists.
+  for (int e = 0; e < kEnemySlots; e++) {
+    const Sprite* mine = other.EnemySlot[static_cast<size_t>(e)].Sprite;
+    EXPECT_EQ(other.Sprites.IndexOf(mine),
+              g.Sprites.IndexOf(g.EnemySlot[static_cast<size_t>(e)].Sprite));
+  }
+  EXPECT_EQ(other.PlayerSlot[0].Sprite->List, &other.PlayerImageList);
+  EXPECT_EQ(other.ArenaSprite->List, &other.WorldList);
+
+  FramesBoth(120, {kUp, kCtrl});
+  FramesBoth(60, {kRight});
+  EXPECT_TRUE(SamePlayState(g, other));
+  EXPECT_EQ(g.BackBuffer.Pixels(), other.BackBuffer.Pixels());
+}
+
+TEST_F(PlayStateTest, EveryKindOfValueCounts) {
+  const struct {
+    const char* what;
+    std::function<void(Game&)> change;
+  } cases[] = {
+      {"a shell value", [](Game& x) { x.LevelNumber++; }},
+      {"a scoped code", [](Game& x) { x.GameMode = Mode::gmArcade; }},
+      {"a record field", [](Game& x) { x.EnemySlot[50].Health--; }},
+      {"a character's text", [](Game& x) { x.PlayerSlot[3].Character.Description[2] += "!"; }},
+      {"a tile", [](Game& x) { ArenaCell(x, 20, 15) = Tile{7}; }},
+      {"the generator", [](Game& x) { x.Random.Random(2); }},
+      {"a story line", [](Game& x) { x.StoryLines.push_back(""); }},
+      {"a reported piece", [](Game& x) { x.UnplayableMusic.insert("MIDI\\9.mid"); }},
+      {"a figure's place", [](Game& x) { x.BombSlot[100].Sprite->X += 0.5; }},
+      {"a figure's picture", [](Game& x) { x.PrizeSprite->SetPicture(&x.EnemyList, 0); }},
+      {"a chip", [](Game& x) { x.ArenaSprite->SetChip(19, 14, 2); }},
+      {"a named sprite", [](Game& x) { x.LogoSprite->Alpha = 3; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CopyPlayState(g, other);
+    const uint64_t before = PlayStateHash(other);
+    c.change(other);
+    EXPECT_FALSE(SamePlayState(g, other));
+    EXPECT_NE(PlayStateHash(other), before);
+  }
+}
+
+TEST_F(PlayStateTest, TheMachineSideIsNotPlayState) {
+  CopyPlayState(g, other);
+  other.Keyboard.Set(kUp, true);
+  other.FramesPerSecond = 33;
+  other.Canvas.FontColor = 0x123456;
+  other.BackBuffer.Fill(7);
+  EXPECT_TRUE(SamePlayState(g, other));
+}
+
+TEST(PlayStateHashText, SixteenHexDigits) {
+  EXPECT_EQ(HashText(0), "0000000000000000");
+  EXPECT_EQ(HashText(0x0123456789ABCDEFull), "0123456789abcdef");
+}
+
+TEST_F(PlayStateTest, CatalogueOfAnotherSizeIsRefused) {
+  RecordingHost h;
+  RecordingAudio a;
+  Game bare{h, a};
+  EXPECT_THROW(CopyPlayState(g, bare), GameError);
+  EXPECT_EQ(bare.LevelNumber, 0) << "nothing copied";
+}
+
+}  // namespace
+}  // namespace vt::testing

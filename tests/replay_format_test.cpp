@@ -1,0 +1,212 @@
+// The replay file: what the recorder writes reads back as the same calls, compactly; a cut or
+// damaged file is told apart and never read past its end.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "engine/files.h"
+#include "replay/format.h"
+#include "replay/recorder.h"
+
+namespace vt::replay {
+namespace {
+
+constexpr int kCodes = KeyboardState::kCodeCount;
+
+// A short session: start-up with two clock readings, some frames with input, the pointer,
+// buttons, a key, the focus, a level end.
+std::vector<uint8_t> Session(uint64_t endHash = 0xABCDEF) {
+  Recorder r;
+  r.StartUp();
+  r.Clock(1000);
+  r.Clock(1003);
+  r.StartedUp(0x1234, {38, 40, -5});
+  r.Activate();
+  KeyboardState in;
+  uint64_t now = 500;
+  for (int i = 0; i < 10; ++i) r.Frame(now += 30, in);  // the first, then one and 8 repeats
+  in.Set(38, true);
+  in.Set(17, true);
+  r.Frame(now += 31, in);
+  r.Frame(now += 31, in);
+  r.PointerMoved(10, 10);
+  r.PointerMoved(300, 200);  // only the last move before the next call is kept
+  r.ButtonPressed(1);
+  r.ButtonReleased(1);
+  r.KeyPressed(121);
+  r.Focus(false);
+  r.Frame(now += 5000, in);  // a long pause
+  r.Clock(900);              // the clock went back
+  r.GameStart();
+  r.LevelEnd(0x77);
+  r.PointerMoved(-4, 7);
+  return r.File("1.2.3", endHash);
+}
+
+TEST(ReplayFormat, WhatIsRecordedReadsBackAsTheSameCalls) {
+  Replay rp;
+  const ReadResult res = ReadReplay(Session(), kCodes, rp);
+  ASSERT_EQ(res.error, ReadError::None) << ReadErrorText(res);
+  EXPECT_EQ(rp.gameVersion, "1.2.3");
+  EXPECT_EQ(rp.dataHash, 0x1234u);
+  EXPECT_EQ(rp.seed, 1000u);
+  EXPECT_EQ(rp.keyBindings, (std::vector<int32_t>{38, 40, -5}));
+  EXPECT_EQ(rp.endHash, 0xABCDEFu);
+  EXPECT_EQ(rp.frames, 13u);
+
+  std::vector<Call> calls;
+  for (const Event& e : rp.events) calls.push_back(e.call);
+  const std::vector<Call> expected = {Call::StartUp,        Call::Clock,        Call::Clock,
+                                      Call::Activate,       Call::Frame,        Call::Frame,
+                                      Call::Frame,          Call::PointerMoved, Call::ButtonPressed,
+                                      Call::ButtonReleased, Call::KeyPressed,   Call::FocusLost,
+                                      Call::Frame,          Call::Clock,        Call::GameStart,
+                                      Call::LevelEnd,       Call::PointerMoved};
+  ASSERT_EQ(calls, expected);
+  const auto& ev = rp.events;
+  EXPECT_EQ(ev[1].value, 1000u);
+  EXPECT_EQ(ev[2].value, 1003u);
+  EXPECT_EQ(ev[4].dt, 530u);  // the first frame counts from 0
+  EXPECT_EQ(ev[4].repeat, 1u);
+  EXPECT_EQ(ev[5].dt, 30u);
+  EXPECT_EQ(ev[5].repeat, 9u);
+  EXPECT_EQ(ev[6].repeat, 2u);
+  EXPECT_EQ(ev[6].dt, 31u);
+  ASSERT_EQ(ev[6].changeCount, 2u);
+  EXPECT_EQ(rp.changes[ev[6].firstChange], 17u);
+  EXPECT_EQ(rp.changes[ev[6].firstChange + 1], 38u);
+  EXPECT_EQ(ev[7].x, 300);
+  EXPECT_EQ(ev[7].y, 200);
+  EXPECT_EQ(ev[8].button, 1);
+  EXPECT_EQ(ev[10].x, 121);
+  EXPECT_EQ(ev[12].dt, 5000u);
+  EXPECT_EQ(ev[12].changeCount, 0u);
+  EXPECT_EQ(ev[13].value, 900u);
+  EXPECT_EQ(ev[15].value, 0x77u);
+  EXPECT_EQ(ev[16].x, -4);
+  EXPECT_EQ(ev[16].y, 7);
+}
+
+// An hour of play: a frame every 30 to 33 ms, keys changing a few times a second, the pointer
+// now and then. Well under a megabyte.
+TEST(ReplayFormat, AnHourOfPlayIsSmall) {
+  Recorder r;
+  r.StartUp();
+  r.Clock(1);
+  std::mt19937 rng(7);
+  KeyboardState in;
+  uint64_t now = 0;
+  const int frames = 3600 * 1000 / 31;
+  for (int i = 0; i < frames; ++i) {
+    if (rng() % 10 == 0) {
+      const int key = static_cast<int>(rng() % 20) + 30;
+      in.Set(key, !in.IsDown(key));
+    }
+    if (rng() % 50 == 0)
+      r.PointerMoved(static_cast<int>(rng() % 640), static_cast<int>(rng() % 480));
+    r.Frame(now += 30 + rng() % 4, in);
+  }
+  const std::vector<uint8_t> file = r.File("v", 0);
+  RecordProperty("hour_bytes", static_cast<int>(file.size()));
+  EXPECT_LT(file.size(), 400u * 1024);
+  Replay rp;
+  ASSERT_EQ(ReadReplay(file, kCodes, rp).error, ReadError::None);
+  EXPECT_EQ(rp.frames, static_cast<uint64_t>(frames));
+}
+
+TEST(ReplayFormat, CutFilesAreTruncatedAndOtherFilesAreNotReplays) {
+  const std::vector<uint8_t> file = Session();
+  for (size_t n = 0; n < file.size(); ++n) {
+    Replay rp;
+    const ReadResult res = ReadReplay(
+        std::vector<uint8_t>(file.begin(), file.begin() + static_cast<long>(n)), kCodes, rp);
+    if (n < 4) {
+      EXPECT_EQ(res.error, ReadError::NotAReplay) << n;
+    } else {
+      // A cut may end on bytes that happen to look like an end mark and a checksum: those
+      // are caught by the checksum.
+      EXPECT_TRUE(res.error == ReadError::Truncated || res.error == ReadError::Damaged) << n;
+      EXPECT_LE(res.offset, n);
+    }
+  }
+  Replay rp;
+  EXPECT_EQ(ReadReplay({'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kCodes, rp).error,
+            ReadError::NotAReplay);
+  std::vector<uint8_t> newer = file;
+  newer[4] = 2;  // format 2
+  EXPECT_EQ(ReadReplay(newer, kCodes, rp).error, ReadError::NewerFormat);
+}
+
+TEST(ReplayFormat, EveryFlippedBitIsCaught) {
+  const std::vector<uint8_t> file = Session();
+  for (size_t i = 4 + 1; i < file.size(); ++i) {  // past the magic and the format
+    for (int bit = 0; bit < 8; ++bit) {
+      std::vector<uint8_t> bad = file;
+      bad[i] ^= static_cast<uint8_t>(1 << bit);
+      Replay rp;
+      const ReadResult res = ReadReplay(bad, kCodes, rp);
+      EXPECT_NE(res.error, ReadError::None) << "byte " << i << " bit " << bit;
+    }
+  }
+}
+
+// Values no recorder writes, behind a correct checksum: each is refused on its own.
+TEST(ReplayFormat, ImpossibleValuesAreDamage) {
+  auto withEvents = [](std::vector<uint8_t> events) {
+    std::vector<uint8_t> all = {tag::kStartUp};
+    all.insert(all.end(), events.begin(), events.end());
+    return WriteReplayFile("v", 0, 0, {}, all, 0);
+  };
+  const std::vector<std::vector<uint8_t>> kBad = {
+      {0xFF},                                      // no such tag
+      {tag::kRepeat, 3},                           // a repeat with no frame before it
+      {30, tag::kRepeat, 0},                       // a repeat of nothing
+      {30, tag::kRepeat, 0xFF, 0xFF, 0xFF, 0x7F},  // more frames than a day holds
+      {tag::kFrameFull, 30, 1, 0x80, 0x02},        // input code 256, past the codes this game has
+      {tag::kFrameFull, 30, 0x81, 0x02},           // more changes than codes
+      {tag::kKey, 0x80, 0x80, 0x04},               // key 65536
+      {tag::kPointer, 0x80, 0x80, 0x80, 0x02, 0},  // the pointer far off
+      {0x8E, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F},  // varint past 64 bits
+  };
+  for (size_t i = 0; i < kBad.size(); ++i) {
+    Replay rp;
+    EXPECT_EQ(ReadReplay(withEvents(kBad[i]), kCodes, rp).error, ReadError::Damaged) << i;
+  }
+  // Without its start-up first, nothing can be played.
+  Replay rp;
+  EXPECT_EQ(ReadReplay(WriteReplayFile("v", 0, 0, {}, {30}, 0), kCodes, rp).error,
+            ReadError::Damaged);
+  EXPECT_EQ(ReadReplay(withEvents({30, tag::kRepeat, 5}), kCodes, rp).error, ReadError::None);
+}
+
+}  // namespace
+}  // namespace vt::replay
+
+namespace vt::replay {
+namespace {
+
+// Every cut and every flipped bit of a real golden game: a clear error, never a crash.
+TEST(ReplayGoldenFile, CutsAndFlipsOfARealGameAreRefused) {
+  std::vector<uint8_t> file;
+  ASSERT_TRUE(ReadWholeFile(VERTUSHAN_SOURCE_DIR "/tests/goldens/campaign.vtr", file));
+  Replay rp;
+  ASSERT_EQ(ReadReplay(file, kCodes, rp).error, ReadError::None);
+  for (size_t n = 0; n < file.size(); ++n) {
+    const ReadResult res = ReadReplay(
+        std::vector<uint8_t>(file.begin(), file.begin() + static_cast<long>(n)), kCodes, rp);
+    EXPECT_NE(res.error, ReadError::None) << n;
+    EXPECT_FALSE(ReadErrorText(res).empty());
+    EXPECT_FALSE(ReadErrorTextRu(res).empty());
+  }
+  for (size_t i = 0; i < file.size(); ++i) {
+    for (int bit = 0; bit < 8; ++bit) {
+      std::vector<uint8_t> bad = file;
+      bad[i] ^= static_cast<uint8_t>(1 << bit);
+      EXPECT_NE(ReadReplay(bad, kCodes, rp).error, ReadError::None) << i << ":" << bit;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vt::replay

@@ -1,0 +1,91 @@
+// The frame session the window and the runner share: nothing before the focus, the
+// activation once, frames 30 ms apart, taps between frames kept for the next frame.
+#include "engine/key_codes.h"
+#include "game_fixture.h"
+#include "replay/game_calls.h"
+#include "session/frame_session.h"
+
+namespace vt::testing {
+namespace {
+
+class SessionTest : public GameTest {
+ protected:
+  SessionTest() { g.ScreenState = static_cast<Screen>(42); }  // no screen step: frames only
+  replay::GameCalls calls{g};
+  FrameSession s{calls};
+};
+
+TEST_F(SessionTest, ActivationOnceOnTheFirstFocusThenFramesThirtyMsApart) {
+  using Due = FrameSession::Due;
+  EXPECT_EQ(s.WhatIsDue(5000), Due::Nothing) << "never shown, never focused";
+  EXPECT_EQ(s.WaitMs(5000), -1);
+  s.Shown(1000);
+  EXPECT_EQ(s.WaitMs(1400), 600) << "a silent window counts as focused after a second";
+  EXPECT_EQ(s.WhatIsDue(2000), Due::Activation);
+  s.Activate();
+  EXPECT_TRUE(g.Activated);
+  EXPECT_EQ(s.WhatIsDue(2000), Due::Frame);
+  s.Frame(2000);
+  EXPECT_EQ(s.FramesRun(), 1);
+  EXPECT_EQ(s.WhatIsDue(2029), Due::Nothing);
+  EXPECT_EQ(s.WaitMs(2010), 20);
+  EXPECT_EQ(s.WhatIsDue(2030), Due::Frame);
+  s.FocusLost();
+  EXPECT_EQ(s.WhatIsDue(5000), Due::Nothing);
+  s.FocusGained();
+  EXPECT_EQ(s.WhatIsDue(5000), Due::Frame) << "coming back does not activate again";
+}
+
+TEST_F(SessionTest, AButtonTapIsReleasedAfterTheNextFrame) {
+  s.FocusGained();
+  s.Activate();
+  s.Frame(0);
+  s.ButtonDown(MouseButton::Left);
+  s.ButtonUp(MouseButton::Left, 10);
+  EXPECT_EQ(g.MouseHeld, 1) << "held back";
+  s.Frame(30);
+  EXPECT_EQ(g.MouseHeld, 0);
+  // A press a frame has seen is released at once.
+  s.ButtonDown(MouseButton::Right);
+  s.Frame(60);
+  s.ButtonUp(MouseButton::Right, 70);
+  EXPECT_EQ(g.MouseHeld, 0);
+  // A script's release is exact.
+  s.ButtonDown(MouseButton::Left);
+  s.ButtonUpAtOnce(MouseButton::Left);
+  EXPECT_EQ(g.MouseHeld, 0);
+}
+
+TEST_F(SessionTest, AKeyTapReadsDownInTheNextFrameAndFocusLossForgetsIt) {
+  s.FocusGained();
+  s.Activate();
+  s.KeyDown('Q');
+  g.Keyboard.Clear();  // the device says no key is down by now
+  s.Frame(0);
+  EXPECT_TRUE(g.Keyboard.IsDown('Q'));
+  g.Keyboard.Clear();
+  s.Frame(30);
+  EXPECT_FALSE(g.Keyboard.IsDown('Q')) << "one frame only";
+
+  s.KeyDown('Q');
+  s.FocusLost();
+  s.FocusGained();
+  g.Keyboard.Clear();
+  s.Frame(60);
+  EXPECT_FALSE(g.Keyboard.IsDown('Q'));
+}
+
+TEST_F(SessionTest, HotkeysReachTheGameUnlessTheWindowIsKnownToBeBehind) {
+  s.HotkeyDown(vk::F11);
+  EXPECT_EQ(host.fullScreenToggles, 1) << "no focus news yet: the key came to this window";
+  s.FocusLost();
+  s.KeyDown(vk::F11);
+  s.HotkeyDown(vk::F11);
+  EXPECT_EQ(host.fullScreenToggles, 1);
+  s.FocusGained();
+  s.KeyDown(vk::F11);
+  EXPECT_EQ(host.fullScreenToggles, 2);
+}
+
+}  // namespace
+}  // namespace vt::testing
