@@ -120,6 +120,12 @@ void Play(const std::string& script) {
   }
 }
 
+void PlayReplay(const replay::Replay& replay) {
+  headless::Runner runner(std::nullopt, Sandbox::Get().Dir());  // the replay brings its clock
+  std::string log;
+  runner.PlayReplay(replay, false, log);  // a refusal or a failed start-up is the game's answer
+}
+
 namespace steps {
 
 std::string ToMenu() {

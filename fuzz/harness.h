@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "replay/format.h"
+
 namespace vt::fuzz {
 
 // Puts `size` bytes in the place of a data-directory file (a path relative to it); the file
@@ -18,6 +20,8 @@ void RestoreFiles();
 // game's own business (it reports it and goes on) and a start-up it refuses is a clean end;
 // a script the runner cannot follow stops the fuzzer, since that is the target's own fault.
 void Play(const std::string& script);
+// Plays a replay back over the data directory as the window does, from start-up to its end.
+void PlayReplay(const replay::Replay& replay);
 
 // Pieces of scripts, each leaving the game where the next expects it.
 namespace steps {

@@ -11,8 +11,10 @@ set -eu
 cd "$(dirname "$0")/../.."
 dir=${VERTUSHAN_PROOF_BUILD:-build-proof}
 
-# Inputs each target gets in the short run, about 30 to 40 s of one core apiece.
-SHORT_RUNS="image_list:150 bitmap:150 characters:80 level:80 keys:80 story:300 music:300"
+# Inputs each target gets in the short run: some 15 to 50 s of one core apiece, all of them
+# together about two minutes on two cores.
+SHORT_RUNS="image_list:600 bitmap:400 characters:300 level:200 keys:200 story:500 music:500
+replay:600"
 
 if [ "${1:-}" = "--one" ]; then
   # One target: --one short NAME RUNS | --one long NAME SECONDS
@@ -45,8 +47,9 @@ if [ "${1:-}" = "--one" ]; then
   times >"$log.times"
   cpu=$(tail -n 1 "$log.times" | awk '{t = 0; for (i = 1; i <= 2; i++) { v = $i;
     sub(/s$/, "", v); split(v, m, "m"); t += m[1] * 60 + m[2] } printf "%.0f", t}')
+  # The log may hold bytes of the inputs (its dictionary), so it is read as text regardless.
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
-  cov=$(grep -o 'cov: [0-9]*' "$log" | tail -n 1 | cut -d' ' -f2)
+  cov=$(grep -a -o 'cov: [0-9]*' "$log" | tail -n 1 | cut -d' ' -f2)
   if [ "$status" -ne 0 ]; then
     printf 'fuzz %-10s FAILED after %s inputs, %s s\n' "$name" "${runs:-?}" "$took"
     tail -n 60 "$log"
