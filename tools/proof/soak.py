@@ -59,8 +59,9 @@ class Script:
 
 
 def on_exit_button(x, y):
-    # The menu's "Выход" (button 5, gliding in from the left) closes the window.
-    return x < 200 and 200 <= y <= 240
+    # The menu's "Выход" (button 5, gliding in from the left, lit left of X 185 wherever it
+    # is) closes the window.
+    return x < 190 and 200 <= y <= 240
 
 
 def chaos(s, r, actions, keys, spots=None):
@@ -102,7 +103,9 @@ def back_to_menu(s):
 
 # Where each screen's targets rest: key buttons, the editor's arena, the setup screen's
 # panels, figures, mode and start buttons.
-KEY_BUTTONS = [(x, y) for x in (150, 450) for y in (110, 140, 170, 198, 227, 310, 340, 370, 398, 427)]
+# The left column is hit at X 195, clear of the exit button: once a game has been played the
+# key settings stay locked and these clicks land on the menu.
+KEY_BUTTONS = [(x, y) for x in (195, 450) for y in (110, 140, 170, 198, 227, 310, 340, 370, 398, 427)]
 ARENA = [(x, y) for x in range(35, 620, 60) for y in range(35, 460, 60)]
 SETUP = [(90, 110), (240, 110), (390, 110), (540, 110), (100, 165), (250, 165), (400, 165),
          (550, 165), (325, 40), (325, 468), (600, 300)]
