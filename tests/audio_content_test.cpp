@@ -1,6 +1,7 @@
 // The shipped effects and music, as the generator wrote them into the data directory.
 #include <gtest/gtest.h>
 
+#include <bitset>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -8,6 +9,8 @@
 #include <set>
 #include <string>
 #include <vector>
+
+#include "audio/midi_file.h"
 
 namespace {
 
@@ -191,6 +194,15 @@ TEST_P(ShippedPiece, IsTwoAndAHalfMinutesOfGeneralMidiWithDrumsAtModerateLevels)
     }
   }
   EXPECT_LT(m.loudNotes * 20, m.notes) << "the effects must stay audible over the music";
+}
+
+// The synthesizer holds a piece's instruments on the channels the piece leaves alone, so that
+// none is read from the soundfont while the piece plays: they must fit.
+TEST_P(ShippedPiece, InstrumentsFitTheChannelsItLeavesFree) {
+  const vt::MidiNeeds needs =
+      vt::ReadMidiNeeds(ReadData("MIDI/" + std::to_string(GetParam()) + ".mid"));
+  EXPECT_FALSE(needs.instruments.empty());
+  EXPECT_LE(needs.instruments.size(), 16u - std::bitset<16>(needs.channels).count());
 }
 
 INSTANTIATE_TEST_SUITE_P(Pieces, ShippedPiece, ::testing::Range(0, 6));

@@ -163,8 +163,8 @@ TEST(ReplayFormat, ImpossibleValuesAreDamage) {
       {tag::kRepeat, 3},                           // a repeat with no frame before it
       {30, tag::kRepeat, 0},                       // a repeat of nothing
       {30, tag::kRepeat, 0xFF, 0xFF, 0xFF, 0x7F},  // more frames than a day holds
-      {tag::kFrameFull, 30, 1, 0x80, 0x02},        // input code 256, past the codes this game has
-      {tag::kFrameFull, 30, 0x81, 0x02},           // more changes than codes
+      {tag::kFrameFull, 30, 1, 0x80, 0x04},        // input code 512, past the codes this game has
+      {tag::kFrameFull, 30, 0x81, 0x04},           // more changes than codes
       {tag::kKey, 0x80, 0x80, 0x04},               // key 65536
       {tag::kPointer, 0x80, 0x80, 0x80, 0x02, 0},  // the pointer far off
       {0x8E, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F},  // varint past 64 bits

@@ -328,6 +328,11 @@ TEST_F(RunnerOnData, NoDrawRunsTheSameStateWithoutPictures) {
   const size_t to = drawn.find("\"Effects\"");
   ASSERT_TRUE(from != std::string::npos && to != std::string::npos && from < to);
   drawn.erase(from, to - from);
+  // The texts added to the screens come last; without pictures they are not drawn either.
+  const size_t added = drawn.find(",\n \"AddedTexts\"");
+  ASSERT_NE(added, std::string::npos);
+  drawn.erase(added, drawn.rfind('}') - added);
+  drawn.insert(added, "\n");
   EXPECT_TRUE(drawn == ReadFile(out("bare.json"))) << "a run without pictures went otherwise";
 }
 

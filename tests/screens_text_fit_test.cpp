@@ -9,6 +9,7 @@
 
 #include "engine/canvas.h"
 #include "engine/cp1251.h"
+#include "engine/pad_codes.h"
 #include "headless/runner.h"
 #include "screens/texts.h"
 #include "test_support/temp_dir.h"
@@ -109,6 +110,20 @@ TEST_F(TextFit, EveryKeyLabelFitsAKeyButton) {
     }
     EXPECT_LE(3 + widest, 99) << vt::Cp1251ToUtf8(vt::KeyLabel(action, widestCode));
   }
+}
+
+// A pad binding's label stands beside its key button (4 pixels right of it): beside the
+// right-hand column it must end on the picture. The pad buttons' own text fits them.
+TEST_F(TextFit, EveryPadLabelFitsBesideTheRightHandKeyButtons) {
+  int labels = 0;
+  for (int code = vt::pad::kFirstCode; code < vt::pad::kCodeEnd; ++code) {
+    const std::string label = vt::PadInputLabel(code);
+    if (label.empty()) continue;
+    ++labels;
+    EXPECT_LE(504 + renderer->TextWidth(label, 10, false), 639) << label;
+  }
+  EXPECT_EQ(labels, vt::pad::kMaxPads * vt::pad::kInputCount);
+  EXPECT_LE(3 + Width(vt::Utf8ToCp1251("Взять пульт"), false), 99);
 }
 
 // The names under the figures are centred on a column 150 pixels wide; a name must not

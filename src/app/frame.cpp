@@ -46,6 +46,9 @@ void RunScreenStep(Game& g) {
     case Screen::ssLevelResult:
       LevelResultStep(g);
       break;
+    case Screen::ssOptions:
+      OptionsStep(g);
+      break;
     default:
       break;  // no screen: sprites, frame rate and pointer only
   }
@@ -63,7 +66,12 @@ void FrameTick(Game& g, uint64_t nowMs) {
   g.Canvas.FontColor = kWhite;
   // Sprites show where the previous frame's step left them; this step's moves appear
   // from the next frame on.
-  if (!splash && g.DrawPictures) g.Sprites.Draw(g.BackBuffer);
+  if (!splash && g.DrawPictures) {
+    g.Sprites.Draw(g.BackBuffer);
+    // The options' sprites, outside the store, go over it; nothing of it lies where they show.
+    g.OptionsButton.Draw(g.BackBuffer);
+    for (const Sprite& b : g.OptionButtons) b.Draw(g.BackBuffer);
+  }
 
   RunScreenStep(g);
 

@@ -5,6 +5,7 @@
 
 #include "app/shell.h"
 #include "audio/audio.h"
+#include "data/places.h"
 #include "engine/bmp.h"
 #include "engine/files.h"
 #include "engine/key_codes.h"
@@ -49,11 +50,11 @@ bool ScreenshotNumber(const std::string& name, size_t& n) {
   return true;
 }
 
-// The first number with no "Screenshot" + n + ".bmp" in the working directory, names
+// The first number with no "Screenshot" + n + ".bmp" in the folder written to, names
 // compared without case. One listing of the folder: testing number after number scanned
 // the whole folder for each (3000 screenshots cost seconds per press).
 size_t FirstFreeScreenshotNumber() {
-  const std::vector<std::string> names = ListFolder("");
+  const std::vector<std::string> names = ListFolder(WriteFolder());
   std::vector<bool> taken(names.size() + 1, false);  // the answer is at most the count
   for (const std::string& name : names) {
     size_t n = 0;
@@ -70,7 +71,8 @@ size_t FirstFreeScreenshotNumber() {
 std::string TakeScreenshot(Game& g) {
   // The first free number: gaps are filled and an existing screenshot is never overwritten
   // (the lookup ignores case, so "Screenshot1.bmp" guards "screenshot1.bmp").
-  const std::string name = "screenshot" + std::to_string(FirstFreeScreenshotNumber()) + ".bmp";
+  const std::string name =
+      WriteTarget("screenshot" + std::to_string(FirstFreeScreenshotNumber()) + ".bmp");
   SaveBitmapFile(name, g.BackBuffer);
   return name;
 }
@@ -96,11 +98,17 @@ void ScreenClick(Game& g) {
     case Screen::ssSetup:
       SetupClick(g);
       break;
+    case Screen::ssSettings:
+      SettingsClick(g);
+      break;
     case Screen::ssStory:
       StoryClick(g);
       break;
     case Screen::ssLevelResult:
       LevelResultClick(g);
+      break;
+    case Screen::ssOptions:
+      OptionsClick(g);
       break;
     default:
       break;

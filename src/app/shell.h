@@ -34,7 +34,7 @@ void PointerMoved(Game& g, int x, int y);
 void ButtonPressed(Game& g, MouseButton button);
 // A button went up: MouseHeld is cleared.
 void ButtonReleased(Game& g, MouseButton button);
-// The click of the four screens that take clicks: splash, setup, story and level result.
+// The click of the screens that take clicks: splash, setup, story, level result and options.
 void ScreenClick(Game& g);
 
 // F10: writes the back buffer to the first free screenshot<n>.bmp; returns the name.

@@ -67,15 +67,19 @@ void RequirePictures(const TPlayerStack& stack, const char* recordFile, const Pi
   }
 }
 
-Sprite& Make(Game& g, SpriteKind kind, const char* name, const PictureList& list, int item,
-             int width, int height, double x, double y) {
-  Sprite& s = g.Sprites.Create(kind, name);
+Sprite& Place(Sprite& s, const PictureList& list, int item, int width, int height, double x,
+              double y) {
   s.SetPicture(&list, item);
   s.Width = width;
   s.Height = height;
   s.X = x;
   s.Y = y;
   return s;
+}
+
+Sprite& Make(Game& g, SpriteKind kind, const char* name, const PictureList& list, int item,
+             int width, int height, double x, double y) {
+  return Place(g.Sprites.Create(kind, name), list, item, width, height, x, y);
 }
 
 // The files StartUp cannot start without (each has its loader below).
@@ -193,6 +197,15 @@ void CreateSpriteCatalogue(Game& g) {
     phase = static_cast<uint8_t>(g.Random.Random(6));
     s.AnimPos = Round(phase / 2.0);
     g.FallingDecor[static_cast<size_t>(i)] = &s;
+  }
+
+  // The options' sprites, outside the store (see state/game.h): the menu's sixth item placed
+  // as a sixth menu button would be, the options screen's buttons parked.
+  g.OptionsButton.Name = "OptionsButton";
+  Place(g.OptionsButton, g.ImageList, 1, 200, 50, -100 - 10 * 6, 50 + 30 * 6);
+  for (Sprite& b : g.OptionButtons) {
+    b.Name = "OptionButtons";
+    Place(b, g.ImageList, 1, 100, 20, 0, kParkedY);
   }
 }
 

@@ -56,6 +56,18 @@ void ReportUnplayableMusic(Game& g) {
 
 void ToggleMusic(Game& g) {
   g.audio.SetMusicMuted(!g.audio.MusicMuted());
+  g.Settings.MusicOn = !g.audio.MusicMuted();
+}
+
+void ApplySoundSettings(AudioDevice& audio, const PlayerSettings& settings) {
+  audio.SetMusicVolume(settings.MusicVolume);
+  audio.SetEffectsVolume(settings.EffectsVolume);
+  audio.SetMusicRepeats(settings.MusicRepeats);
+  audio.SetMusicMuted(!settings.MusicOn);
+}
+
+void ApplySoundSettings(Game& g) {
+  ApplySoundSettings(g.audio, g.Settings);
 }
 
 }  // namespace vt

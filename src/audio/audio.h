@@ -22,7 +22,12 @@ void OpenMusic(Game& g);
 // reported once per run, like the others. Called every frame.
 void ReportUnplayableMusic(Game& g);
 
-// F9: music off, or back on. The piece keeps its place while it is silent.
+// F9: music off, or back on. The piece keeps its place while it is silent. The settings
+// follow, so the options screen shows the state and keeps it.
 void ToggleMusic(Game& g);
+
+// Hands the player's settings (levels, repeats, F9) to the sound device.
+void ApplySoundSettings(AudioDevice& audio, const PlayerSettings& settings);
+void ApplySoundSettings(Game& g);  // g.Settings to g.audio
 
 }  // namespace vt

@@ -1,5 +1,7 @@
 #include "audio/midi_file.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "engine/cp1251.h"
@@ -41,7 +43,90 @@ bool IsCompleteMidiFile(const std::vector<uint8_t>& bytes) {
   return true;
 }
 
+namespace {
+
+// Reads a variable-length quantity; false when the track ends first.
+bool ReadVarLength(const uint8_t* b, size_t end, size_t& at, uint32_t& value) {
+  value = 0;
+  for (int i = 0; i < 4; ++i) {
+    if (at >= end) return false;
+    const uint8_t c = b[at++];
+    value = value << 7 | (c & 0x7F);
+    if ((c & 0x80) == 0) return true;
+  }
+  return false;  // longer than the format allows
+}
+
+constexpr int kDrumChannel = 9;
+
+// The program changes of one track, with the bank each channel had selected then.
+void ScanTrack(const uint8_t* b, size_t at, size_t end, std::array<int, 16>& bank, MidiNeeds& out) {
+  uint8_t status = 0;
+  while (at < end) {
+    uint32_t delta = 0;
+    if (!ReadVarLength(b, end, at, delta) || at >= end) return;
+    uint8_t c = b[at];
+    if (c == 0xFF) {  // meta event: type, length, data
+      at += 2;
+      uint32_t length = 0;
+      if (at > end || !ReadVarLength(b, end, at, length) || length > end - at) return;
+      at += length;
+      continue;
+    }
+    if (c == 0xF0 || c == 0xF7) {  // system exclusive: length, data
+      ++at;
+      uint32_t length = 0;
+      if (!ReadVarLength(b, end, at, length) || length > end - at) return;
+      at += length;
+      continue;
+    }
+    if (c & 0x80) {
+      status = c;
+      ++at;
+    } else if (status == 0) {
+      return;  // data with no status before it
+    }
+    const int kind = status & 0xF0;
+    const int channel = status & 0x0F;
+    const size_t size = kind == 0xC0 || kind == 0xD0 ? 1 : 2;
+    if (end - at < size) return;
+    out.channels = static_cast<uint16_t>(out.channels | 1u << channel);
+    if (kind == 0xB0 && b[at] == 0) bank[static_cast<size_t>(channel)] = b[at + 1];
+    if (kind == 0xC0) {
+      const MidiInstrument used{channel == kDrumChannel ? 128 : bank[static_cast<size_t>(channel)],
+                                b[at]};
+      std::vector<MidiInstrument>& list = out.instruments;
+      if (std::find(list.begin(), list.end(), used) == list.end()) list.push_back(used);
+    }
+    at += size;
+  }
+}
+
+}  // namespace
+
+MidiNeeds ReadMidiNeeds(const std::vector<uint8_t>& bytes) {
+  MidiNeeds out;
+  if (!IsCompleteMidiFile(bytes)) return out;
+  const uint8_t* b = bytes.data();
+  const uint32_t tracks = GetBe16(b + 10);
+  size_t at = 8 + static_cast<size_t>(GetBe32(b + 4));
+  std::array<int, 16> bank{};  // bank select is per channel, across the tracks of a piece
+  for (uint32_t found = 0; found < tracks;) {
+    const size_t length = GetBe32(b + at + 4);
+    if (std::memcmp(b + at, "MTrk", 4) == 0) {
+      ScanTrack(b, at + 8, at + 8 + length, bank, out);
+      ++found;
+    }
+    at += 8 + length;
+  }
+  return out;
+}
+
 void CheckMusicFile(const std::string& gameName) {
+  ReadMusicFile(gameName);
+}
+
+std::vector<uint8_t> ReadMusicFile(const std::string& gameName) {
   std::vector<uint8_t> bytes;
   if (!ReadWholeFile(gameName, bytes)) {
     throw GameError("Не удалось открыть музыку " + Cp1251ToUtf8(gameName));
@@ -50,6 +135,7 @@ void CheckMusicFile(const std::string& gameName) {
     throw GameError("Музыку " + Cp1251ToUtf8(gameName) +
                     " нельзя сыграть: файл повреждён или это не MIDI.");
   }
+  return bytes;
 }
 
 }  // namespace vt

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "data/places.h"
 #include "engine/files.h"
 #include "engine/le_bytes.h"
 
@@ -18,7 +19,7 @@ void LoadKeyBindings(Game& g) {
   std::vector<uint8_t> data;
   // A short file cannot fill the one record: keep every binding as it is rather than
   // filling some of them.
-  if (!ReadWholeFile(kKeysFile, data) || data.size() < kKeysFileSize) return;
+  if (!ReadWholeFile(ReadSource(kKeysFile), data) || data.size() < kKeysFileSize) return;
   for (size_t i = 0; i < static_cast<size_t>(kKeyBindingCount); ++i) {
     g.KeyBindings[i] = GetInt32(data.data() + 4 * i);
   }
@@ -35,7 +36,7 @@ void SaveKeyBindings(const Game& g) {
   const std::vector<uint8_t> data = EncodeKeyBindings(g.KeyBindings);
   // Written beside the old file and swapped in, so a failed save never leaves a truncated
   // keys.dat behind.
-  WriteFileReplacing(kKeysFile, data);
+  WriteFileReplacing(WriteTarget(kKeysFile), data);
 }
 
 }  // namespace vt

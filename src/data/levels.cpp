@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "data/places.h"
 #include "engine/files.h"
 #include "engine/plural.h"
 #include "state/arena_grid.h"
@@ -36,7 +37,7 @@ bool ReadLevelFile(Game& g, const std::string& name) {
 
 void LoadLevelFile(Game& g, uint8_t levelNumber) {
   // A level that cannot be opened is played on the arena as it is.
-  ReadLevelFile(g, LevelFileName(std::to_string(levelNumber)));
+  ReadLevelFile(g, ReadSource(LevelFileName(std::to_string(levelNumber))));
 }
 
 }  // namespace vt

@@ -4,12 +4,11 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "data/levels.h"
+#include "data/places.h"
 #include "engine/cp1251.h"
 #include "engine/files.h"
 #include "engine/key_codes.h"
@@ -158,12 +157,10 @@ void EditorSave(Game& g) {
           static_cast<uint8_t>(g.ArenaSprite->Chip(c, r));
     }
   }
-  // A missing Levels folder is made rather than losing the drawing to a failed save.
-  std::error_code ec;
-  const std::filesystem::path folder = ResolvePath("Levels");
-  if (!std::filesystem::exists(folder, ec)) std::filesystem::create_directory(folder, ec);
+  // A missing Levels folder is made (by WriteTarget) rather than losing the drawing to a
+  // failed save.
   try {
-    WriteFileReplacing(name, image);
+    WriteFileReplacing(WriteTarget(name), image);
   } catch (const GameError& e) {
     throw GameError(std::string("Уровень не сохранён. ") + e.what());
   }
@@ -171,7 +168,7 @@ void EditorSave(Game& g) {
 }
 
 bool EditorLoad(Game& g) {
-  return ReadLevelFile(g, EditorLevelFile(g));
+  return ReadLevelFile(g, ReadSource(EditorLevelFile(g)));
 }
 
 void EditorStep(Game& g) {

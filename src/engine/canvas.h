@@ -12,10 +12,14 @@
 namespace vt {
 
 struct DrawnText {
-  std::string Text;  // Windows-1251, as given
+  std::string Text;  // Windows-1251, as given; UTF-8 when Utf8 is set
   int X = 0, Y = 0;
   uint32_t Color = 0;
   bool Bold = false;
+  bool Utf8 = false;
+  // Drawn by something added to a screen whose texts are fixed (the menu's options item):
+  // kept apart in dumps, so the screen's own texts read exactly as they always did.
+  bool Added = false;
 };
 
 // Turns a text into pixels. The real one uses SDL2_ttf; tests may use none.
@@ -49,6 +53,10 @@ class Canvas {
   bool Drawing = true;
 
   void TextOut(int x, int y, const std::string& cp1251);
+  // For texts the code page cannot hold (the arrows of pad inputs).
+  void TextOutUtf8(int x, int y, const std::string& utf8);
+  // The same, logged as an added text (DrawnText::Added).
+  void AddedTextOut(int x, int y, const std::string& cp1251);
   uint32_t Pixel(int x, int y) const;  // $00BBGGRR; 0 outside the buffer
 
   // Every text drawn since the last ClearLog, in order (for dumps and tests).
@@ -56,6 +64,8 @@ class Canvas {
   void ClearLog() { log_.clear(); }
 
  private:
+  void Draw(int x, int y, const std::string& utf8);
+
   Surface& target_;
   TextRenderer* renderer_ = nullptr;
   std::vector<DrawnText> log_;

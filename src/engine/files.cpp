@@ -239,6 +239,10 @@ WritesWithheld::~WritesWithheld() {
   --withheld;
 }
 
+bool WritesAreWithheld() {
+  return withheld > 0;
+}
+
 void CreateFolder(const std::string& gameFolder) {
   std::error_code ec;
   fs::create_directories(ResolvePath(gameFolder), ec);

@@ -51,6 +51,8 @@ class WritesWithheld {
   WritesWithheld(const WritesWithheld&) = delete;
   WritesWithheld& operator=(const WritesWithheld&) = delete;
 };
+// True while a WritesWithheld lives.
+bool WritesAreWithheld();
 
 // Makes a folder (and the folders above it) unless it is there; throws GameError.
 void CreateFolder(const std::string& gameFolder);

@@ -1,27 +1,48 @@
 #pragma once
-// Keyboard state by Windows virtual-key codes 1..255, polled once a frame.
+// The input state the rules poll once a frame: the keys by Windows virtual-key codes 1..255,
+// and every pad's inputs by the codes above them (engine/pad_codes.h).
 #include <array>
 #include <cstddef>
 #include <cstdint>
+
+#include "engine/pad_codes.h"
 
 namespace vt {
 
 class KeyboardState {
  public:
   // Codes 0 .. kCodeCount - 1 have a place; 0 never reads down.
-  static constexpr int kCodeCount = 256;
+  static constexpr int kCodeCount = pad::kCodeEnd;
 
-  bool IsDown(int32_t code) const {
-    return code >= 1 && code <= 255 && down_[static_cast<size_t>(code)];
+  // A key or pad input held: what a binding or a screen asks. The pads' plugged-in marks
+  // are no input and never read down here, whatever keys.dat binds.
+  bool IsDown(int32_t code) const { return (code <= 255 || pad::IsPadCode(code)) && Holds(code); }
+  // Every code with a place, the plugged-in marks too: what a replay writes down.
+  bool Holds(int32_t code) const {
+    return code >= 1 && code < kCodeCount && down_[static_cast<size_t>(code)];
   }
   void Set(int code, bool isDown) {
-    if (code >= 1 && code <= 255) down_[static_cast<size_t>(code)] = isDown;
+    if (code >= 1 && code < kCodeCount) down_[static_cast<size_t>(code)] = isDown;
   }
   void Clear() { down_.fill(false); }
   bool operator==(const KeyboardState&) const = default;
 
+  // Pad n (0..7) was plugged in when this frame's input was taken.
+  bool PadAttached(int padIndex) const {
+    return padIndex >= 0 && padIndex < pad::kMaxPads && Holds(pad::PluggedMark(padIndex));
+  }
+  bool AnyPadAttached() const {
+    for (int n = 0; n < pad::kMaxPads; ++n) {
+      if (PadAttached(n)) return true;
+    }
+    return false;
+  }
+  void SetPadAttached(int padIndex, bool attached) {
+    if (padIndex >= 0 && padIndex < pad::kMaxPads) Set(pad::PluggedMark(padIndex), attached);
+  }
+
  private:
-  std::array<bool, 256> down_{};
+  std::array<bool, kCodeCount> down_{};
 };
 
 // The virtual-key code of an SDL scancode, 0 for keys that report no code

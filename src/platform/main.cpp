@@ -1,7 +1,11 @@
 // Program start: the window, the game, and the message loop.
 #include <SDL.h>
+#include <pwd.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <filesystem>
@@ -10,8 +14,12 @@
 #include <system_error>
 #include <vector>
 
+#include "app/command_line.h"
 #include "app/shell.h"
+#include "audio/audio.h"
 #include "data/data_dir.h"
+#include "data/places.h"
+#include "data/settings.h"
 #include "engine/canvas.h"
 #include "engine/cp1251.h"
 #include "engine/files.h"
@@ -21,6 +29,7 @@
 #include "platform/presenter.h"
 #include "platform/screen_notice.h"
 #include "platform/sdl_host.h"
+#include "platform/sdl_pads.h"
 #include "platform/window_loop.h"
 #include "replay/format.h"
 #include "replay/game_calls.h"
@@ -59,8 +68,8 @@ void ShowNoticeBeforeExit(SDL_Window* window, vt::ScreenNotice& notice, vt::Text
 }
 
 // The game opens its files by names relative to the working directory: an installed game,
-// started from anywhere, moves into its installed data directory first.
-void EnterDataDirectory() {
+// started from anywhere, moves into its installed data directory first. True when it did.
+bool EnterDataDirectory() {
   namespace fs = std::filesystem;
   std::error_code ec;
   const fs::path here = fs::current_path(ec);
@@ -75,11 +84,40 @@ void EnterDataDirectory() {
   installed.push_back(VERTUSHAN_INSTALLED_DATA_DIR);
 #endif
   const fs::path dir = vt::FindDataDirectory(here, installed);
-  if (dir == here) return;
+  if (dir == here) return false;
   fs::current_path(dir, ec);
-  if (ec)
+  if (ec) {
     std::fprintf(stderr, "Вертушан: не удалось перейти в папку с данными %s: %s\n",
                  dir.string().c_str(), ec.message().c_str());
+    return false;
+  }
+  return true;
+}
+
+// Where the player's files go when the data folder is not his (see data/places.h). What the
+// player must hear of goes into `problems`.
+void ChoosePlayerFolder(bool installed, std::vector<std::string>& problems) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (vt::DataFolderIsWritable(fs::current_path(ec), installed)) return;
+  const char* home = std::getenv("HOME");
+  if (!home || !*home) {
+    const passwd* pw = getpwuid(getuid());
+    home = pw ? pw->pw_dir : nullptr;
+  }
+  const fs::path folder = vt::PlayerFolderFor(std::getenv("XDG_DATA_HOME"), home);
+  const char* const kLost = " Ключи, параметры, снимки экрана и уровни не сохранятся.";
+  if (folder.empty()) {
+    problems.push_back(std::string("Не найдена домашняя папка игрока.") + kLost);
+    return;
+  }
+  std::string why;
+  if (!vt::MakePlayerFolder(folder, &why)) {
+    problems.push_back("Не удалось создать папку " + folder.string() + ": " + why + "." + kLost);
+  }
+  // Set even when it could not be made: nothing may go into the shipped folder, and each
+  // write then says why it failed.
+  vt::SetPlayerFolder(folder.string());
 }
 
 // The replay named on the command line, read and checked; a message for the player when it
@@ -119,13 +157,35 @@ bool ShowReplay(SDL_Window* window, vt::SdlHost& host, vt::AudioDevice& audio,
   return loop.Run() != vt::PlaybackLoop::Outcome::Quit;
 }
 
-int RunProgram(const std::string& replayPath) {
-  EnterDataDirectory();
+int RunProgram(const vt::CommandLine& commandLine) {
+  bool installed = false;
+  if (!commandLine.dataDir.empty()) {
+    std::error_code ec;
+    std::filesystem::current_path(commandLine.dataDir, ec);
+    if (ec) {
+      std::fprintf(stderr, "Вертушан: не удалось перейти в папку %s: %s\n",
+                   commandLine.dataDir.c_str(), ec.message().c_str());
+      return 1;
+    }
+  } else {
+    installed = EnterDataDirectory();
+  }
+  std::vector<std::string> problems;
+  ChoosePlayerFolder(installed, problems);
+  std::string note, problem;
+  const vt::PlayerSettings settings = vt::LoadSettings(&note, &problem);
+  if (!note.empty()) std::fprintf(stderr, "Вертушан: %s\n", note.c_str());
+  if (!problem.empty()) problems.push_back(problem);
+
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
     std::fprintf(stderr, "Вертушан: SDL_Init: %s\n", SDL_GetError());
     return 1;
   }
   SdlSession sdl;
+  vt::SdlPads::Init();  // without pads the game is played on the keyboard
+  // Opens the sound device on a thread of its own while the window opens and the game starts
+  // up; silent, and says so once, where there is none.
+  vt::MixerAudio audio;
   // On X11 the window surface goes to the server directly (shared memory); SDL's default
   // there puts an OpenGL texture behind it, which costs a software GL stack where there is
   // no graphics card (see presenter.h). Other drivers keep SDL's choice.
@@ -133,7 +193,7 @@ int RunProgram(const std::string& replayPath) {
   if (driver && std::strcmp(driver, "x11") == 0) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   }
-  sdl.window = vt::CreateMainWindow();
+  sdl.window = vt::CreateMainWindow(commandLine.fullScreen.value_or(settings.FullScreen));
   if (!sdl.window) {
     vt::ShowError(nullptr, std::string("Не удалось открыть окно: ") + SDL_GetError());
     return 1;
@@ -142,7 +202,9 @@ int RunProgram(const std::string& replayPath) {
   SDL_StopTextInput();          // keys are polled; no input method should take any of them
 
   vt::SdlHost host(sdl.window);
-  vt::MixerAudio audio;  // silent, and says so once, where there is no sound device
+  // What the player must hear of before anything else: his folder, his settings.
+  for (const std::string& p : problems) host.ReportError(p);
+  vt::ApplySoundSettings(audio, settings);
   std::unique_ptr<vt::TextRenderer> text = vt::CreateTtfTextRenderer();
   if (!text) {
     vt::ShowError(nullptr, "Не удалось открыть шрифт DejaVu Sans Condensed (" VERTUSHAN_FONT_REGULAR
@@ -152,6 +214,7 @@ int RunProgram(const std::string& replayPath) {
 
   // A replay first; after it, or when it cannot be shown, the game at its main menu.
   bool afterReplay = false;
+  const std::string& replayPath = commandLine.replay;
   if (!replayPath.empty()) {
     vt::replay::Replay replay;
     std::string why;
@@ -182,6 +245,7 @@ int RunProgram(const std::string& replayPath) {
   try {
     game = std::make_unique<vt::Game>(replayHost, audio);
     game->Canvas.SetRenderer(text.get());
+    game->Settings = settings;
     calls = std::make_unique<vt::replay::GameCalls>(*game, &recorder);
     calls->StartUp();
   } catch (const std::exception& e) {
@@ -207,16 +271,29 @@ int RunProgram(const std::string& replayPath) {
 
 }  // namespace
 
-// vertushan [--replay FILE]
 int main(int argc, char* argv[]) {
-  std::string replayPath;
-  if (argc == 3 && std::strcmp(argv[1], "--replay") == 0) {
+  const std::string program = argc > 0 ? std::filesystem::path(argv[0]).filename().string() : "";
+  vt::CommandLine commandLine;
+  const std::string error = vt::ParseCommandLine(
+      std::vector<std::string>(argv + std::min(argc, 1), argv + argc), commandLine);
+  if (!error.empty()) {
+    std::fprintf(stderr, "%s: %s\n%s", program.c_str(), error.c_str(),
+                 vt::UsageText(program).c_str());
+    return vt::kBadCommandLineStatus;
+  }
+  if (commandLine.help) {
+    std::fputs(vt::UsageText(program).c_str(), stdout);
+    return 0;
+  }
+  if (commandLine.version) {
+    std::fputs(vt::VersionText().c_str(), stdout);
+    return 0;
+  }
+  if (!commandLine.replay.empty()) {
     // Named from where the game was started, before it moves into its data.
     std::error_code ec;
-    const std::filesystem::path p = std::filesystem::absolute(argv[2], ec);
-    replayPath = ec ? argv[2] : p.string();
-  } else if (argc != 1) {
-    std::fprintf(stderr, "usage: vertushan [--replay FILE]\n");
+    const std::filesystem::path p = std::filesystem::absolute(commandLine.replay, ec);
+    if (!ec) commandLine.replay = p.string();
   }
-  return RunProgram(replayPath);
+  return RunProgram(commandLine);
 }

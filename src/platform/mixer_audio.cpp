@@ -1,6 +1,7 @@
 #include "platform/mixer_audio.h"
 
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "audio/midi_file.h"
@@ -16,8 +17,6 @@ namespace vt {
 namespace {
 // Many bursts can sound at once; beyond this the oldest copy makes way.
 constexpr int kChannels = 32;
-// Effects play at full volume; the music sits below them so a burst is always heard over it.
-constexpr int kMusicVolume = 80;  // of 128
 
 std::vector<uint8_t> ReadEffectFile(const std::string& gameName) {
   std::vector<uint8_t> bytes;
@@ -30,77 +29,129 @@ std::vector<uint8_t> ReadEffectFile(const std::string& gameName) {
 
 #ifdef VERTUSHAN_HAVE_MIXER
 
-MixerAudio::MixerAudio(const std::string& soundFont) {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    std::fprintf(stderr, "vertushan: no sound: %s\n", SDL_GetError());
-    return;
-  }
-  // FluidSynth with the GM soundfont plays our MIDI; the built-in Timidity would need its own
-  // patch set, so keep it from claiming the files.
-  Mix_SetSoundFonts(soundFont.c_str());
-  Mix_SetTimidityCfg("/nonexistent/timidity.cfg");
-  Mix_Init(MIX_INIT_MID);
-  if (Mix_OpenAudio(22050, AUDIO_S16SYS, 2, 1024) != 0) {
-    std::fprintf(stderr, "vertushan: no sound: %s\n", Mix_GetError());
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return;
-  }
-  open_ = true;
-  Mix_AllocateChannels(kChannels);
-  Mix_VolumeMusic(kMusicVolume);
-  loader_ = std::thread([this] { LoadMusicLoop(); });
+MixerAudio::MixerAudio(std::string soundFont) : soundFont_(std::move(soundFont)) {
+  thread_ = std::thread([this] { SoundThread(); });
 }
 
-void MixerAudio::LoadMusicLoop() {
+void MixerAudio::SoundThread() {
+  OpenDevice();
+  ServeMusic();
+}
+
+void MixerAudio::OpenDevice() {
+  bool open = false;
+  int rate = 0, channels = 2;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    std::fprintf(stderr, "vertushan: no sound: %s\n", SDL_GetError());
+  } else if (Mix_OpenAudio(22050, AUDIO_S16SYS, 2, 1024) != 0) {
+    std::fprintf(stderr, "vertushan: no sound: %s\n", Mix_GetError());
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  } else {
+    open = true;
+    Uint16 format = 0;
+    Mix_QuerySpec(&rate, &format, &channels);
+    Mix_AllocateChannels(kChannels);
+  }
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    open_ = open;
+    channels_ = channels;
+    if (open) Mix_Volume(-1, MIX_MAX_VOLUME * effectsPercent_ / 100);
+    deviceKnown_ = true;
+  }
+  wake_.notify_all();
+  if (!open) return;
+  // Silent until the synthesizer is up; from then on the music is mixed in under the effects.
+  Mix_HookMusic(&MixerAudio::MixMusic, this);
+  std::string why;
+  if (!synth_.Start(soundFont_, rate, &why)) {
+    std::fprintf(stderr, "vertushan: no music: %s\n", why.c_str());
+  }
+}
+
+void MixerAudio::ServeMusic() {
   std::unique_lock<std::mutex> lock(mutex_);
+  if (!open_) return;
   while (true) {
     wake_.wait(lock, [this] {
-      return stopLoader_ || (!wantedPath_.empty() && wantedPath_ != musicPath_);
+      return stop_ || wantedPiece_ != loadedPiece_ || playWanted_ || repeatsChanged_;
     });
-    if (stopLoader_) return;
-    const std::string path = wantedPath_;
-    const std::string name = wantedName_;
-    lock.unlock();
-    Mix_Music* loaded = Mix_LoadMUS(path.c_str());
-    lock.lock();
-    if (!loaded) {
-      // It passed the file check when it was opened, but the mixer cannot decode it: it stays
-      // silent, and the game hears of it (it used to go to stderr only).
-      std::fprintf(stderr, "vertushan: cannot play %s: %s\n", path.c_str(), Mix_GetError());
-      unplayable_.push_back(name);
-      Mix_HaltMusic();
-      if (music_) Mix_FreeMusic(music_);
-      music_ = nullptr;
-      musicPath_ = path;  // not tried again until another piece is opened
-      playWanted_ = false;
+    if (stop_) return;
+    if (wantedPiece_ != loadedPiece_) {
+      const uint64_t piece = wantedPiece_;
+      const std::vector<uint8_t> bytes = wantedBytes_;
+      const std::string name = wantedName_;
+      lock.unlock();
+      // Its instruments are read from the soundfont here, before it plays: the device's
+      // thread never waits for the disk.
+      bool playable = true;
+      if (bytes.empty()) {
+        synth_.Close();
+      } else {
+        playable = synth_.Open(bytes, ReadMidiNeeds(bytes));
+      }
+      lock.lock();
+      loadedPiece_ = piece;
+      if (!playable) {
+        // It passed the file check when it was opened, but the synthesizer cannot play it (or
+        // there is none): it stays silent, and the game hears of it.
+        std::fprintf(stderr, "vertushan: cannot play %s\n", name.c_str());
+        unplayable_.push_back(name);
+        if (wantedPiece_ == piece) playWanted_ = false;
+      }
+      continue;  // a newer piece first; a play asked for meanwhile is for the newest
+    }
+    if (playWanted_ || repeatsChanged_) {
+      const bool play = playWanted_, repeats = repeats_;
+      playWanted_ = repeatsChanged_ = false;
+      lock.unlock();
+      if (play) {
+        synth_.Play(repeats);
+      } else {
+        synth_.SetRepeats(repeats);
+      }
+      lock.lock();
+    }
+  }
+}
+
+void MixerAudio::MixMusic(void* self, uint8_t* stream, int length) {
+  auto* audio = static_cast<MixerAudio*>(self);
+  const float level = audio->musicLevel_.load(std::memory_order_relaxed);
+  const int channels = audio->channels_;  // set before the hook was, never changed
+  auto* out = reinterpret_cast<int16_t*>(stream);
+  const int frames = length / (2 * channels);
+  if (channels == 2) {
+    audio->synth_.Render(out, frames, level);
+    return;
+  }
+  std::vector<int16_t>& stereo = audio->stereo_;
+  stereo.resize(static_cast<size_t>(2 * frames));
+  audio->synth_.Render(stereo.data(), frames, level);
+  for (int f = 0; f < frames; ++f) {
+    const int16_t l = stereo[static_cast<size_t>(2 * f)];
+    const int16_t r = stereo[static_cast<size_t>(2 * f + 1)];
+    int16_t* frame = out + f * channels;
+    if (channels == 1) {
+      frame[0] = static_cast<int16_t>((l + r) / 2);
       continue;
     }
-    if (path != wantedPath_) {  // another piece was opened meanwhile
-      Mix_FreeMusic(loaded);
-      continue;
-    }
-    Mix_HaltMusic();
-    if (music_) Mix_FreeMusic(music_);
-    music_ = loaded;
-    musicPath_ = path;
-    if (playWanted_) {
-      playWanted_ = false;
-      Mix_PlayMusic(music_, 1);
-    }
+    frame[0] = l;
+    frame[1] = r;
+    for (int c = 2; c < channels; ++c) frame[c] = 0;
   }
 }
 
 MixerAudio::~MixerAudio() {
-  if (!open_) return;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    stopLoader_ = true;
+    stop_ = true;
   }
-  wake_.notify_one();
-  if (loader_.joinable()) loader_.join();
+  wake_.notify_all();
+  if (thread_.joinable()) thread_.join();
+  if (!open_) return;
+  Mix_HookMusic(nullptr, nullptr);  // returns once the device no longer calls MixMusic
   Mix_HaltChannel(-1);
-  Mix_HaltMusic();
-  if (music_) Mix_FreeMusic(music_);
   for (Mix_Chunk* c : chunks_) {
     if (c) Mix_FreeChunk(c);
   }
@@ -109,10 +160,21 @@ MixerAudio::~MixerAudio() {
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+void MixerAudio::WaitForDevice() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  wake_.wait(lock, [this] { return deviceKnown_; });
+}
+
+bool MixerAudio::Open() {
+  WaitForDevice();
+  return open_;
+}
+
 void MixerAudio::LoadEffect(int item, const std::string& gameName) {
   if (item < 0 || item >= kItems) throw GameError("Нет места для звука " + gameName);
   const std::vector<uint8_t> bytes = ReadEffectFile(gameName);
-  if (!open_) return;  // silent run: the file is there, nothing will play it
+  // The chunk is made in the device's own format: the first sound waits for the device.
+  if (!Open()) return;  // silent run: the file is there, nothing will play it
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 1);
   if (!chunk) throw GameError("Не удалось загрузить звук " + gameName + ": " + Mix_GetError());
@@ -125,9 +187,9 @@ void MixerAudio::InitSound() {
 }
 
 void MixerAudio::PlayEffect(int item) {
-  if (!open_ || !initialised_ || item < 0 || item >= kItems) return;
+  if (!initialised_ || item < 0 || item >= kItems) return;
   Mix_Chunk* chunk = chunks_[static_cast<size_t>(item)];
-  if (!chunk) return;  // an effect whose file was missing stays silent
+  if (!chunk) return;  // an effect whose file was missing stays silent (or no device)
   if (Mix_PlayChannel(-1, chunk, 0) < 0) {
     // Every channel busy: the oldest copy gives way, so the newest burst is always heard.
     const int oldest = Mix_GroupOldest(-1);
@@ -139,42 +201,35 @@ void MixerAudio::PlayEffect(int item) {
 }
 
 void MixerAudio::OpenMusic(const std::string& gameName) {
-  // Checked here, as every device checks it: garbage or a cut file used to be taken, then
-  // fail silently in the loader (or play nothing) and never be reported.
+  // Checked here, as every device checks it: garbage or a cut file is refused at once.
+  std::vector<uint8_t> bytes;
   try {
-    CheckMusicFile(gameName);
+    bytes = ReadMusicFile(gameName);
   } catch (const GameError&) {
-    if (open_) {
-      // Opening closes the piece before: the one asked for is not there, so silence follows.
-      std::lock_guard<std::mutex> lock(mutex_);
-      Mix_HaltMusic();
-      playWanted_ = false;
-      wantedPath_.clear();
-      wantedName_.clear();
-    }
+    // Opening closes the piece before: silence follows.
+    std::lock_guard<std::mutex> lock(mutex_);
+    ++wantedPiece_;
+    wantedBytes_.clear();
+    wantedName_.clear();
+    playWanted_ = false;
+    wake_.notify_all();
     throw;
   }
-  if (!open_) return;
-  const std::string path = ResolvePath(gameName);
   std::lock_guard<std::mutex> lock(mutex_);
-  Mix_HaltMusic();  // closed: the next play starts from the beginning
-  playWanted_ = false;
-  wantedPath_ = path;
+  // A new piece, closed: the next play starts it from the beginning.
+  ++wantedPiece_;
+  wantedBytes_ = std::move(bytes);
   wantedName_ = gameName;
-  // The piece already loaded (a new game opens it twice) only needs to go back to its start.
-  if (!(music_ && musicPath_ == path)) wake_.notify_one();
+  playWanted_ = false;
+  wake_.notify_all();
 }
 
 void MixerAudio::PlayMusic() {
-  if (!open_) return;
   std::lock_guard<std::mutex> lock(mutex_);
-  if (wantedPath_.empty()) return;
-  if (musicPath_ != wantedPath_) {
-    playWanted_ = true;  // still loading: it starts as soon as it is in
-    return;
-  }
-  // Still sounding: it goes on where it is. Never started or ended: from the beginning, once.
-  if (music_ && !Mix_PlayingMusic()) Mix_PlayMusic(music_, 1);
+  if (wantedBytes_.empty()) return;
+  // Still sounding: it goes on. Never started or ended: from the beginning.
+  playWanted_ = true;
+  wake_.notify_all();
 }
 
 std::string MixerAudio::TakeUnplayableMusic() {
@@ -185,17 +240,43 @@ std::string MixerAudio::TakeUnplayableMusic() {
   return name;
 }
 
+void MixerAudio::UpdateMusicLevel() {
+  // F9 silences the piece; it keeps its place meanwhile.
+  musicLevel_ = muted_ ? 0.0f : musicPercent_ / 100.0f;
+}
+
 void MixerAudio::SetMusicMuted(bool muted) {
   muted_ = muted;
-  if (open_) Mix_VolumeMusic(muted ? 0 : kMusicVolume);
+  UpdateMusicLevel();
+}
+
+void MixerAudio::SetMusicVolume(int percent) {
+  musicPercent_ = percent;
+  UpdateMusicLevel();
+}
+
+void MixerAudio::SetEffectsVolume(int percent) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  effectsPercent_ = percent;
+  if (deviceKnown_ && open_) Mix_Volume(-1, MIX_MAX_VOLUME * percent / 100);
+}
+
+void MixerAudio::SetMusicRepeats(bool repeats) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  repeats_ = repeats;
+  repeatsChanged_ = true;
+  wake_.notify_all();
 }
 
 #else  // built without SDL2_mixer
 
-MixerAudio::MixerAudio(const std::string&) {
+MixerAudio::MixerAudio(std::string soundFont) : soundFont_(std::move(soundFont)) {
   std::fprintf(stderr, "vertushan: no sound: built without SDL2_mixer\n");
 }
 MixerAudio::~MixerAudio() = default;
+bool MixerAudio::Open() {
+  return false;
+}
 void MixerAudio::LoadEffect(int, const std::string& gameName) {
   ReadEffectFile(gameName);
 }
@@ -213,6 +294,9 @@ std::string MixerAudio::TakeUnplayableMusic() {
 void MixerAudio::SetMusicMuted(bool muted) {
   muted_ = muted;
 }
+void MixerAudio::SetMusicVolume(int) {}
+void MixerAudio::SetEffectsVolume(int) {}
+void MixerAudio::SetMusicRepeats(bool) {}
 
 #endif
 

@@ -29,6 +29,8 @@ class HushableAudio : public AudioDevice {
   std::string TakeUnplayableMusic() override { return device_.TakeUnplayableMusic(); }
   void SetMusicMuted(bool muted) override { device_.SetMusicMuted(muted); }
   bool MusicMuted() const override { return device_.MusicMuted(); }
+  // The levels and the repeats are the player's own, not the replayed game's: a replay that
+  // visits the options changes nothing he hears afterwards (AudioDevice's do-nothing ones).
 
  private:
   AudioDevice& device_;

@@ -38,12 +38,16 @@ void EnterWindow(SDL_Window* window) {
 
 }  // namespace
 
-SDL_Window* CreateMainWindow() {
+SDL_Window* CreateMainWindow(bool fullScreen) {
+  // Hidden until the game has loaded, like a form shown after its create handler.
+  if (!fullScreen) {
+    return SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                            kScreenWidth, kScreenHeight, SDL_WINDOW_HIDDEN);
+  }
   SDL_Rect bounds{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth, kScreenHeight};
   if (SDL_GetDisplayBounds(0, &bounds) != 0) {
     bounds = {SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth, kScreenHeight};
   }
-  // Hidden until the game has loaded, like a form shown after its create handler.
   return SDL_CreateWindow(
       kWindowTitle, bounds.x, bounds.y, bounds.w, bounds.h,
       SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);

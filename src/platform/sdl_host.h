@@ -35,8 +35,9 @@ class SdlHost : public Host {
   ScreenNotice notice_;
 };
 
-// The main window: full screen on the first display at the desktop's mode, hidden.
-SDL_Window* CreateMainWindow();
+// The main window, hidden: full screen on the first display at the desktop's mode, or a
+// 640 x 480 window in the middle of the screen.
+SDL_Window* CreateMainWindow(bool fullScreen);
 
 // Shows an error in a message box over `window` (may be null) and on stderr; stderr only
 // when no message box can be shown, and then returns false.

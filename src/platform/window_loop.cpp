@@ -8,6 +8,7 @@
 namespace vt {
 
 void WindowLoop::Run() {
+  pads_.OpenPlugged();
   if ((SDL_GetWindowFlags(window_) & (SDL_WINDOW_SHOWN | SDL_WINDOW_HIDDEN)) == SDL_WINDOW_SHOWN) {
     session_.Shown(SDL_GetTicks64());
     startup_.Shown();
@@ -88,6 +89,7 @@ void WindowLoop::PointerTo(BufferPoint p) {
 }
 
 void WindowLoop::Handle(const SDL_Event& ev, uint64_t nowMs) {
+  if (pads_.Handle(ev, nowMs)) return;
   switch (ev.type) {
     case SDL_QUIT:
       host_.CloseMainWindow();

@@ -10,6 +10,7 @@
 #include "platform/present_rect.h"
 #include "platform/presenter.h"
 #include "platform/sdl_host.h"
+#include "platform/sdl_pads.h"
 #include "platform/startup_report.h"
 #include "replay/game_calls.h"
 #include "session/frame_session.h"
@@ -58,6 +59,7 @@ class WindowLoop {
   StartupReport startup_;
   KeepGame keep_;
   FrameSession session_;
+  SdlPads pads_{session_};
   BufferPoint mouse_{-1, -1};  // where the pointer was last put
 };
 

@@ -3,6 +3,7 @@
 #include "audio/audio.h"
 #include "data/assets.h"
 #include "data/levels.h"
+#include "data/places.h"
 #include "engine/files.h"
 
 #define XXH_INLINE_ALL
@@ -29,7 +30,9 @@ uint64_t DataFilesHash() {
   std::vector<uint8_t> data;
   for (const std::string& name : GameDataFiles()) {
     add(name.data(), name.size() + 1);  // with its terminating zero
-    const bool there = ReadWholeFile(name, data);
+    // A campaign level of the player's own is the one played (data/places.h).
+    const bool level = name.rfind("Levels\\", 0) == 0;
+    const bool there = ReadWholeFile(level ? ReadSource(name) : name, data);
     const uint8_t mark = there ? 1 : 0;
     add(&mark, 1);
     if (!there) continue;

@@ -11,7 +11,8 @@ namespace vt::replay {
 // is not among them (a replay carries its key bindings).
 std::vector<std::string> GameDataFiles();
 
-// XXH3-64 over each name, whether it is there, and its contents (working directory).
+// XXH3-64 over each name, whether it is there, and its contents (working directory; a
+// campaign level of the player's own instead of the shipped one, as the game reads it).
 uint64_t DataFilesHash();
 
 // The game's version, as a replay records it.

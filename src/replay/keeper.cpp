@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "data/places.h"
 #include "engine/files.h"
 
 namespace vt::replay {
@@ -42,8 +43,10 @@ bool ParseKeptName(const std::string& name, std::pair<std::string, int>& key) {
 }  // namespace
 
 std::string KeepReplay(const std::vector<uint8_t>& file, const std::string& stamp) {
-  CreateFolder(kReplayFolder);
-  const std::string folder = std::string(kReplayFolder) + "\\";
+  // Where the game writes: the data folder, or the player's own (data/places.h).
+  const std::string replays = WriteTarget(kReplayFolder);
+  CreateFolder(replays);
+  const std::string folder = replays + (PlayerFolder().empty() ? "\\" : "/");
   std::string name = stamp + kReplayExtension;
   // Never over an older game: the clock may have been put back.
   for (int n = 2; FileExists(folder + name); ++n)
@@ -51,7 +54,7 @@ std::string KeepReplay(const std::vector<uint8_t>& file, const std::string& stam
   WriteFileReplacing(folder + name, file);
 
   std::vector<std::pair<std::pair<std::string, int>, std::string>> kept;
-  for (const std::string& entry : ListFolder(kReplayFolder)) {
+  for (const std::string& entry : ListFolder(replays)) {
     std::pair<std::string, int> key;
     if (ParseKeptName(entry, key)) kept.push_back({key, entry});
   }

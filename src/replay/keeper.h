@@ -10,7 +10,8 @@ inline constexpr const char* kReplayFolder = "replays";
 inline constexpr const char* kReplayExtension = ".vtr";
 inline constexpr size_t kKeptReplays = 20;
 
-// Writes `file` as replays\<stamp>.vtr (or <stamp>-2.vtr and on, should that name be taken),
+// Writes `file` as replays\<stamp>.vtr (or <stamp>-2.vtr and on, should that name be taken)
+// where the game writes its files (the data folder or the player's own, see data/places.h),
 // then removes the oldest of the folder's replays beyond kKeptReplays. `stamp` is the local
 // date and time as the platform gives it, "YYYY-MM-DD_HH-MM-SS", so names sort by age. Only
 // names of that form are ever removed. Returns the name written; throws GameError.

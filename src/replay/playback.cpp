@@ -128,7 +128,7 @@ Playback::Step Playback::Next() {
     if (repeatDone_ == 0) {
       for (uint32_t i = 0; i < e.changeCount; ++i) {
         const int code = static_cast<int>(replay_.changes[e.firstChange + i]);
-        input_.Set(code, !input_.IsDown(code));
+        input_.Set(code, !input_.Holds(code));
       }
     }
     nowMs_ += e.dt;

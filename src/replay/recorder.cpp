@@ -57,8 +57,7 @@ void Recorder::Frame(uint64_t nowMs, const KeyboardState& input) {
     std::vector<uint32_t> changed;
     if (!same) {
       for (int code = 0; code < KeyboardState::kCodeCount; ++code) {
-        if (input.IsDown(code) != input_.IsDown(code))
-          changed.push_back(static_cast<uint32_t>(code));
+        if (input.Holds(code) != input_.Holds(code)) changed.push_back(static_cast<uint32_t>(code));
       }
     }
     w.Varint(changed.size());

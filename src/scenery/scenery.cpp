@@ -11,13 +11,14 @@
 namespace vt {
 
 const std::string& MenuItemText(int item) {
-  static const std::array<std::string, 6> kItems = {
+  static const std::array<std::string, 7> kItems = {
       std::string(),
       Utf8ToCp1251("Начать игру"),
       Utf8ToCp1251("Настройки"),
       Utf8ToCp1251("Редактор"),
       Utf8ToCp1251("Об игре"),
       Utf8ToCp1251("Выход"),
+      Utf8ToCp1251("Параметры"),
   };
   return kItems.at(static_cast<size_t>(item));
 }
@@ -51,9 +52,14 @@ void DecorAnimateFixed(Game& g) {
   }
 }
 
+Sprite* MenuButton(Game& g, int i) {
+  return i == kOptionsItem ? &g.OptionsButton : g.MenuButtons[static_cast<size_t>(i)];
+}
+
 void MenuButtonsLeave(Game& g) {
-  for (int i = 1; i <= 5; i++) {
-    Sprite* b = g.MenuButtons[static_cast<size_t>(i)];
+  for (int i = 1; i <= kOptionsItem; i++) {
+    Sprite* b = MenuButton(g, i);
+    // The step shrinks to nothing at X -170, left of the screen: the lower buttons stop there.
     const double target = -150 - 10 * i;
     if (b->X > target) {
       b->X = b->X - Round((b->X + 150) / 20) - 1;
@@ -69,11 +75,16 @@ void LogoLeaves(Game& g) {
 }
 
 void DrawMenuTexts(Game& g) {
-  for (int i = 1; i <= 5; i++) {
+  for (int i = 1; i <= kOptionsItem; i++) {
     const std::string& text = MenuItemText(i);
-    const double x = g.MenuButtons[static_cast<size_t>(i)]->X;
+    const double x = MenuButton(g, i)->X;
     const int len = TextLength(text);
-    g.Canvas.TextOut(Round(x + 85) - Round(5.0 * len / 2), 65 + 30 * i, text);
+    const int tx = Round(x + 85) - Round(5.0 * len / 2);
+    if (i == kOptionsItem) {
+      g.Canvas.AddedTextOut(tx, 65 + 30 * i, text);
+    } else {
+      g.Canvas.TextOut(tx, 65 + 30 * i, text);
+    }
   }
 }
 

@@ -11,8 +11,8 @@ namespace vt {
 namespace {
 
 void ButtonsGlideIn(Game& g) {
-  for (int i = 1; i <= 5; i++) {
-    Sprite* b = g.MenuButtons[static_cast<size_t>(i)];
+  for (int i = 1; i <= kOptionsItem; i++) {
+    Sprite* b = MenuButton(g, i);
     // Round halves to even leaves the buttons at 40, never quite at 50.
     if (b->X < 60) {
       b->X = b->X + Round((50 - b->X) / 20);
@@ -58,6 +58,9 @@ void ChooseItem(Game& g) {
       SaveKeyBindings(g);
       g.host.CloseMainWindow();
       break;
+    case kOptionsItem:
+      g.ScreenState = Screen::ssOptions;
+      break;
     default:
       break;
   }
@@ -75,6 +78,7 @@ void ParkOtherScreens(Game& g) {
   if (g.PlayedSinceActivation == 0) {
     for (Sprite* k : g.KeyButtons) Park(k);
   }
+  for (Sprite& b : g.OptionButtons) Park(&b);
 }
 
 }  // namespace
@@ -98,21 +102,19 @@ void MainMenuStep(Game& g) {
   g.HoveredItem = 0;
   const double px = g.PointerSprite->X;
   const double py = g.PointerSprite->Y;
-  for (int i = 1; i <= 5; i++) {
-    Sprite* b = g.MenuButtons[static_cast<size_t>(i)];
+  for (int i = 1; i <= kOptionsItem; i++) {
+    Sprite* b = MenuButton(g, i);
     if (b->X + 45 < px && px < b->X + 145 && b->Y + 10 < py && py < b->Y + 30) {
       g.HoveredItem = i;
     }
   }
-  for (int i = 1; i <= 5; i++) {
-    if (i != g.HoveredItem) g.MenuButtons[static_cast<size_t>(i)]->SetPicture(&g.ImageList, 1);
+  for (int i = 1; i <= kOptionsItem; i++) {
+    if (i != g.HoveredItem) MenuButton(g, i)->SetPicture(&g.ImageList, 1);
   }
 
   if (g.MouseHeld) ChooseItem(g);
 
-  if (g.HoveredItem > 0) {
-    g.MenuButtons[static_cast<size_t>(g.HoveredItem)]->SetPicture(&g.ImageList, 4);
-  }
+  if (g.HoveredItem > 0) MenuButton(g, g.HoveredItem)->SetPicture(&g.ImageList, 4);
   DrawMenuTexts(g);
   ParkOtherScreens(g);
   for (int k = 0; k < kScrollLines; k++) g.ScrollLineY[static_cast<size_t>(k)] = 640 + 50 * k;

@@ -6,11 +6,17 @@ namespace vt {
 
 void MainMenuStep(Game& g);
 void SettingsStep(Game& g);
+// A click on the settings screen: the pad buttons act on the press, once.
+void SettingsClick(Game& g);
 void KeyCaptureStep(Game& g);
 void AboutStep(Game& g);
 void SetupStep(Game& g);
 void SetupClick(Game& g);
 void StoryStep(Game& g);
 void LevelResultStep(Game& g);
+void OptionsStep(Game& g);
+// A click on the options screen: the value under the pointer, up with the left button and
+// down with the others; "back" leaves, keeping the settings.
+void OptionsClick(Game& g);
 
 }  // namespace vt

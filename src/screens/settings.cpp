@@ -3,8 +3,10 @@
 
 #include "engine/hit_test.h"
 #include "engine/key_codes.h"
+#include "engine/pad_codes.h"
 #include "engine/rounding.h"
 #include "scenery/scenery.h"
+#include "screens/pad_buttons.h"
 #include "screens/screens.h"
 #include "screens/texts.h"
 
@@ -40,8 +42,14 @@ void DrawKeyLabels(Game& g) {
   for (int p = 0; p < 4; p++) {
     for (int a = 0; a < 5; a++) {
       const Sprite* b = KeyButton(g, p, a);
-      g.Canvas.TextOut(Round(b->X) + 3, Round(b->Y) + 2,
-                       KeyLabel(a, g.KeyBindings[static_cast<size_t>(p * 5 + a)]));
+      const int32_t code = g.KeyBindings[static_cast<size_t>(p * 5 + a)];
+      if (pad::IsPadCode(code)) {
+        // "Пульт 2: ←" does not fit in the button after the action's name: it stands beside.
+        g.Canvas.TextOut(Round(b->X) + 3, Round(b->Y) + 2, KeyActionName(a) + ":");
+        g.Canvas.TextOutUtf8(Round(b->X) + 104, Round(b->Y) + 2, PadInputLabel(code));
+      } else {
+        g.Canvas.TextOut(Round(b->X) + 3, Round(b->Y) + 2, KeyLabel(a, code));
+      }
     }
   }
 }
@@ -56,6 +64,7 @@ void SettingsStep(Game& g) {
   LogoLeaves(g);
   KeyButtonsSlideUp(g);
   for (Sprite* b : g.KeyButtons) b->SetPicture(&g.ImageList, UnderPointer(g, b) ? 4 : 1);
+  DrawPadButtons(g, true);
   if (g.MouseHeld) {
     for (int p = 0; p < 4; p++) {
       for (int a = 0; a < 5; a++) {
@@ -71,17 +80,22 @@ void SettingsStep(Game& g) {
   if (g.Keyboard.IsDown(vk::Escape)) g.ScreenState = Screen::ssMainMenu;
 }
 
+void SettingsClick(Game& g) {
+  PadButtonClick(g);
+}
+
 void KeyCaptureStep(Game& g) {
   FrameCounterStep(g);
   DecorFall(g);
   for (Sprite* b : g.KeyButtons) b->SetPicture(&g.ImageList, 1);
+  DrawPadButtons(g, false);
   DrawKeyLabels(g);
   g.Canvas.TextOut(
       240, 260,
       PlayerWord() + std::to_string(g.CapturePlayer + 1) + ":" + KeyActionName(g.CaptureAction));
-  // No early exit: with several keys down the highest code wins. Escape is never bound,
-  // and there is no cancel.
-  for (int k = 0; k <= 255; k++) {
+  // No early exit: with several keys down the highest code wins, and a pad input, above
+  // the keys, beats any key. Escape (a pad's Back too) is never bound, and there is no cancel.
+  for (int k = 0; k < pad::kCodeEnd; k++) {
     if (k != vk::Escape && g.Keyboard.IsDown(k)) {
       g.KeyBindings[static_cast<size_t>(g.CapturePlayer * 5 + g.CaptureAction)] = k;
       g.ScreenState = Screen::ssSettings;

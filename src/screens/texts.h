@@ -10,6 +10,9 @@ const std::string& KeyActionName(int action);
 // A key button's label: action name, ":", the code in decimal and, in brackets, the
 // character of that code, e.g. "Вверх:65(A)".
 std::string KeyLabel(int action, int32_t code);
+// The pad input of a binding as the settings screen names it, in UTF-8 (the arrows are not
+// in the code page): "Пульт 2: A", "Пульт 2: ←". Empty for a code of no pad input.
+std::string PadInputLabel(int32_t code);
 // "Игрок " (player), followed by a number on several screens.
 const std::string& PlayerWord();
 

@@ -105,26 +105,30 @@ class TapKeeper {
 
 // Keys are polled once a frame, so a key pressed and released between two frames (fast
 // typing in the editor, a short tap) used to be missed: such a key reads down in the next
-// frame, as TapKeeper holds a mouse tap.
+// frame, as TapKeeper holds a mouse tap. Pad inputs are kept the same way.
 class KeyTapKeeper {
  public:
-  // A key went down (virtual-key code; 0 and codes past 255 are ignored).
-  void Pressed(int key) {
-    if (key >= 1 && key <= 255) pending_[static_cast<size_t>(key)] = true;
+  // An input went down (a key or pad code; 0 and codes past the pads' are ignored).
+  void Pressed(int code) {
+    if (code >= 1 && code < pad::kCodeEnd) pending_[static_cast<size_t>(code)] = true;
+  }
+  // The pad that pressed it was unplugged: it does not count.
+  void Forget(int code) {
+    if (code >= 1 && code < pad::kCodeEnd) pending_[static_cast<size_t>(code)] = false;
   }
   // The focus went elsewhere: no key counts as down, not even one just tapped.
   void Clear() { pending_.fill(false); }
-  // A frame is about to run on `state`, filled from the device: every key pressed since the
-  // previous frame reads down in it. Then they are forgotten.
+  // A frame is about to run on `state`, filled from the devices: every input pressed since
+  // the previous frame reads down in it. Then they are forgotten.
   void AddTo(KeyboardState& state) {
-    for (int k = 1; k < 256; ++k) {
+    for (int k = 1; k < pad::kCodeEnd; ++k) {
       if (pending_[static_cast<size_t>(k)]) state.Set(k, true);
     }
     Clear();
   }
 
  private:
-  std::array<bool, 256> pending_{};
+  std::array<bool, pad::kCodeEnd> pending_{};
 };
 
 }  // namespace vt

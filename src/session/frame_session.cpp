@@ -43,7 +43,9 @@ void FrameSession::Activate() {
 
 void FrameSession::Frame(uint64_t nowMs) {
   pacer_.Fired(nowMs);
+  pads_.AddHeldTo(g_.Keyboard);
   keyTaps_.AddTo(g_.Keyboard);  // a key tapped since the last frame still counts as down
+  if (int x = 0, y = 0; pads_.SteerPointer(g_, x, y)) PointerMoved(x, y);
   calls_.FrameTick(nowMs);
   frames_++;
   if (taps_.FrameRan()) calls_.ButtonReleased(heldBackRelease_);
@@ -80,6 +82,33 @@ void FrameSession::ButtonUp(MouseButton button, uint64_t nowMs) {
 
 void FrameSession::ButtonUpAtOnce(MouseButton button) {
   calls_.ButtonReleased(button);
+}
+
+int FrameSession::PadAttached(const std::string& id, int64_t instance, const std::string& name) {
+  return pads_.Attach(id, instance, name);
+}
+
+void FrameSession::PadDetached(int64_t instance, uint64_t nowMs) {
+  padEventMs_ = nowMs;
+  pads_.Detach(instance, *this);
+}
+
+void FrameSession::PadButton(int64_t instance, pad::Button button, bool down, uint64_t nowMs) {
+  padEventMs_ = nowMs;
+  pads_.Button(g_, instance, button, down, !focus_.KnownUnfocused(), *this);
+}
+
+void FrameSession::PadAxis(int64_t instance, pad::Axis axis, int value, uint64_t nowMs) {
+  padEventMs_ = nowMs;
+  pads_.Axis(g_, instance, axis, value, !focus_.KnownUnfocused(), *this);
+}
+
+void FrameSession::PointerButton(bool down) {
+  if (down) {
+    ButtonDown(MouseButton::Left);
+  } else {
+    ButtonUp(MouseButton::Left, padEventMs_);
+  }
 }
 
 }  // namespace vt

@@ -7,15 +7,19 @@
 // Every handler call it makes goes through GameCalls, so the window and the runner record
 // (and a replay plays back) the very calls that reached the game.
 #include <cstdint>
+#include <string>
 
 #include "app/shell.h"
+#include "pads/controls.h"
+#include "pads/pad_router.h"
 #include "replay/game_calls.h"
 #include "session/frame_pacing.h"
+#include "session/pad_input.h"
 #include "state/game.h"
 
 namespace vt {
 
-class FrameSession {
+class FrameSession : private pad::Sink {
  public:
   explicit FrameSession(replay::GameCalls& calls) : calls_(calls), g_(calls.game()) {}
   FrameSession(const FrameSession&) = delete;
@@ -38,7 +42,8 @@ class FrameSession {
   // The activation handler, the first time only.
   void Activate();
   // One frame tick at nowMs on the keyboard the caller has just filled from the device, with
-  // the keys tapped since the previous frame added; then a held-back release is delivered.
+  // what the pads hold and the inputs tapped since the previous frame added, after a pad
+  // steering the pointer has moved it; then a held-back release is delivered.
   void Frame(uint64_t nowMs);
   // Frames run so far.
   int64_t FramesRun() const { return frames_; }
@@ -63,7 +68,22 @@ class FrameSession {
   // A release delivered at once, whatever the frames: a script's exact event.
   void ButtonUpAtOnce(MouseButton button);
 
+  // Pads, as the device reports them (see PadInput). A press becomes a key press (KeyDown)
+  // of its code or of Escape, or a left button press on the screens worked with the pointer;
+  // the inputs a pad holds read down in every frame until it lets go or is unplugged.
+  // Returns the pad's number (0..7), or -1 when eight are plugged in already.
+  int PadAttached(const std::string& id, int64_t instance, const std::string& name);
+  void PadDetached(int64_t instance, uint64_t nowMs);
+  void PadButton(int64_t instance, pad::Button button, bool down, uint64_t nowMs);
+  void PadAxis(int64_t instance, pad::Axis axis, int value, uint64_t nowMs);
+  const pad::PadSet& Pads() const { return pads_.Pads(); }
+
  private:
+  // Where a routed pad press goes in.
+  void InputPressed(int code) override { KeyDown(code); }
+  void InputCancelled(int code) override { keyTaps_.Forget(code); }
+  void PointerButton(bool down) override;
+
   replay::GameCalls& calls_;
   Game& g_;
   FramePacer pacer_;
@@ -73,6 +93,8 @@ class FrameSession {
   MouseButton heldBackRelease_ = MouseButton::Left;
   bool activated_ = false;
   int64_t frames_ = 0;
+  PadInput pads_;
+  uint64_t padEventMs_ = 0;  // the time of the pad event being routed
 };
 
 }  // namespace vt

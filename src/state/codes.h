@@ -16,6 +16,7 @@ enum class Screen : uint8_t {
   ssStory = 6,
   ssPlay = 7,
   ssLevelResult = 8,
+  ssOptions = 9,  // the player's options, reached from the menu's sixth item
   ssSplash = 99,
 };
 

@@ -29,5 +29,8 @@ constexpr int kDecorCount = 31;
 constexpr int kScrollLines = 201;
 constexpr int kKeyActions = 5;  // up, down, left, right, bomb
 constexpr int kKeyBindingCount = kPlayerSlots * kKeyActions;
+// The options screen: one button per option, then "back".
+constexpr int kOptionRows = 5;
+constexpr int kOptionButtons = kOptionRows + 1;
 
 }  // namespace vt

@@ -7,6 +7,7 @@
 //   the machine side, here: the host and the sound device, the back buffer and its text
 //   canvas, the keyboard of the current frame, the frame-rate counter, the sprite store and
 //   the pictures.
+#include <array>
 #include <cstdint>
 
 #include "engine/canvas.h"
@@ -18,6 +19,7 @@
 #include "state/dimensions.h"
 #include "state/game_state.h"
 #include "state/host.h"
+#include "state/player_settings.h"
 #include "state/sprite_catalogue.h"
 
 namespace vt {
@@ -32,6 +34,10 @@ class Game : public GameState, public SpriteCatalogue {
   Host& host;
   AudioDevice& audio;
 
+  // The player's settings, read by the program before the game starts (the defaults in the
+  // headless runner and the tests); the options screen changes them. No rule reads them.
+  PlayerSettings Settings;
+
   // Drawing and input of the frame. The frame rate is the machine's: it is drawn, never
   // used by a rule.
   Surface BackBuffer{kScreenWidth, kScreenHeight};
@@ -45,6 +51,11 @@ class Game : public GameState, public SpriteCatalogue {
 
   // Every sprite of the run; their values are part of the play state.
   SpriteEngine Sprites;
+  // The menu's sixth item, «Параметры», and the options screen's buttons (its five values,
+  // then «Назад»). Drawn over the store's sprites, and kept out of the store and the play
+  // state: no rule of play reads them, and games hash as they did before the options were.
+  Sprite OptionsButton;
+  std::array<Sprite, kOptionButtons> OptionButtons;
 
   // Image lists, loaded at start-up.
   PictureList ImageList{"ImageList"};

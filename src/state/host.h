@@ -37,6 +37,11 @@ class AudioDevice {
   // F9: silences the music or brings it back; the piece keeps running meanwhile.
   virtual void SetMusicMuted(bool) {}
   virtual bool MusicMuted() const { return false; }
+  // The player's levels in percent of the game's own (100: as the game has always sounded).
+  virtual void SetMusicVolume(int) {}
+  virtual void SetEffectsVolume(int) {}
+  // Whether a piece starts again when it ends; the game's pieces play once unless asked.
+  virtual void SetMusicRepeats(bool) {}
 };
 
 }  // namespace vt

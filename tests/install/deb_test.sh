@@ -4,8 +4,9 @@
 # of the game:
 # - the headless runner walks every screen on the installed data and must give exactly the
 #   pictures and state it gives on the generator's own output, with no error;
-# - the installed game itself starts on a virtual X display, finds its data by itself (its
-#   F10 screenshot lands in the installed data folder) and ends with F12, status 0.
+# - the installed game itself starts on a virtual X display, finds its data by itself, writes
+#   its F10 screenshot into the player's own folder (never into the installed one) and ends
+#   with F12, status 0.
 #   deb_test.sh <build dir> <vertushan-headless> <source dir>
 set -u
 
@@ -106,6 +107,9 @@ python3 -c 'import json, sys; e = json.load(open(sys.argv[1]))["Errors"]; sys.ex
 HOME=$work/home XDG_DATA_HOME=$work/home/.local/share XDG_CONFIG_HOME=$work/home/.config \
   timeout -k 5 45 xvfb-run -a -s "-screen 0 800x600x24" "$0" --inside "$game" "$work" ||
   fail "see above (status $?)"
-[ -f "$data/screenshot0.bmp" ] || fail "F10 left no screenshot0.bmp in the installed data folder"
+# What it writes goes to the player's own folder; the installed files stay as shipped.
+own=$work/home/.local/share/vertushan
+[ -f "$own/screenshot0.bmp" ] || fail "F10 left no screenshot0.bmp in the player's folder $own"
+[ ! -e "$data/screenshot0.bmp" ] || fail "F10 wrote into the installed data folder"
 
 echo "deb_package: passed"

@@ -45,9 +45,15 @@ class RecordingAudio : public AudioDevice {
   }
   void SetMusicMuted(bool muted) override { musicMuted = muted; }
   bool MusicMuted() const override { return musicMuted; }
+  void SetMusicVolume(int percent) override { musicVolume = percent; }
+  void SetEffectsVolume(int percent) override { effectsVolume = percent; }
+  void SetMusicRepeats(bool repeats) override { musicRepeats = repeats; }
 
   bool initialised = false;
   bool musicMuted = false;
+  int musicVolume = 100;
+  int effectsVolume = 100;
+  bool musicRepeats = false;
   std::vector<std::string> loaded;
   std::vector<int> effects;
   std::vector<std::string> opened;

@@ -101,6 +101,24 @@ void IntMember(JsonWriter& w, const char* name, int64_t v) {
   w.Int(v);
 }
 
+// The texts of the last frame, in drawing order: the screens' own, or the added ones.
+void WriteTexts(JsonWriter& w, const std::vector<DrawnText>& log, bool added) {
+  w.BeginArray();
+  for (const DrawnText& t : log) {
+    if (t.Added != added) continue;
+    w.BeginObject();
+    w.Key("text");
+    w.String(t.Utf8 ? t.Text : Cp1251ToUtf8(t.Text));
+    IntMember(w, "x", t.X);
+    IntMember(w, "y", t.Y);
+    IntMember(w, "color", t.Color);
+    w.Key("bold");
+    w.Bool(t.Bold);
+    w.EndObject();
+  }
+  w.EndArray();
+}
+
 }  // namespace
 
 std::string DumpJson(const Game& g, const DumpExtras& x) {
@@ -223,19 +241,7 @@ std::string DumpJson(const Game& g, const DumpExtras& x) {
 
   if (g.DrawPictures) {  // without pictures no text was drawn either
     w.Key("Texts");
-    w.BeginArray();
-    for (const DrawnText& t : g.Canvas.Log()) {
-      w.BeginObject();
-      w.Key("text");
-      w.String(Cp1251ToUtf8(t.Text));
-      IntMember(w, "x", t.X);
-      IntMember(w, "y", t.Y);
-      IntMember(w, "color", t.Color);
-      w.Key("bold");
-      w.Bool(t.Bold);
-      w.EndObject();
-    }
-    w.EndArray();
+    WriteTexts(w, g.Canvas.Log(), false);
   }
   w.Key("Effects");
   WriteNumbers(w, x.effects);
@@ -258,9 +264,43 @@ std::string DumpJson(const Game& g, const DumpExtras& x) {
   IntMember(w, "FullScreenToggles", x.fullScreenToggles);
   w.Key("MusicMuted");
   w.Bool(x.musicMuted);
+  w.Key("Pads");
+  w.BeginArray();
+  for (const pad::PadInfo& p : x.pads) {
+    w.BeginObject();
+    w.Key("Attached");
+    w.Bool(p.attached);
+    w.Key("Name");
+    w.String(p.name);
+    w.EndObject();
+  }
+  w.EndArray();
   // Last, so every key before it reads as it always did.
   w.Key("StateHash");
   w.String(HashText(PlayStateHash(g)));
+
+  // Added with the options, after all the above, which reads as it always did.
+  w.Key("OptionsButton");
+  WriteSprite(w, &g.OptionsButton);
+  w.Key("OptionButtons");
+  w.BeginArray();
+  for (const Sprite& b : g.OptionButtons) WriteSprite(w, &b);
+  w.EndArray();
+  w.Key("Settings");
+  w.BeginObject();
+  IntMember(w, "MusicVolume", g.Settings.MusicVolume);
+  IntMember(w, "EffectsVolume", g.Settings.EffectsVolume);
+  w.Key("MusicRepeats");
+  w.Bool(g.Settings.MusicRepeats);
+  w.Key("FullScreen");
+  w.Bool(g.Settings.FullScreen);
+  w.Key("MusicOn");
+  w.Bool(g.Settings.MusicOn);
+  w.EndObject();
+  if (g.DrawPictures) {
+    w.Key("AddedTexts");
+    WriteTexts(w, g.Canvas.Log(), true);
+  }
   w.EndObject();
   return w.Text();
 }

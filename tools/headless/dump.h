@@ -1,10 +1,12 @@
 #pragma once
 // The game state as one JSON object, members named as the game's rules name them.
 // Texts are converted from Windows-1251 to UTF-8.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "pads/pad_set.h"
 #include "state/game.h"
 
 namespace vt::headless {
@@ -20,6 +22,7 @@ struct DumpExtras {
   bool windowClosed = false;
   int fullScreenToggles = 0;
   bool musicMuted = false;
+  std::array<pad::PadInfo, pad::kMaxPads> pads;  // by pad number - 1
 };
 
 std::string DumpJson(const Game& g, const DumpExtras& extras);

@@ -18,6 +18,7 @@
 #include "engine/files.h"
 #include "engine/key_codes.h"
 #include "headless/dump.h"
+#include "pads/controls.h"
 #include "replay/playback.h"
 #include "state/play_state.h"
 
@@ -101,6 +102,55 @@ bool ParseKey(const std::string& word, int64_t& code) {
     return true;
   }
   return false;
+}
+
+// What follows the first `words` words of a line, trimmed.
+std::string RestAfterWords(const std::string& line, int words) {
+  size_t at = 0;
+  for (int i = 0; i < words; ++i) {
+    at = line.find_first_not_of(" \t\r\f\v", at);
+    if (at == std::string::npos) return {};
+    at = line.find_first_of(" \t\r\f\v", at);
+    if (at == std::string::npos) return {};
+  }
+  return Trim(line.substr(at));
+}
+
+// pad N attach [NAME] | detach | button B down|up | axis A V
+std::string ParsePad(const std::vector<std::string>& w, const std::string& line, Command& c) {
+  if (w.size() < 3) return "'pad' needs a pad number and what the pad does";
+  if (!ParseInt(w[1], 1, pad::kMaxPads, c.a)) return "bad pad number '" + w[1] + "' (1..8)";
+  const std::string what = Lower(w[2]);
+  if (what == "attach") {
+    c.file = RestAfterWords(line, 3);  // the name may hold spaces
+    c.op = Command::Op::PadAttach;
+    return {};
+  }
+  if (what == "detach") {
+    if (w.size() > 3) return "too many arguments to 'pad " + w[1] + " detach'";
+    c.op = Command::Op::PadDetach;
+    return {};
+  }
+  if (what != "button" && what != "axis")
+    return "expected 'attach', 'detach', 'button' or 'axis', got '" + w[2] + "'";
+  if (w.size() != 5) return "'pad " + w[1] + " " + w[2] + "' needs 2 arguments";
+  if (what == "button") {
+    pad::Button button;
+    if (!pad::ButtonFromName(Lower(w[3]), button)) return "bad pad button '" + w[3] + "'";
+    c.b = static_cast<int64_t>(button);
+    const std::string dir = Lower(w[4]);
+    if (dir != "down" && dir != "up") return "expected 'down' or 'up', got '" + w[4] + "'";
+    c.c = dir == "down" ? 1 : 0;
+    c.op = Command::Op::PadButton;
+    return {};
+  }
+  pad::Axis axis;
+  if (!pad::AxisFromName(Lower(w[3]), axis)) return "bad pad axis '" + w[3] + "'";
+  c.b = static_cast<int64_t>(axis);
+  if (!ParseInt(w[4], pad::kAxisMin, pad::kAxisMax, c.c))
+    return "bad axis value '" + w[4] + "' (-32768..32767)";
+  c.op = Command::Op::PadAxis;
+  return {};
 }
 
 void EnsureParentDir(const std::string& file) {
@@ -208,6 +258,8 @@ std::string ParseScript(const std::string& text, std::vector<Command>& out) {
       c.file = Trim(Trim(line).substr(w[0].size()));
       if (c.file.empty()) return fail("'" + w[0] + "' needs a file name");
       c.op = cmd == "dump" ? Command::Op::Dump : Command::Op::Screenshot;
+    } else if (cmd == "pad") {
+      if (auto e = ParsePad(w, line, c); !e.empty()) return fail(e);
     } else {
       return fail("unknown command '" + w[0] + "'");
     }
@@ -307,13 +359,11 @@ std::string Runner::PlayReplay(const replay::Replay& r, bool verify, std::string
 }
 
 void Runner::SyncKeyboard() {
-  // The game sees no key down while its window is not in the foreground.
+  // The game sees no key down while its window is not in the foreground. The keys only, as
+  // the window's device does: the pads' part is the frame session's, set at each frame.
   Game& g = *game_;
-  g.Keyboard.Clear();
-  if (!session_->Focused(clock_)) return;
-  for (int k = 1; k < 256; ++k) {
-    if (held_[static_cast<size_t>(k)]) g.Keyboard.Set(k, true);
-  }
+  const bool focused = session_->Focused(clock_);
+  for (int k = 1; k < 256; ++k) g.Keyboard.Set(k, focused && held_[static_cast<size_t>(k)]);
 }
 
 void Runner::RunFrame() {
@@ -335,6 +385,7 @@ std::string Runner::Dump() {
   x.windowClosed = host_.closeRequested;
   x.fullScreenToggles = host_.fullScreenToggles;
   x.musicMuted = audio_.musicMuted;
+  for (int n = 0; n < pad::kMaxPads; ++n) x.pads[static_cast<size_t>(n)] = session_->Pads().Info(n);
   return DumpJson(*game_, x);
 }
 
@@ -404,6 +455,12 @@ std::string Runner::Execute(const Command& c) {
       if (!out) return fail("cannot write " + c.file);
       break;
     }
+    case Command::Op::PadAttach:
+    case Command::Op::PadDetach:
+    case Command::Op::PadButton:
+    case Command::Op::PadAxis:
+      if (!closed) return ExecutePad(c);
+      break;
     case Command::Op::Screenshot:
       if (!g.DrawPictures) return fail("no pictures are made with --no-draw");
       if (session.FramesRun() == 0) return fail("no frame has been presented yet");
@@ -413,6 +470,43 @@ std::string Runner::Execute(const Command& c) {
       } catch (const std::exception& e) {
         return fail(e.what());
       }
+      break;
+  }
+  return {};
+}
+
+std::string Runner::ExecutePad(const Command& c) {
+  FrameSession& session = *session_;
+  const std::string number = std::to_string(c.a);
+  auto fail = [&](const std::string& why) {
+    return "line " + std::to_string(c.line) + ": pad " + number + " " + why;
+  };
+  int64_t& instance = padInstance_[static_cast<size_t>(c.a - 1)];
+  if (c.op == Command::Op::PadAttach) {
+    if (instance >= 0) return fail("is plugged in already");
+    const int64_t connection = nextPadInstance_++;
+    // One id per script pad, so that a pad plugged back in is matched to its number as a
+    // real one is by its GUID.
+    const int n = session.PadAttached("headless pad " + number, connection,
+                                      c.file.empty() ? "Headless pad " + number : c.file);
+    if (n != c.a - 1) {
+      return fail("became pad " + std::to_string(n + 1) +
+                  ": pads are numbered in the order they are first plugged in");
+    }
+    instance = connection;
+    return {};
+  }
+  if (instance < 0) return fail("is not plugged in");
+  switch (c.op) {
+    case Command::Op::PadDetach:
+      session.PadDetached(instance, clock_);
+      instance = -1;
+      break;
+    case Command::Op::PadButton:
+      session.PadButton(instance, static_cast<pad::Button>(c.b), c.c != 0, clock_);
+      break;
+    default:
+      session.PadAxis(instance, static_cast<pad::Axis>(c.b), static_cast<int>(c.c), clock_);
       break;
   }
   return {};

@@ -73,12 +73,18 @@ struct Command {
     Activate,
     Deactivate,
     Dump,
-    Screenshot
+    Screenshot,
+    PadAttach,
+    PadDetach,
+    PadButton,
+    PadAxis
   };
   int line = 0;
   Op op = Op::Frames;
-  int64_t a = 0, b = 0;  // frame count; key code; mouse x, y; button (0 left, 1 right, 2 middle)
-  std::string file;
+  // Frame count; key code; mouse x, y; button (0 left, 1 right, 2 middle); pad number 1..8,
+  // its button and 1 down / 0 up, or its axis and value.
+  int64_t a = 0, b = 0, c = 0;
+  std::string file;  // also a pad's name
 };
 
 // Parses a whole script; on error returns "line N: ..." and leaves `out` incomplete.
@@ -128,6 +134,7 @@ class Runner {
 
  private:
   std::string Execute(const Command& c);
+  std::string ExecutePad(const Command& c);
   void RunFrame();
   void SyncKeyboard();
   std::string EnterDataDir();
@@ -146,6 +153,10 @@ class Runner {
   bool started_ = false;
   std::unique_ptr<FrameSession> session_;  // the window's own rules of frames and focus
   std::array<bool, 256> held_{};
+  // The connection of each script pad while plugged in (-1 when not): a new one at every
+  // attach, as a device gets.
+  std::array<int64_t, pad::kMaxPads> padInstance_{-1, -1, -1, -1, -1, -1, -1, -1};
+  int64_t nextPadInstance_ = 0;
 };
 
 }  // namespace vt::headless

@@ -1,0 +1,157 @@
+#include "data/settings.h"
+
+#include <charconv>
+#include <cstddef>
+#include <filesystem>
+#include <system_error>
+
+#include "data/places.h"
+#include "engine/files.h"
+
+namespace vt {
+
+namespace {
+
+std::string Trim(const std::string& s) {
+  const char* ws = " \t\r";
+  const size_t b = s.find_first_not_of(ws);
+  if (b == std::string::npos) return {};
+  return s.substr(b, s.find_last_not_of(ws) - b + 1);
+}
+
+bool ReadVolume(const std::string& v, int& out) {
+  int n = 0;
+  const auto r = std::from_chars(v.data(), v.data() + v.size(), n);
+  if (r.ec != std::errc() || r.ptr != v.data() + v.size() || n < 0 || n > 100) return false;
+  out = n;
+  return true;
+}
+
+bool ReadSwitch(const std::string& v, bool& out) {
+  for (const char* yes : {"yes", "on", "true", "1"}) {
+    if (v == yes) {
+      out = true;
+      return true;
+    }
+  }
+  for (const char* no : {"no", "off", "false", "0"}) {
+    if (v == no) {
+      out = false;
+      return true;
+    }
+  }
+  return false;
+}
+
+// Each name with how its value is read; the file is written in this order.
+struct Field {
+  const char* name;
+  bool (*read)(const std::string&, PlayerSettings&);
+  std::string (*write)(const PlayerSettings&);
+};
+
+std::string YesNo(bool b) {
+  return b ? "yes" : "no";
+}
+
+const Field kFields[] = {
+    {"music_volume",
+     [](const std::string& v, PlayerSettings& s) { return ReadVolume(v, s.MusicVolume); },
+     [](const PlayerSettings& s) { return std::to_string(s.MusicVolume); }},
+    {"effects_volume",
+     [](const std::string& v, PlayerSettings& s) { return ReadVolume(v, s.EffectsVolume); },
+     [](const PlayerSettings& s) { return std::to_string(s.EffectsVolume); }},
+    {"music_repeats",
+     [](const std::string& v, PlayerSettings& s) { return ReadSwitch(v, s.MusicRepeats); },
+     [](const PlayerSettings& s) { return YesNo(s.MusicRepeats); }},
+    {"full_screen",
+     [](const std::string& v, PlayerSettings& s) { return ReadSwitch(v, s.FullScreen); },
+     [](const PlayerSettings& s) { return YesNo(s.FullScreen); }},
+    {"music", [](const std::string& v, PlayerSettings& s) { return ReadSwitch(v, s.MusicOn); },
+     [](const PlayerSettings& s) { return std::string(s.MusicOn ? "on" : "off"); }},
+};
+
+// "строка 3", "строки 3, 5" ... at most a few numbers: a binary file has hundreds of lines.
+std::string NameLines(const std::vector<int>& lines) {
+  constexpr size_t kShown = 5;
+  std::string text = lines.size() == 1 ? "не прочитана строка " : "не прочитаны строки ";
+  for (size_t i = 0; i < lines.size() && i < kShown; ++i) {
+    if (i > 0) text += ", ";
+    text += std::to_string(lines[i]);
+  }
+  if (lines.size() > kShown) text += " и ещё " + std::to_string(lines.size() - kShown);
+  return text;
+}
+
+}  // namespace
+
+std::string EncodeSettings(const PlayerSettings& s) {
+  std::string text;
+  for (const Field& f : kFields) text += std::string(f.name) + " = " + f.write(s) + "\n";
+  return text;
+}
+
+void DecodeSettings(const std::string& text, PlayerSettings& out, std::vector<int>* badLines) {
+  int number = 0;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = Trim(text.substr(at, end - at));
+    at = end + 1;
+    ++number;
+    if (line.empty() || line[0] == '#' || line[0] == ';') continue;
+    const size_t eq = line.find('=');
+    bool read = false;
+    bool known = false;
+    if (eq != std::string::npos) {
+      const std::string name = Trim(line.substr(0, eq));
+      const std::string value = Trim(line.substr(eq + 1));
+      for (const Field& f : kFields) {
+        if (name != f.name) continue;
+        known = true;
+        // Read into a copy: a bad value leaves the setting as it was.
+        PlayerSettings s = out;
+        if (f.read(value, s)) {
+          out = s;
+          read = true;
+        }
+      }
+      if (!known && !name.empty()) read = true;  // a later version's setting
+    }
+    if (!read && badLines) badLines->push_back(number);
+  }
+}
+
+PlayerSettings LoadSettings(std::string* note, std::string* problem) {
+  PlayerSettings s;
+  const std::string name = ReadSource(kSettingsFile);
+  std::error_code ec;
+  if (!std::filesystem::exists(ResolvePath(name), ec)) {
+    if (note) *note = "Файла параметров " + name + " нет: взяты параметры по умолчанию.";
+    return s;
+  }
+  std::vector<uint8_t> bytes;
+  std::string why;
+  if (!ReadWholeFile(name, bytes, &why)) {
+    if (problem) {
+      *problem = "Не удалось прочитать файл параметров " + name + ": " + why +
+                 ". Взяты параметры по умолчанию.";
+    }
+    return s;
+  }
+  std::vector<int> bad;
+  DecodeSettings(std::string(bytes.begin(), bytes.end()), s, &bad);
+  if (!bad.empty() && problem) {
+    *problem = "Файл параметров " + name + " повреждён: " + NameLines(bad) +
+               ". Вместо непрочитанного взяты значения по умолчанию.";
+  }
+  return s;
+}
+
+void SaveSettings(const PlayerSettings& s) {
+  const std::string text = EncodeSettings(s);
+  WriteFileReplacing(WriteTarget(kSettingsFile), std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+}  // namespace vt

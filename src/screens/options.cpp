@@ -1,0 +1,179 @@
+// The options screen: music and effects levels, repeating music, how the game starts, F9.
+// One row per option, its name on the left and its value on a button that slides up like the
+// key buttons; a left click raises or switches the value, a right click lowers it. Escape or
+// "Назад" returns to the menu and keeps the settings in their file.
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <string>
+
+#include "audio/audio.h"
+#include "data/settings.h"
+#include "engine/cp1251.h"
+#include "engine/files.h"
+#include "engine/hit_test.h"
+#include "engine/key_codes.h"
+#include "engine/rounding.h"
+#include "scenery/scenery.h"
+#include "screens/screens.h"
+
+namespace vt {
+namespace {
+
+enum Row { kMusicVolumeRow, kEffectsVolumeRow, kRepeatsRow, kStartRow, kMusicRow };
+constexpr int kBackButton = kOptionRows;
+
+constexpr int kNameX = 130;
+constexpr int kValueX = 330;
+constexpr int kBackX = 230;
+// Resting rows: the first at 120, one every 40 pixels; "back" under them.
+constexpr int RowY(int button) {
+  return button == kBackButton ? 120 + 40 * kOptionRows + 20 : 120 + 40 * button;
+}
+
+// The screen's texts, converted once.
+enum TextId {
+  kTitle,
+  kBack,
+  kHint,
+  kStartHint,
+  kYes,
+  kNo,
+  kFullScreen,
+  kWindow,
+  kOn,
+  kOff,
+  kFirstRowName
+};
+const std::string& Text(int id) {
+  static const std::array<std::string, kFirstRowName + kOptionRows> kTexts = [] {
+    const char* const utf8[] = {
+        "Параметры", "Назад", "Левая кнопка мыши — больше, правая — меньше. Esc — назад.",
+        "Способ запуска подействует со следующего раза; F11 переключает сразу.", "да", "нет",
+        "во весь экран", "в окне", "включена", "выключена",
+        // The rows' names, in row order.
+        "Громкость музыки", "Громкость звуков", "Повторять музыку", "Запуск игры", "Музыка (F9)"};
+    std::array<std::string, kFirstRowName + kOptionRows> texts;
+    for (size_t i = 0; i < texts.size(); ++i) texts[i] = Utf8ToCp1251(utf8[i]);
+    return texts;
+  }();
+  return kTexts.at(static_cast<size_t>(id));
+}
+
+std::string RowValue(const Game& g, int row) {
+  const PlayerSettings& s = g.Settings;
+  switch (row) {
+    case kMusicVolumeRow:
+      return std::to_string(s.MusicVolume) + "%";
+    case kEffectsVolumeRow:
+      return std::to_string(s.EffectsVolume) + "%";
+    case kRepeatsRow:
+      return Text(s.MusicRepeats ? kYes : kNo);
+    case kStartRow:
+      return Text(s.FullScreen ? kFullScreen : kWindow);
+    default:
+      return Text(s.MusicOn ? kOn : kOff);
+  }
+}
+
+bool UnderPointer(const Game& g, const Sprite* b) {
+  return PointInRect(g.PointerSprite->X, g.PointerSprite->Y, b->X, b->Y, b->Width, b->Height);
+}
+
+// Up from where the menu parked them, slowing down, the last pixels one at a time.
+void ButtonsSlideUp(Game& g) {
+  for (int i = 0; i < kOptionButtons; i++) {
+    Sprite* b = &g.OptionButtons[static_cast<size_t>(i)];
+    b->X = i == kBackButton ? kBackX : kValueX;
+    const int target = RowY(i);
+    if (b->Y > target)
+      b->Y = std::max<double>(target, b->Y - std::max(1, Round((b->Y - target) / 8)));
+  }
+}
+
+// Past either end a level comes round to the other, so that one button reaches every level
+// (a pad clicks with the left one only).
+int Stepped(int volume, int step) {
+  const int next = volume + step;
+  if (next > 100) return volume >= 100 ? 0 : 100;
+  if (next < 0) return volume <= 0 ? 100 : 0;
+  return next;
+}
+
+void Leave(Game& g) {
+  g.ScreenState = Screen::ssMainMenu;
+  try {
+    SaveSettings(g.Settings);
+  } catch (const GameError& e) {
+    // They still hold for this run.
+    g.host.ReportError(std::string("Параметры не сохранены. ") + e.what());
+  }
+}
+
+void DrawTexts(Game& g) {
+  g.Canvas.Bold = true;
+  g.Canvas.TextOut(kNameX, Round(g.OptionButtons[0].Y) - 40, Text(kTitle));
+  g.Canvas.Bold = false;
+  for (int row = 0; row < kOptionRows; row++) {
+    const Sprite* b = &g.OptionButtons[static_cast<size_t>(row)];
+    g.Canvas.TextOut(kNameX, Round(b->Y) + 2, Text(kFirstRowName + row));
+    const std::string value = RowValue(g, row);
+    g.Canvas.TextOut(Round(b->X) + 50 - Round(TextLength(value) * 3.0), Round(b->Y) + 2, value);
+  }
+  const Sprite* back = &g.OptionButtons[kBackButton];
+  const std::string& word = Text(kBack);
+  g.Canvas.TextOut(Round(back->X) + 50 - Round(TextLength(word) * 3.0), Round(back->Y) + 2, word);
+  g.Canvas.TextOut(kNameX, Round(back->Y) + 50, Text(kHint));
+  g.Canvas.TextOut(kNameX, Round(back->Y) + 70, Text(kStartHint));
+}
+
+}  // namespace
+
+void OptionsStep(Game& g) {
+  FrameCounterStep(g);
+  DecorFall(g);
+  DecorAnimateFixed(g);
+  MenuButtonsLeave(g);
+  LogoLeaves(g);
+  ButtonsSlideUp(g);
+  g.HoveredItem = 0;
+  for (int i = 0; i < kOptionButtons; i++) {
+    Sprite* b = &g.OptionButtons[static_cast<size_t>(i)];
+    const bool over = UnderPointer(g, b);
+    if (over) g.HoveredItem = i + 1;
+    b->SetPicture(&g.ImageList, over ? 4 : 1);
+  }
+  DrawTexts(g);
+  if (g.Keyboard.IsDown(vk::Escape)) Leave(g);
+}
+
+void OptionsClick(Game& g) {
+  const int up = g.MouseNotLeft ? -1 : 1;  // left raises, any other button lowers
+  for (int i = 0; i < kOptionButtons; i++) {
+    if (!UnderPointer(g, &g.OptionButtons[static_cast<size_t>(i)])) continue;
+    PlayerSettings& s = g.Settings;
+    switch (i) {
+      case kMusicVolumeRow:
+        s.MusicVolume = Stepped(s.MusicVolume, up * kVolumeStep);
+        break;
+      case kEffectsVolumeRow:
+        s.EffectsVolume = Stepped(s.EffectsVolume, up * kVolumeStep);
+        break;
+      case kRepeatsRow:
+        s.MusicRepeats = !s.MusicRepeats;
+        break;
+      case kStartRow:
+        s.FullScreen = !s.FullScreen;
+        break;
+      case kMusicRow:
+        s.MusicOn = !s.MusicOn;
+        break;
+      default:
+        Leave(g);
+        return;
+    }
+    ApplySoundSettings(g);
+  }
+}
+
+}  // namespace vt

@@ -1,0 +1,17 @@
+#pragma once
+// The player's settings: how loud, whether the music comes round again, how the game starts.
+// Kept in the settings file (data/settings.h); the options screen changes them.
+namespace vt {
+
+struct PlayerSettings {
+  // Percent of the game's own levels (the music sits below the effects, as it always did).
+  int MusicVolume = 100;
+  int EffectsVolume = 100;
+  // A piece starts again when it ends. Off by default: each piece plays once, as the game
+  // always did, until the player asks for more.
+  bool MusicRepeats = false;
+  bool FullScreen = true;  // how the game starts; F11 still switches while it runs
+  bool MusicOn = true;     // F9
+};
+
+}  // namespace vt

@@ -1,0 +1,88 @@
+// The command line: what each option sets, and what is refused.
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(CommandLine, OptionsSetWhatTheySay) {
+  struct Case {
+    std::vector<std::string> args;
+    bool help, version;
+    const char* dataDir;
+    int fullScreen;  // -1 unset, 0 window, 1 full screen
+  } cases[] = {
+      {{}, false, false, "", -1},
+      {{"--help"}, true, false, "", -1},
+      {{"--version"}, false, true, "", -1},
+      {{"--data", "/opt/v"}, false, false, "/opt/v", -1},
+      {{"--data=/opt/v"}, false, false, "/opt/v", -1},
+      {{"--data", "--window"}, false, false, "--window", -1},  // a value is a value
+      {{"--window"}, false, false, "", 0},
+      {{"--fullscreen"}, false, false, "", 1},
+      {{"--fullscreen", "--window"}, false, false, "", 0},  // the last one wins
+      {{"--window", "--data", "d", "--fullscreen"}, false, false, "d", 1},
+      {{"--replay", "games/a.vtr", "--window"}, false, false, "", 0},
+  };
+  for (const Case& c : cases) {
+    vt::CommandLine cl;
+    EXPECT_EQ(vt::ParseCommandLine(c.args, cl), "") << ::testing::PrintToString(c.args);
+    EXPECT_EQ(cl.help, c.help);
+    EXPECT_EQ(cl.version, c.version);
+    EXPECT_EQ(cl.dataDir, c.dataDir);
+    EXPECT_EQ(cl.fullScreen.has_value() ? int(*cl.fullScreen) : -1, c.fullScreen)
+        << ::testing::PrintToString(c.args);
+  }
+  vt::CommandLine cl;
+  EXPECT_EQ(vt::ParseCommandLine({"--replay=games/a.vtr"}, cl), "");
+  EXPECT_EQ(cl.replay, "games/a.vtr");
+}
+
+TEST(CommandLine, RefusesWhatItDoesNotKnow) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* error;
+  } cases[] = {
+      {{"--bogus"}, "неизвестный параметр «--bogus»"},
+      {{"-h"}, "неизвестный параметр «-h»"},
+      {{"levels"}, "неизвестный параметр «levels»"},
+      {{"--window", "--Window"}, "неизвестный параметр «--Window»"},
+      {{"--data"}, "после --data нужно указать ПАПКА"},
+      {{"--data="}, "после --data нужно указать ПАПКА"},
+      {{"--replay"}, "после --replay нужно указать ФАЙЛ"},
+      {{"--window=yes"}, "параметр --window не принимает значения"},
+  };
+  for (const Case& c : cases) {
+    vt::CommandLine cl;
+    EXPECT_EQ(vt::ParseCommandLine(c.args, cl), c.error) << ::testing::PrintToString(c.args);
+  }
+}
+
+TEST(CommandLine, UsageNamesEveryOptionInOneColumn) {
+  const std::string usage = vt::UsageText("vertushan");
+  EXPECT_EQ(usage.rfind("Использование: vertushan [ПАРАМЕТРЫ]\n", 0), 0u) << usage;
+  for (const char* option :
+       {"--help ", "--version ", "--data ПАПКА ", "--fullscreen ", "--window "})
+    EXPECT_NE(usage.find(std::string("  ") + option), std::string::npos) << option;
+  // Every help text starts at the same letter column, two spaces after the longest option.
+  std::vector<size_t> columns;
+  size_t at = usage.find("\n  --");
+  while (at != std::string::npos) {
+    const size_t start = at + 1, end = usage.find('\n', start);
+    const std::string line = usage.substr(start, end - start);
+    const size_t help = line.find_first_not_of(' ', line.find("  ", 2));
+    columns.push_back(
+        static_cast<size_t>(std::count_if(line.begin(), line.begin() + static_cast<long>(help),
+                                          [](char c) { return (c & 0xC0) != 0x80; })));
+    at = usage.find("\n  --", end);
+  }
+  ASSERT_EQ(columns.size(), 6u) << usage;
+  for (size_t c : columns) EXPECT_EQ(c, columns[0]) << usage;
+  EXPECT_NE(usage.find("  --replay ФАЙЛ  "), std::string::npos) << usage;  // the longest
+}
+
+}  // namespace
