@@ -58,6 +58,7 @@ const ScreenCase kScreens[] = {
     {"key_capture", kMenu + Click(100, 130) + "mouse 600 20\nframes 90\n" + Click(150, 110)},
     {"editor", kMenu + Click(100, 160) + "mouse 300 200\nframes 60\n"},
     {"about", kMenu + Click(100, 190) + "mouse 600 20\nframes 150\n"},
+    {"options", kMenu + Click(100, 250) + "mouse 600 450\nframes 60\n"},
     {"setup", kSetup + "mouse 100 165\nframes 2\n"},
     {"story", kStory},
     {"play", kPlay},

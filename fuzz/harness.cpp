@@ -108,11 +108,21 @@ void RestoreFiles() {
 }
 
 void Play(const std::string& script) {
+  Play(script, {});
+}
+
+void Play(const std::string& script, const std::function<void(Game&)>& setUp) {
   // To watch what a target does: its script, for vertushan-headless with screenshots added.
   if (const char* keep = std::getenv("VERTUSHAN_FUZZ_SCRIPT")) {
     std::ofstream(keep, std::ios::trunc) << script;
   }
   headless::Runner runner(1, Sandbox::Get().Dir());
+  if (setUp) {
+    const fs::path back = fs::current_path();
+    fs::current_path(Sandbox::Get().Dir());
+    setUp(runner.game());
+    fs::current_path(back);
+  }
   const std::string error = runner.RunScript(script);
   if (!error.empty() && error.rfind("start-up failed: ", 0) != 0) {
     std::fprintf(stderr, "fuzz harness: the runner cannot follow the script: %s\n", error.c_str());

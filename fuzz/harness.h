@@ -4,9 +4,11 @@
 // it by a script of the headless runner (tools/headless/README.md).
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "replay/format.h"
+#include "state/game.h"
 
 namespace vt::fuzz {
 
@@ -20,6 +22,9 @@ void RestoreFiles();
 // game's own business (it reports it and goes on) and a start-up it refuses is a clean end;
 // a script the runner cannot follow stops the fuzzer, since that is the target's own fault.
 void Play(const std::string& script);
+// The same, with `setUp` run on the game first, in the data directory (before start-up), for
+// what the window does before it starts the game (the settings file).
+void Play(const std::string& script, const std::function<void(Game&)>& setUp);
 // Plays a replay back over the data directory as the window does, from start-up to its end.
 void PlayReplay(const replay::Replay& replay);
 
@@ -27,7 +32,7 @@ void PlayReplay(const replay::Replay& replay);
 namespace steps {
 // From start-up past the splash to the main menu, its buttons at rest.
 std::string ToMenu();
-// Chooses main menu button 1..5 and waits `frames` on the screen it leads to.
+// Chooses main menu button 1..6 and waits `frames` on the screen it leads to.
 std::string Choose(int button, int frames);
 // Escape, and the menu's buttons back at rest.
 std::string BackToMenu();

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "data/settings.h"
 #include "engine/le_bytes.h"
 #include "engine/picture_list.h"
 #include "gen/gen_files.h"
@@ -303,6 +304,17 @@ void GenerateFuzzSeeds(const std::string& data, const std::string& out) {
     for (int twice = 0; twice < 2; ++twice) vt::Put32(odd, static_cast<uint32_t>(code));
   }
   WriteGeneratedFile(seeds / "keys" / "odd-codes.dat", odd);
+  // Settings: the defaults as the game writes them, and every value changed, with a comment,
+  // a later version's setting and spaces about.
+  WriteGeneratedFile(seeds / "settings" / "defaults.ini", vt::EncodeSettings(vt::PlayerSettings{}));
+  vt::PlayerSettings changed;
+  changed.MusicVolume = 30;
+  changed.EffectsVolume = 0;
+  changed.MusicRepeats = true;
+  changed.FullScreen = false;
+  changed.MusicOn = false;
+  WriteGeneratedFile(seeds / "settings" / "changed.ini",
+                     "# Вертушан\r\n  " + vt::EncodeSettings(changed) + "later_setting = 7\n;\n");
   for (const char* story : {"SC1.txt", "SC2.txt"}) {
     WriteGeneratedFile(seeds / "story" / story, ReadFile(in / story));
   }

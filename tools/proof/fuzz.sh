@@ -14,7 +14,7 @@ dir=${VERTUSHAN_PROOF_BUILD:-build-proof}
 # Inputs each target gets in the short run: some 15 to 50 s of one core apiece, all of them
 # together about two minutes on two cores.
 SHORT_RUNS="image_list:600 bitmap:400 characters:300 level:200 keys:200 story:500 music:500
-replay:600"
+replay:600 settings:400"
 
 if [ "${1:-}" = "--one" ]; then
   # One target: --one short NAME RUNS | --one long NAME SECONDS

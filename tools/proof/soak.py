@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """Random play through every screen and mode, in a checked (sanitizer) build of the headless
-runner. One session wanders the menus, settings, key capture, editor, credits, setup, story
-and levels with random clicks and keys; one session a mode plays round after round with the
-four players' keys. The frames are shared out among the sessions; any report of the
-sanitizers, a failed run or a lost frame fails the soak.
+runner. One session wanders the menus, key settings and capture, editor, credits, options,
+setup, story and levels with random clicks and keys; one session a mode plays round after
+round with the four players' keys. The frames are shared out among the sessions; any report
+of the sanitizers, a failed run or a lost frame fails the soak.
 
     soak.py HEADLESS DATA_DIR [--frames N] [--seed N] [--keep DIR]
 """
@@ -109,12 +109,14 @@ KEY_BUTTONS = [(x, y) for x in (195, 450) for y in (110, 140, 170, 198, 227, 310
 ARENA = [(x, y) for x in range(35, 620, 60) for y in range(35, 460, 60)]
 SETUP = [(90, 110), (240, 110), (390, 110), (540, 110), (100, 165), (250, 165), (400, 165),
          (550, 165), (325, 40), (325, 468), (600, 300)]
+# The options screen's value buttons and "Назад".
+OPTIONS = [(380, 130 + 40 * row) for row in range(5)] + [(280, 350)]
 
 
 def wander(s, r, frames):
     """Visits to every screen through the menu, each full of random input."""
     while s.frames < frames:
-        button = r.choice([1, 1, 2, 3, 4])  # setup twice as often: it leads to the levels
+        button = r.choice([1, 1, 2, 3, 4, 6])  # setup twice: it leads to the levels; 5 quits
         s.click(100, 70 + 30 * button)
         s.add("mouse 600 20")
         s.run(80)
@@ -131,6 +133,8 @@ def wander(s, r, frames):
                 s.run(r.randrange(1, 10))
         elif button == 3:  # editor: painting, clearing, names typed, saved and loaded
             chaos(s, r, 120, WANDER_KEYS, ARENA)
+        elif button == 6:  # options: every value up and down, saved on the way out
+            chaos(s, r, 40, [F9, F11, ESCAPE], OPTIONS)
         else:
             chaos(s, r, 20, WANDER_KEYS)
         back_to_menu(s)
