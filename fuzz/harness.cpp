@@ -174,23 +174,60 @@ std::string Start(int mode, int storyFrames) {
 std::string Play(int frames, unsigned seed, bool anyKey) {
   static const int kPlayerKeys[] = {38, 40, 37, 39, 17, 87,  83,  65,  68,  16,
                                     73, 75, 74, 76, 18, 104, 101, 100, 102, 96};
+  static const char* const kPadButtons[] = {"a",
+                                            "b",
+                                            "x",
+                                            "y",
+                                            "back",
+                                            "guide",
+                                            "start",
+                                            "leftstick",
+                                            "rightstick",
+                                            "leftshoulder",
+                                            "rightshoulder",
+                                            "dpup",
+                                            "dpdown",
+                                            "dpleft",
+                                            "dpright"};
+  static const char* const kPadAxes[] = {"leftx",  "lefty",       "rightx",
+                                         "righty", "lefttrigger", "righttrigger"};
   std::mt19937 random(seed);
   std::ostringstream s;
   bool held[256] = {};
+  std::map<std::string, bool> padHeld;
+  if (anyKey) s << "pad 1 attach\npad 2 attach\n";
   for (int done = 0; done < frames;) {
-    int key = kPlayerKeys[random() % 20];
-    if (anyKey) {
-      key = 1 + static_cast<int>(random() % 255);
-      if (key == 27 || key == 121 || key == 123) continue;  // Escape, F10, F12
+    if (anyKey && random() % 3 == 0) {
+      // The two pads: a button, or a stick or trigger anywhere in its range.
+      const int pad = 1 + static_cast<int>(random() % 2);
+      if (random() % 3 == 0) {
+        s << "pad " << pad << " axis " << kPadAxes[random() % 6] << " "
+          << static_cast<int>(random() % 65536) - 32768 << "\n";
+      } else {
+        const std::string button =
+            "pad " + std::to_string(pad) + " button " + kPadButtons[random() % 15];
+        bool& down = padHeld[button];
+        s << button << (down ? " up\n" : " down\n");
+        down = !down;
+      }
+    } else {
+      int key = kPlayerKeys[random() % 20];
+      if (anyKey) {
+        key = 1 + static_cast<int>(random() % 255);
+        if (key == 27 || key == 121 || key == 123) continue;  // Escape, F10, F12
+      }
+      s << "key " << key << (held[key] ? " up\n" : " down\n");
+      held[key] = !held[key];
     }
-    s << "key " << key << (held[key] ? " up\n" : " down\n");
-    held[key] = !held[key];
     const int n = std::min(frames - done, 1 + static_cast<int>(random() % 6));
     s << "frames " << n << "\n";
     done += n;
   }
   for (int k = 1; k < 256; ++k) {
     if (held[k]) s << "key " << k << " up\n";
+  }
+  for (const auto& [button, down] : padHeld) {
+    if (down) s << button << " up\n";
   }
   return s.str();
 }

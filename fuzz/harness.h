@@ -43,7 +43,8 @@ std::string Setup(int mode, int heroClicks);
 // `storyFrames` frames of it.
 std::string Start(int mode, int storyFrames);
 // `frames` frames of the four players pressing their keys (the generated keys.dat) at
-// random; with `anyKey` any key code at all but F10, F12 and Escape.
+// random; with `anyKey` any key code at all but F10, F12 and Escape, and two pads plugged in
+// with any of their buttons, sticks and triggers.
 std::string Play(int frames, unsigned seed, bool anyKey = false);
 // Escape from a level, the result screen, and a click back to the menu.
 std::string LeaveLevel();

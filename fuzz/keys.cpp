@@ -1,5 +1,6 @@
 // keys.dat. The game starts on it, shows every binding on the key settings screen, plays a
-// level with any key pressed, and leaves through the menu's exit, which writes keys.dat back.
+// level with any key and two pads' buttons and sticks pressed (a binding may be a pad's), and
+// leaves through the menu's exit, which writes keys.dat back.
 #include <cstddef>
 #include <cstdint>
 #include <string>

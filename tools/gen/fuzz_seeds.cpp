@@ -12,6 +12,7 @@
 
 #include "data/settings.h"
 #include "engine/le_bytes.h"
+#include "engine/pad_codes.h"
 #include "engine/picture_list.h"
 #include "gen/gen_files.h"
 #include "gen/generators.h"
@@ -304,6 +305,14 @@ void GenerateFuzzSeeds(const std::string& data, const std::string& out) {
     for (int twice = 0; twice < 2; ++twice) vt::Put32(odd, static_cast<uint32_t>(code));
   }
   WriteGeneratedFile(seeds / "keys" / "odd-codes.dat", odd);
+  std::vector<uint8_t> pads = ReadFile(in / "keys.dat");  // players 3 and 4 on pads 1 and 2
+  for (int p = 2; p < 4; ++p) {
+    for (int action = 0; action < 5; ++action) {
+      const int code = vt::pad::Code(p - 2, action < 4 ? vt::pad::Up + action : vt::pad::A);
+      vt::PutInt32At(&pads[static_cast<size_t>(4 * (p * 5 + action))], code);
+    }
+  }
+  WriteGeneratedFile(seeds / "keys" / "pads.dat", pads);
   // Settings: the defaults as the game writes them, and every value changed, with a comment,
   // a later version's setting and spaces about.
   WriteGeneratedFile(seeds / "settings" / "defaults.ini", vt::EncodeSettings(vt::PlayerSettings{}));

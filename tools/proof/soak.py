@@ -27,11 +27,33 @@ WANDER_KEYS = PLAYER_KEYS + list(range(ord("A"), ord("Z") + 1)) + list(range(ord
     ESCAPE, ENTER, SPACE, BACKSPACE, F9, F10, F11, 186, 46, 45]
 
 
+# Two pads are plugged in, and players 3 and 4 play on them (keys.dat is written so: d-pad
+# or left stick, X for bombs). On the menus a pad is a mouse: its sticks and d-pad move the
+# pointer and A clicks, wherever the pointer is, "Выход" too, so A is never pressed. Every
+# other button is, and the pads are let go before each click of the mouse: a stick held
+# while the button is down would carry the pointer elsewhere.
+PAD_BUTTONS = ["b", "x", "y", "guide", "start", "leftstick", "rightstick", "leftshoulder",
+               "rightshoulder", "dpup", "dpdown", "dpleft", "dpright"]
+PAD_AXES = ["leftx", "lefty", "rightx", "righty", "lefttrigger", "righttrigger"]
+PAD_UP, PAD_X = 256 + 11, 256 + 2  # pad 1's up and X as input codes; pad 2 is 32 further
+
+
+def pad_keys(keys_dat):
+    """keys.dat with players 3 and 4 on pads 1 and 2."""
+    for player in (2, 3):
+        for action in range(5):
+            code = (PAD_UP + action if action < 4 else PAD_X) + 32 * (player - 2)
+            at = 4 * (player * 5 + action)
+            keys_dat[at:at + 4] = code.to_bytes(4, "little", signed=True)
+    return keys_dat
+
+
 class Script:
     def __init__(self):
         self.lines = []
         self.frames = 0  # frames that run: none while the window has no focus
         self.focused = False
+        self.pads = set()  # pad buttons held and sticks off centre
 
     def add(self, line):
         self.lines.append(line)
@@ -43,7 +65,27 @@ class Script:
         if self.focused:
             self.frames += n
 
+    def pad(self, r, back=False):
+        """A pad event; with `back`, Back (Escape everywhere) among the buttons."""
+        pad = r.choice([1, 2])
+        if r.random() < 0.3:
+            axis = f"pad {pad} axis {r.choice(PAD_AXES)}"
+            value = r.randrange(-32768, 32768)
+            self.add(f"{axis} {value}")
+            self.pads.add(axis)
+        else:
+            names = PAD_BUTTONS + ["x"] * 3 + (["back"] if back else [])  # X lays bombs
+            button = f"pad {pad} button {r.choice(names)}"
+            self.add(f"{button} {'up' if button in self.pads else 'down'}")
+            self.pads.symmetric_difference_update({button})
+
+    def pads_rest(self):
+        for name in sorted(self.pads):
+            self.add(f"{name} 0" if " axis " in name else f"{name} up")
+        self.pads.clear()
+
     def click(self, x, y, button="left"):
+        self.pads_rest()
         self.add(f"mouse {x} {y}")
         self.add(f"button {button} down")
         self.run(1)
@@ -70,7 +112,9 @@ def chaos(s, r, actions, keys, spots=None):
     held = set()
     for _ in range(actions):
         c = r.random()
-        if c < 0.35:
+        if c < 0.08:
+            s.pad(r, back=True)
+        elif c < 0.35:
             while True:
                 x, y = r.choice(spots) if spots and r.random() < 0.7 else (
                     r.randrange(-20, 660), r.randrange(-20, 500))
@@ -91,6 +135,7 @@ def chaos(s, r, actions, keys, spots=None):
             s.run(r.randrange(1, 12))
     for k in sorted(held):
         s.add(f"key {k} up")
+    s.pads_rest()
 
 
 def back_to_menu(s):
@@ -114,9 +159,12 @@ OPTIONS = [(380, 130 + 40 * row) for row in range(5)] + [(280, 350)]
 
 
 def wander(s, r, frames):
-    """Visits to every screen through the menu, each full of random input."""
+    """Visits to every screen through the menu, each full of random input. The key settings
+    come first: once a game has been played they are locked."""
+    first = [2, 3, 2, 4, 6]
     while s.frames < frames:
-        button = r.choice([1, 1, 2, 3, 4, 6])  # setup twice: it leads to the levels; 5 quits
+        # Then setup twice as often as the others: it leads to the levels; 5 quits.
+        button = first.pop(0) if first else r.choice([1, 1, 2, 3, 4, 6])
         s.click(100, 70 + 30 * button)
         s.add("mouse 600 20")
         s.run(80)
@@ -141,6 +189,8 @@ def wander(s, r, frames):
 
 
 def to_menu(s):
+    s.add("pad 1 attach")
+    s.add("pad 2 attach")
     s.add("activate")
     s.run(3)
     s.click(320, 300)
@@ -170,7 +220,9 @@ def play(s, r, frames):
     end = s.frames + frames
     while s.frames < end:
         c = r.random()
-        if c < 0.3:
+        if c < 0.1:
+            s.pad(r)
+        elif c < 0.3:
             k = r.choice(PLAYER_KEYS)
             s.add(f"key {k} {'up' if k in held else 'down'}")
             held.symmetric_difference_update({k})
@@ -180,6 +232,7 @@ def play(s, r, frames):
             s.run(r.randrange(1, 8))
     for k in sorted(held):
         s.add(f"key {k} up")
+    s.pads_rest()
 
 
 def mode_session(r, mode, frames):
@@ -206,6 +259,11 @@ def run_session(name, script, headless, data, seed, keep):
     try:
         game_dir = os.path.join(work, "data")
         shutil.copytree(data, game_dir)
+        keys = os.path.join(game_dir, "keys.dat")
+        with open(keys, "rb") as f:
+            bindings = pad_keys(bytearray(f.read()))
+        with open(keys, "wb") as f:
+            f.write(bindings)
         script_file = os.path.join(work, "script.txt")
         dump = os.path.join(work, "end.json")
         with open(script_file, "w") as f:
