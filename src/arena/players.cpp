@@ -19,6 +19,13 @@ constexpr int kDy[4] = {-1, 1, 0, 0};
 
 }  // namespace
 
+bool SlotActionDown(const Game& g, int p, int action) {
+  if (g.DrivenSlots & (1u << p)) {
+    return (g.DrivenActions[static_cast<size_t>(p)] >> action) & 1u;
+  }
+  return g.Keyboard.IsDown(g.KeyBindings[static_cast<size_t>(p * 5 + action)]);
+}
+
 void UpdatePlayer(Game& g, int p) {
   PlayerSlotRecord& pl = g.PlayerSlot.at(static_cast<size_t>(p));
   Sprite& figure = *pl.Sprite;
@@ -31,9 +38,7 @@ void UpdatePlayer(Game& g, int p) {
   }
   figure.Alpha = 255;
 
-  const auto key = [&](int action) {
-    return g.Keyboard.IsDown(g.KeyBindings[static_cast<size_t>(p * 5 + action)]);
-  };
+  const auto key = [&](int action) { return SlotActionDown(g, p, action); };
   bool walking = false;
   for (int a = actUp; a <= actRight; ++a) {
     if (key(a)) {

@@ -49,6 +49,13 @@ class Game : public GameState, public SpriteCatalogue {
   // state stays the same as a drawn run's.
   bool DrawPictures = true;
 
+  // Slots steered by something other than this machine's keys (a computer player, a peer
+  // over the network): bit p set means PlayerSlot[p] obeys DrivenActions[p] this frame, one
+  // bit per action (1 << actUp ... 1 << actBomb), and not its bound keys. Whoever drives a
+  // slot fills it before the players' update; a game where nobody does reads the keys alone.
+  uint8_t DrivenSlots = 0;
+  std::array<uint8_t, kPlayerSlots> DrivenActions{};
+
   // Every sprite of the run; their values are part of the play state.
   SpriteEngine Sprites;
   // The menu's sixth item, «Параметры», and the options screen's buttons (its five values,
