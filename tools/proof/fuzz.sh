@@ -11,10 +11,11 @@ set -eu
 cd "$(dirname "$0")/../.."
 dir=${VERTUSHAN_PROOF_BUILD:-build-proof}
 
-# Inputs each target gets in the short run: some 15 to 50 s of one core apiece, all of them
-# together about two minutes on two cores.
-SHORT_RUNS="image_list:600 bitmap:400 characters:300 level:200 keys:200 story:500 music:500
-replay:600 settings:400"
+# Inputs each target gets in the short run, its seeds among them: some 10 s of one core
+# apiece, so that the step stays within a few minutes on two cores shared with other work.
+# Finding new faults is the long run's business; this one keeps the found ones found.
+SHORT_RUNS="image_list:400 bitmap:100 characters:130 level:50 keys:70 story:150 music:250
+replay:600 settings:150"
 
 if [ "${1:-}" = "--one" ]; then
   # One target: --one short NAME RUNS | --one long NAME SECONDS
