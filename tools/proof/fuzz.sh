@@ -81,6 +81,13 @@ if [ ! -x "$dir/fuzz/fuzz_story" ]; then
   exit 0
 fi
 mkdir -p "$dir/fuzz-logs"
+# Every target built has its number of runs above (fuzz/README.md, "Adding a target").
+for name in $(cat "$dir/fuzz/targets.txt"); do
+  case " $SHORT_RUNS " in *[[:space:]]"$name:"*) ;; *)
+    echo "fuzz: target $name has no number of runs in SHORT_RUNS (tools/proof/fuzz.sh)" >&2
+    exit 1 ;;
+  esac
+done
 
 jobs=""
 for pair in $SHORT_RUNS; do
