@@ -333,7 +333,9 @@ def main():
             failed = True
             sys.stderr.write(stderr[-6000:])
     print(f"soak: {total_frames} frames in {total_time:.1f} s, {total_cpu:.1f} s of CPU"
-          f" ({total_frames / max(total_cpu, 1e-9):.0f} frames a CPU second)")
+          f" ({total_frames / max(total_cpu, 1e-9):.0f} frames a CPU second), seed {args.seed}")
+    if failed:  # the same play again
+        print(f"soak: again with tools/proof/soak.sh --frames {args.frames} --seed {args.seed}")
     return 1 if failed else 0
 
 
