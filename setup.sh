@@ -1,14 +1,15 @@
 #!/bin/sh
 # Sets up a Debian 12 machine for Vertushan and builds it.
 #   ./setup.sh play   install what is missing, build, start the game
-#   ./setup.sh test   install what is missing, build, run every test
+#   ./setup.sh test   install what is missing, build, run every test, then the fuzz targets
+#                     and the soak in a sanitizer build (tools/proof/check.sh)
 set -eu
 cd "$(dirname "$0")"
 
 PACKAGES="build-essential cmake pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev \
 libfluidsynth-dev fonts-dejavu-core fonts-dejavu-extra fluid-soundfont-gm libgtest-dev \
 libbenchmark-dev libxxhash-dev xvfb xauth xdotool python3 libpng-dev dpkg-dev file \
-desktop-file-utils appstream clang-format"
+desktop-file-utils appstream clang-format clang libclang-rt-14-dev"
 
 missing=""
 for p in $PACKAGES; do
@@ -28,7 +29,9 @@ case "${1:-play}" in
   play)
     cd build/data && exec ../vertushan ;;
   test)
-    cd build && exec ctest --output-on-failure ;;
+    # Then the checked build: a short run of every fuzz target and a random-play soak.
+    (cd build && ctest --output-on-failure)
+    exec tools/proof/check.sh ;;
   *)
     echo "usage: $0 play|test" >&2; exit 2 ;;
 esac

@@ -11,6 +11,7 @@ void WindowLoop::Run() {
   pads_.OpenPlugged();
   if ((SDL_GetWindowFlags(window_) & (SDL_WINDOW_SHOWN | SDL_WINDOW_HIDDEN)) == SDL_WINDOW_SHOWN) {
     session_.Shown(SDL_GetTicks64());
+    startup_.Shown();
   }
   while (!host_.CloseRequested()) {
     uint64_t now = SDL_GetTicks64();
@@ -65,6 +66,7 @@ void WindowLoop::RunFrame(uint64_t nowMs) {
   FillKeyboardState(keys, count, g_.Keyboard);
   session_.Frame(nowMs);
   Present();
+  startup_.FramePresented();
 }
 
 void WindowLoop::Present() {
@@ -96,6 +98,7 @@ void WindowLoop::Handle(const SDL_Event& ev, uint64_t nowMs) {
       switch (ev.window.event) {
         case SDL_WINDOWEVENT_SHOWN:
           session_.Shown(nowMs);
+          startup_.Shown();
           break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
           session_.FocusGained();

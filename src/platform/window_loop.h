@@ -11,6 +11,7 @@
 #include "platform/presenter.h"
 #include "platform/sdl_host.h"
 #include "platform/sdl_pads.h"
+#include "platform/startup_report.h"
 #include "replay/game_calls.h"
 #include "session/frame_session.h"
 #include "state/game.h"
@@ -55,6 +56,7 @@ class WindowLoop {
   replay::GameCalls& calls_;  // below the session: every handler call, to be recorded
   Game& g_;
   TextRenderer* text_;
+  StartupReport startup_;
   KeepGame keep_;
   FrameSession session_;
   SdlPads pads_{session_};

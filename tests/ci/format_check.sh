@@ -8,7 +8,7 @@ if ! command -v clang-format >/dev/null 2>&1; then
   echo "clang-format is not installed: formatting not checked" >&2
   exit 77
 fi
-files=$(find src tools tests bench -name '*.cpp' -o -name '*.h' | sort)
+files=$(find src tools tests bench fuzz -name '*.cpp' -o -name '*.h' | sort)
 # shellcheck disable=SC2086
 clang-format --dry-run --Werror $files || {
   echo "Run clang-format -i on the files above." >&2

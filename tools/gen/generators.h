@@ -14,6 +14,9 @@ void GenerateAudio(const std::string& assets, const std::string& out);   // effe
 constexpr int kIconSizes[] = {16, 32, 48, 64, 128, 256};
 void GenerateIcons(const std::string& assets, const std::string& out);
 
+// Seed corpora for the fuzz targets (fuzz/README.md), from a generated data directory.
+void GenerateFuzzSeeds(const std::string& data, const std::string& out);
+
 // The contrast table of the heroes and tiles built from `assets` (assets/art/contrast.md).
 std::string ArtContrastTable(const std::string& assets);
 

@@ -12,7 +12,8 @@ int Usage() {
   std::fprintf(stderr,
                "usage: vertushan-gen ASSETS_DIR OUT_DIR\n"
                "       vertushan-gen --contrast ASSETS_DIR        (prints the contrast table)\n"
-               "       vertushan-gen --icons ASSETS_DIR OUT_DIR   (the desktop icons)\n");
+               "       vertushan-gen --icons ASSETS_DIR OUT_DIR   (the desktop icons)\n"
+               "       vertushan-gen --fuzz-seeds DATA_DIR OUT_DIR   (seed corpora for fuzz/)\n");
   return 2;
 }
 
@@ -21,7 +22,8 @@ int Usage() {
 int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
   const bool contrast = mode == "--contrast", icons = mode == "--icons";
-  if (contrast ? argc != 3 : icons ? argc != 4 : (argc != 3 || mode.starts_with("--"))) {
+  const bool seeds = mode == "--fuzz-seeds";
+  if (contrast ? argc != 3 : icons || seeds ? argc != 4 : (argc != 3 || mode.starts_with("--"))) {
     return Usage();
   }
   try {
@@ -31,6 +33,10 @@ int main(int argc, char** argv) {
     }
     if (icons) {
       gen::GenerateIcons(argv[2], argv[3]);
+      return 0;
+    }
+    if (seeds) {
+      gen::GenerateFuzzSeeds(argv[2], argv[3]);
       return 0;
     }
     std::filesystem::create_directories(argv[2]);

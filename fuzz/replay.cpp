@@ -1,0 +1,42 @@
+// Replay files (.vtr). The game reads the input as the window does when a replay is named on
+// its command line, and one it accepts is played back from start-up to its end. The last 8
+// bytes are a checksum of the rest, which the fuzzer would never hit: it is put right first.
+#define XXH_INLINE_ALL  // header-only, as the game uses it
+#include <xxhash.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "engine/keyboard.h"
+#include "harness.h"
+#include "replay/format.h"
+
+namespace {
+
+// Longer replays are only read: played back they would take minutes each.
+constexpr uint64_t kMaxFramesPlayed = 3000;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::vector<uint8_t> bytes(data, data + size);
+  if (bytes.size() >= 8) {
+    const uint64_t sum = XXH3_64bits(bytes.data(), bytes.size() - 8);
+    for (size_t i = 0; i < 8; ++i)
+      bytes[bytes.size() - 8 + i] = static_cast<uint8_t>(sum >> (8 * i));
+  }
+  vt::replay::Replay replay;
+  const vt::replay::ReadResult read =
+      vt::replay::ReadReplay(bytes, vt::KeyboardState::kCodeCount, replay);
+  if (read.error != vt::replay::ReadError::None) {
+    // The player is told why in these words.
+    volatile size_t told =
+        vt::replay::ReadErrorTextRu(read).size() + vt::replay::ReadErrorText(read).size();
+    (void)told;
+    return 0;
+  }
+  if (replay.frames > kMaxFramesPlayed) return 0;
+  vt::fuzz::PlayReplay(replay);
+  return 0;
+}
