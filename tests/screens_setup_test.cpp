@@ -266,7 +266,9 @@ TEST_F(SetupTest, ClickOnAFigureStepsThroughTheHeroesAndWraps) {
 TEST_F(SetupTest, ClickOnTheModeButtonCyclesTheModes) {
   Arrived();
   Pointer(300, 40);
-  const Mode expected[] = {Mode::gmRandom, Mode::gmArcade, Mode::gmCampaign, Mode::gmRandom};
+  // The battle comes after the arcade, then the cycle starts again.
+  const Mode expected[] = {Mode::gmRandom, Mode::gmArcade, Mode::gmBattle, Mode::gmCampaign,
+                           Mode::gmRandom};
   for (Mode mode : expected) {
     SetupClick(g);
     EXPECT_EQ(g.GameMode, mode);

@@ -32,5 +32,7 @@ constexpr int kKeyBindingCount = kPlayerSlots * kKeyActions;
 // The options screen: one button per option, then "back".
 constexpr int kOptionRows = 5;
 constexpr int kOptionButtons = kOptionRows + 1;
+// The setup screen's battle buttons: the arena, the rounds to win.
+constexpr int kBattleButtons = 2;
 
 }  // namespace vt

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/random.h"
+#include "state/battle_state.h"
 #include "state/codes.h"
 #include "state/dimensions.h"
 #include "state/records.h"
@@ -67,6 +68,9 @@ struct GameState {
   // Audio.
   std::string MusicFile;
   std::set<std::string> UnplayableMusic;  // pieces reported this run; never reported again
+
+  // The battle mode's match and round; at its defaults in every other game.
+  BattleState Battle;
 };
 
 }  // namespace vt
