@@ -154,6 +154,22 @@ TEST_F(BattleTest, APlayerTakesThePickUpUnderItsCentre) {
   }
 }
 
+// Escape gives the match up: straight to the menu, the match forgotten, the choices kept.
+TEST_F(BattleTest, EscapeEndsTheMatchAtTheMainMenu) {
+  g.Battle.RoundsToWin = 5;
+  g.Battle.Arena = 13;
+  g.Battle.RoundWins = {1, 2, 0, 0};
+  g.Battle.PickUps[10] = PickUp::puBomb;
+  P(1).Present = 1;
+  Hold(kEscape);
+  Frames(1);
+  EXPECT_EQ(g.ScreenState, Screen::ssMainMenu);
+  BattleState expected;
+  expected.RoundsToWin = 5;
+  expected.Arena = 13;
+  EXPECT_EQ(g.Battle, expected);
+}
+
 TEST(BattleClosing, EveryCellOnceRimFirst) {
   std::set<std::pair<int, int>> cells;
   for (int n = 0; n < kBattleCells; n++) {
