@@ -173,6 +173,10 @@ bool InBattle(const Game& g) {
   return g.GameMode == Mode::gmBattle;
 }
 
+int BattleDamageFactor(const Game& g) {
+  return InBattle(g) ? 2 : 1;
+}
+
 int BattleReach(const Game& g, int owner) {
   return kBattleReach + g.Battle.ExtraReach.at(static_cast<size_t>(owner % kPlayerSlots));
 }

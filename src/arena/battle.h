@@ -21,6 +21,9 @@ constexpr int kWallEffect = 7;
 constexpr int kWinEffect = 8;
 
 bool InBattle(const Game& g);
+// A flame hurts players this many times its power: twice in the battle, so that one or two
+// hits decide a round, once elsewhere.
+int BattleDamageFactor(const Game& g);
 
 // Tiles of flame a bomb of `owner` throws each way.
 int BattleReach(const Game& g, int owner);

@@ -115,7 +115,7 @@ void UpdateFlames(Game& g) {
     for (PlayerSlotRecord& pl : g.PlayerSlot) {
       if (pl.ShieldTimer > 0 || !CentreInSquare(*pl.Sprite, *f.Sprite)) continue;
       // An out player keeps its Health but still gains the shield time.
-      if (pl.Health > 0) pl.Health -= f.Power;
+      if (pl.Health > 0) pl.Health -= f.Power * BattleDamageFactor(g);
       pl.ShieldTimer += 60;
     }
 
