@@ -109,7 +109,9 @@ TEST_F(BattleOnData, AMatchOfPeopleEndsWithOneWinnerAndPlaysBackToTheSameHashes)
     for (int p = 0; p < kPlayerSlots; p++) {
       const int wins = b.RoundWins[static_cast<size_t>(p)];
       EXPECT_EQ(wins == c.roundsToWin, p == b.MatchWinner) << "player " << p;
-      if (p >= c.players) EXPECT_EQ(wins, 0);
+      if (p >= c.players) {
+        EXPECT_EQ(wins, 0);
+      }
     }
     const int played = b.Round;
     // The result's click: the menu, where the recorded game ends.

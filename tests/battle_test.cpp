@@ -49,7 +49,9 @@ TEST_F(BattleTest, FlamesSetOffTheBombsTheyReachInTheBattleOnly) {
     // In the battle the second one bursts in the same frame, its own cross burning.
     EXPECT_EQ(Bomb(1).Active == 0, c.chain);
     EXPECT_EQ(FlameTiles().count({9, 5}) == 1, c.chain);
-    if (!c.chain) EXPECT_GT(Bomb(1).Fuse, 0);
+    if (!c.chain) {
+      EXPECT_GT(Bomb(1).Fuse, 0);
+    }
   }
 }
 
