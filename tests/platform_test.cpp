@@ -152,6 +152,51 @@ TEST_F(ScaleFixture, OneToOneAndShrinkingSampleTheNearestPixelAndSetAlpha) {
 
 // Rows as wide as the game's, cut into blocks of a fixed width with a ragged end: every
 // whole step must repeat every pixel, the last ones of the row included.
+// The changed-only conversion keeps the target equal to a full conversion, frame after
+// frame, whatever changed: nothing, one pixel at a row's ragged end, a speck, everything.
+// The rows it reports cover every row it wrote.
+TEST(ScaleChangedToXrgb8888, TargetStaysEqualToAFullConversion) {
+  for (int k : {1, 2}) {
+    const int sw = 37, sh = 5, w = sw * k + 3, h = sh * k + 2;
+    const vt::PresentRect r{2, 1, sw * k, sh * k};
+    vt::Surface src{sw, sh};
+    std::vector<vt::Pixel16> shown;
+    std::vector<uint32_t> target(static_cast<size_t>(w) * h, 0), full = target;
+    uint32_t seed = 12345;
+    const auto next = [&] { return seed = seed * 1103515245u + 12345u; };
+    struct Change {
+      const char* what;
+      int pixels;               // random pixels changed; -1 changes every pixel
+      int wantFirst, wantLast;  // rows reported, -1 when any may be
+    };
+    const Change changes[] = {{"first frame", 0, 0, sh}, {"nothing", 0, 0, 0},
+                              {"ragged end", 1, 3, 4},   {"speck", 3, -1, -1},
+                              {"everything", -1, 0, sh}, {"nothing again", 0, 0, 0}};
+    for (const Change& c : changes) {
+      if (c.pixels < 0) {
+        for (int y = 0; y < sh; ++y) {
+          for (int x = 0; x < sw; ++x) src.Set(x, y, static_cast<vt::Pixel16>(next() >> 16));
+        }
+      } else if (c.wantFirst == 3) {
+        src.Set(sw - 1, 3, static_cast<vt::Pixel16>(src.Get(sw - 1, 3) ^ 0x0841));
+      } else {
+        for (int i = 0; i < c.pixels; ++i) {
+          src.Set(static_cast<int>(next() >> 8) % sw, static_cast<int>(next() >> 8) % sh,
+                  static_cast<vt::Pixel16>(next() >> 16));
+        }
+      }
+      const vt::ChangedRows rows = vt::ScaleChangedToXrgb8888(
+          src, shown, reinterpret_cast<uint8_t*>(target.data()), w * 4, r, 0xFF000000u);
+      vt::ScaleToXrgb8888(src, reinterpret_cast<uint8_t*>(full.data()), w * 4, r, 0xFF000000u);
+      ASSERT_EQ(target, full) << c.what << ", k " << k;
+      if (c.wantFirst >= 0) {
+        EXPECT_EQ(rows.first, c.wantFirst) << c.what;
+        EXPECT_EQ(rows.last, c.wantLast) << c.what;
+      }
+    }
+  }
+}
+
 TEST(ScaleToXrgb8888, WideRowsMatchThePixelByPixelWidening) {
   for (int width : {1, 15, 16, 17, 37, 640}) {
     vt::Surface src{width, 2};

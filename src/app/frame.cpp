@@ -1,6 +1,7 @@
 // The frame tick: one complete picture per timer event, whatever time has passed.
 #include <string>
 
+#include "ai/computer_players.h"
 #include "app/shell.h"
 #include "arena/play.h"
 #include "audio/audio.h"
@@ -78,8 +79,14 @@ void FrameTick(Game& g, uint64_t nowMs) {
     g.OptionsButton.Draw(g.BackBuffer);
     for (const Sprite& b : g.OptionButtons) b.Draw(g.BackBuffer);
     for (const Sprite& b : g.BattleButtons) b.Draw(g.BackBuffer);
+    if (g.ScreenState == Screen::ssSetup) {
+      for (const Sprite& b : g.ComputerButtons) b.Draw(g.BackBuffer);
+    }
   }
 
+  // The computer players take their decisions before the step, as a person's keys are down
+  // before it; without them this does nothing.
+  DriveComputerPlayers(g);
   RunScreenStep(g);
 
   g.Canvas.TextOut(0, 0, "FPS:" + std::to_string(g.FramesPerSecond));

@@ -212,6 +212,13 @@ void CreateSpriteCatalogue(Game& g) {
     b.Name = "BattleButtons";
     Place(b, g.ImageList, 1, button.PatternW(), button.PatternH(), 0, kParkedY);
   }
+  // Stretched a little wider than a panel, so the longest choice fits; parked until the setup
+  // screen shows them under present slots.
+  for (Sprite& b : g.ComputerButtons) {
+    b.Name = "ComputerButtons";
+    b.Kind = SpriteKind::TImageSpriteEx;
+    Place(b, g.ImageList, 1, kComputerButtonWidth, 20, 0, kParkedY);
+  }
 }
 
 void StartUp(Game& g) {

@@ -17,6 +17,8 @@ class Rng {
   // Uniform real in [0, 1).
   double RandomReal();
 
+  bool operator==(const Rng&) const = default;
+
  private:
   uint32_t Next32();
   uint64_t state_ = 0x853C49E6748FEA9BULL;

@@ -104,4 +104,51 @@ inline void ScaleToXrgb8888(const Surface& src, uint8_t* dst, int pitch, Present
   }
 }
 
+// The rows of the target that a changed-only conversion wrote, in source rows: [first, last).
+struct ChangedRows {
+  int first = 0, last = 0;
+  bool Any() const { return last > first; }
+};
+
+// Like the whole-step case of ScaleToXrgb8888, for a target that still holds the picture
+// `shown` was copied from: only the spans of pixels that differ from `shown` are converted
+// and written, and `shown` becomes `src`. Most of a frame repeats the last one (on the menu,
+// a few falling specks and the frame rate change), and the writes into the window's memory,
+// which the display server reads between frames, cost more than comparing the game's own
+// copy. `shown` of any other size (say, empty) makes it a full conversion.
+inline ChangedRows ScaleChangedToXrgb8888(const Surface& src, std::vector<Pixel16>& shown,
+                                          uint8_t* dst, int pitch, PresentRect r, uint32_t alpha) {
+  const int w = src.Width(), h = src.Height();
+  const size_t area = static_cast<size_t>(w) * static_cast<size_t>(h);
+  if (w <= 0 || h <= 0 || !IsWholeScale(w, h, r)) return {};
+  const bool whole = shown.size() != area;
+  if (whole) shown.assign(area, 0);
+  const int k = r.w / w;
+  constexpr int kSpan = 32;  // pixels compared at a time: one cache line of the picture
+  ChangedRows band{h, 0};
+  for (int sy = 0; sy < h; ++sy) {
+    const Pixel16* in = src.Row(sy);
+    Pixel16* was = shown.data() + static_cast<size_t>(sy) * static_cast<size_t>(w);
+    if (!whole && std::memcmp(in, was, sizeof(Pixel16) * static_cast<size_t>(w)) == 0) continue;
+    uint8_t* firstRow =
+        dst + static_cast<ptrdiff_t>(r.y + sy * k) * pitch + static_cast<ptrdiff_t>(r.x) * 4;
+    auto* first = reinterpret_cast<uint32_t*>(firstRow);
+    for (int x = 0; x < w; x += kSpan) {
+      const int n = x + kSpan <= w ? kSpan : w - x;
+      const size_t bytes = sizeof(Pixel16) * static_cast<size_t>(n);
+      if (!whole && std::memcmp(in + x, was + x, bytes) == 0) continue;
+      WidenRow(in + x, first + static_cast<ptrdiff_t>(x) * k, n, k, alpha);
+      for (int i = 1; i < k; ++i) {
+        std::memcpy(
+            firstRow + static_cast<ptrdiff_t>(i) * pitch + static_cast<ptrdiff_t>(x) * k * 4,
+            first + static_cast<ptrdiff_t>(x) * k, static_cast<size_t>(n) * k * 4);
+      }
+      std::memcpy(was + x, in + x, bytes);
+    }
+    if (sy < band.first) band.first = sy;
+    band.last = sy + 1;
+  }
+  return band.Any() ? band : ChangedRows{};
+}
+
 }  // namespace vt

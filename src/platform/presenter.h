@@ -14,6 +14,8 @@
 // window surface has no vsync to wait for (Xvfb has no vertical blank at all).
 #include <SDL.h>
 
+#include <vector>
+
 #include "engine/surface.h"
 #include "platform/present_rect.h"
 
@@ -36,6 +38,8 @@ class Presenter {
  private:
   SDL_Window* window_;
   SDL_Surface* staging_ = nullptr;  // for window surfaces that are not 32-bit RGB
+  SDL_Surface* lastTarget_ = nullptr;
+  std::vector<Pixel16> shown_;  // the picture the window surface holds, when scaled whole
   bool repaintAll_ = true;
   int lastW_ = 0, lastH_ = 0;
 };

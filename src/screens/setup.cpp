@@ -63,6 +63,26 @@ void ButtonsArrive(Game& g) {
   }
 }
 
+// Under a present slot's panel, its person / computer button; parked under an absent one.
+void ComputerButtonsFollow(Game& g) {
+  for (int p = 0; p < kPlayerSlots; p++) {
+    const PlayerSlotRecord& slot = g.PlayerSlot[static_cast<size_t>(p)];
+    Sprite& b = g.ComputerButtons[static_cast<size_t>(p)];
+    b.X = slot.PanelSprite->X - (kComputerButtonWidth - slot.PanelSprite->Width) / 2.0;
+    b.Y = slot.Present ? slot.PanelSprite->Y + 24 : kParkedY;
+  }
+}
+
+const std::string& ComputerChoiceName(uint8_t computer) {
+  static const std::array<std::string, 4> kNames = {
+      Utf8ToCp1251("Человек"),
+      Utf8ToCp1251("Компьютер: лёгкий"),
+      Utf8ToCp1251("Компьютер: средний"),
+      Utf8ToCp1251("Компьютер: сильный"),
+  };
+  return kNames.at(computer < kNames.size() ? computer : 0);
+}
+
 void Highlight(Game& g, Sprite* s) {
   s->SetPicture(&g.ImageList, PointerOnButton(g, s) ? 4 : 1);
 }
@@ -95,6 +115,8 @@ void SetupStep(Game& g) {
   for (PlayerSlotRecord& slot : g.PlayerSlot) Highlight(g, slot.PanelSprite);
   Highlight(g, g.ModeButton);
   Highlight(g, g.StartButton);
+  ComputerButtonsFollow(g);
+  for (Sprite& b : g.ComputerButtons) Highlight(g, &b);
 
   for (const PlayerSlotRecord& slot : g.PlayerSlot) {
     if (!PointerOnFigure(g, slot.Sprite)) continue;
@@ -150,6 +172,13 @@ void SetupStep(Game& g) {
   }
 
   if (battle) SetupBattle(g, present);
+  for (int p = 0; p < kPlayerSlots; p++) {
+    if (!g.PlayerSlot[static_cast<size_t>(p)].Present) continue;
+    const Sprite& b = g.ComputerButtons[static_cast<size_t>(p)];
+    const std::string& choice = ComputerChoiceName(g.Computers.Computer[static_cast<size_t>(p)]);
+    g.Canvas.AddedTextOut(Round(b.X + kComputerButtonWidth / 2.0 - TextLength(choice) * 3.4),
+                          Round(b.Y + 2), choice);
+  }
 
   g.Canvas.Bold = true;
   g.Canvas.FontColor = StartLabelColor(g);
@@ -170,6 +199,13 @@ void SetupClick(Game& g) {
     slot.CharacterIndex = slot.CharacterIndex < records - 1 ? slot.CharacterIndex + 1 : 0;
     slot.Character = g.PlayerStack.at(static_cast<size_t>(slot.CharacterIndex));
     slot.Sprite->SetPicture(&g.PlayerImageList, slot.Character.ImageIndex);
+  }
+  // Person, then the computer players from the weakest, then round again.
+  for (int p = 0; p < kPlayerSlots; p++) {
+    if (!g.PlayerSlot[static_cast<size_t>(p)].Present) continue;
+    if (!PointerOnButton(g, &g.ComputerButtons[static_cast<size_t>(p)])) continue;
+    uint8_t& computer = g.Computers.Computer[static_cast<size_t>(p)];
+    computer = computer >= kComputerStrong ? uint8_t{kPerson} : static_cast<uint8_t>(computer + 1);
   }
   if (PointerOnButton(g, g.ModeButton)) {
     // The modes in their order, then round again.

@@ -72,6 +72,9 @@ class Game : public GameState, public SpriteCatalogue {
   std::array<Tile, kArenaBytes> BattlePreview{};
   int BattlePreviewArena = -1;
   bool BattlePreviewRead = false;
+  // The setup screen's buttons under the panels, choosing a person or a computer player for
+  // each slot. Outside the store for the same reason as the options' sprites.
+  std::array<Sprite, kPlayerSlots> ComputerButtons;
 
   // Image lists, loaded at start-up.
   PictureList ImageList{"ImageList"};

@@ -12,6 +12,7 @@
 #include "engine/random.h"
 #include "state/battle_state.h"
 #include "state/codes.h"
+#include "state/computer_players.h"
 #include "state/dimensions.h"
 #include "state/records.h"
 
@@ -71,6 +72,8 @@ struct GameState {
 
   // The battle mode's match and round; at its defaults in every other game.
   BattleState Battle;
+  // Computer players: who plays each slot, and their minds.
+  ComputerPlayers Computers;
 };
 
 }  // namespace vt

@@ -60,7 +60,7 @@ void Fields(R& s, F&& f) {
          worldsCount, arenaMap, playerSlot, enemySlot, bombSlot, flameSlot, crumbleSlot,
          prizePresent, prizeKind, prizeAnimCounter, gateAnimCounter, hoveredItem, scrollLineY,
          storyLines, decorPhase, capturePlayer, captureAction, editorPrompt, editorFileName,
-         typingDelay, musicFile, unplayableMusic, battle] = s;
+         typingDelay, musicFile, unplayableMusic, battle, computers] = s;
   // The battle's part is not here: PlayStateBytes adds it at the end, and only once it has
   // left its defaults, so that every other game hashes as it did before the battle was.
   (void)battle;
@@ -69,7 +69,20 @@ void Fields(R& s, F&& f) {
     playerSlot, enemySlot, bombSlot, flameSlot, crumbleSlot, prizePresent, prizeKind,
     prizeAnimCounter, gateAnimCounter, hoveredItem, scrollLineY, storyLines, decorPhase,
     capturePlayer, captureAction, editorPrompt, editorFileName, typingDelay, musicFile,
-    unplayableMusic);
+    unplayableMusic, computers);
+}
+template <class R, class F>
+requires std::is_same_v<std::remove_const_t<R>, ComputerBrain>
+void Fields(R& r, F&& f) {
+  auto& [random, seeded, think, goalColumn, goalRow, bombAtGoal, patience, bold, giveUp, actions] =
+      r;
+  f(random, seeded, think, goalColumn, goalRow, bombAtGoal, patience, bold, giveUp, actions);
+}
+template <class R, class F>
+requires std::is_same_v<std::remove_const_t<R>, ComputerPlayers>
+void Fields(R& r, F&& f) {
+  auto& [computer, brain, driven] = r;
+  f(computer, brain, driven);
 }
 template <class R, class F>
 requires std::is_same_v<std::remove_const_t<R>, BattleState>
@@ -125,6 +138,13 @@ class Encoder {
   // A sprite's picture: the list by its name.
   void Put(const PictureList* list) { Put(list ? list->Name() : std::string()); }
   void Put(const Rng& r) { Bytes(r.State(), 8); }
+  // Nothing while every slot is a person and no mind holds anything: games without computer
+  // players keep the bytes, and so the hashes, they had before there were any.
+  void Put(const ComputerPlayers& c) {
+    if (c == ComputerPlayers{}) return;
+    Bytes(0xC0, 1);
+    Fields(c, *this);
+  }
   template <class T>
   void Put(const T& v) {
     if constexpr (std::is_enum_v<T>) {

@@ -297,6 +297,14 @@ std::string DumpJson(const Game& g, const DumpExtras& x) {
   w.Key("MusicOn");
   w.Bool(g.Settings.MusicOn);
   w.EndObject();
+  // Added with the computer players (the added texts stay last): per PlayerSlot, 0 a person,
+  // 1 to 3 the strengths, weakest first; then the setup screen's buttons that choose it.
+  w.Key("Computer");
+  WriteNumbers(w, g.Computers.Computer);
+  w.Key("ComputerButtons");
+  w.BeginArray();
+  for (const Sprite& b : g.ComputerButtons) WriteSprite(w, &b);
+  w.EndArray();
   if (g.DrawPictures) {
     w.Key("AddedTexts");
     WriteTexts(w, g.Canvas.Log(), true);

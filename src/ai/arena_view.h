@@ -1,0 +1,68 @@
+#pragma once
+// What a careful person sees of the arena in one frame, in cells: where one may walk, when each
+// cell burns (the flames that burn and the ticking bombs' crosses, with their fuses), where
+// the enemies are and where they head, the prize and the open gate. Built once a frame for
+// all the computer players.
+#include <array>
+#include <cstdint>
+
+#include "state/game.h"
+
+namespace vt::ai {
+
+constexpr int kColumns = kPlayfieldColumns;
+constexpr int kRows = kPlayfieldRows;
+constexpr int kCells = kColumns * kRows;
+constexpr int kNever = 1 << 20;  // a burn time that does not come
+
+inline int CellAt(int c, int r) {
+  return r * kColumns + c;
+}
+inline bool InField(int c, int r) {
+  return c >= 0 && r >= 0 && c < kColumns && r < kRows;
+}
+
+// The cells a burst on `cell` sets alight, its own first, over the arena `open`; `bricks`
+// counts the bricks (`brick`) its arms stop at, which crumble.
+struct Cross {
+  std::array<int16_t, 1 + 4 * 64> cells{};
+  int count = 0;
+  int bricks = 0;
+  std::array<int16_t, 4> brickCells{};
+};
+void BurstCross(const std::array<uint8_t, kCells>& open, const std::array<uint8_t, kCells>& brick,
+                int cell, int reach, Cross& out);
+
+struct ArenaView {
+  std::array<uint8_t, kCells> open{};   // floor: a figure may walk there
+  std::array<uint8_t, kCells> brick{};  // a brick stands there
+  // The frames, counted from this one, between which the cell burns (hull of all its burns).
+  std::array<int32_t, kCells> burnFrom{};
+  std::array<int32_t, kCells> burnTo{};
+  // An enemy touches a figure standing there now or soon.
+  std::array<uint8_t, kCells> enemyNear{};
+  // Enemies on or about to walk into the cell: what a bomb there would catch.
+  std::array<uint8_t, kCells> enemyHeat{};
+  int reach = 1;
+  int enemies = 0;
+  int gateCell = -1;  // the gate, once its brick is gone
+  int prizeCell = -1;
+  Prize prizeKind = Prize::pkHealth;
+  int ownTicking[kPlayerSlots] = {0, 0, 0, 0};  // bombs each player has on the field
+  // The ticking bombs (cell and owner) and the living enemies' cells.
+  std::array<int16_t, kBombSlots> bombCell{};
+  std::array<uint8_t, kBombSlots> bombOwner{};
+  int bombs = 0;
+  std::array<int16_t, kEnemySlots> enemyCell{};
+};
+
+void BuildArenaView(const Game& g, ArenaView& v);
+
+// The cells a figure's centre touches along one axis, for arena coordinate `v` (flames test
+// the centre with both edges of their square included).
+inline void CellSpan(int v, int& lo, int& hi) {
+  lo = (v - 15 + 29 + 300) / 30 - 10;  // ceil((v - 15) / 30)
+  hi = (v + 15 + 300) / 30 - 10;       // floor((v + 15) / 30)
+}
+
+}  // namespace vt::ai

@@ -1,0 +1,395 @@
+#include "ai/computer_players.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+
+#include "ai/arena_view.h"
+#include "ai/route.h"
+#include "arena/bombs.h"
+#include "engine/rounding.h"
+#include "state/arena_grid.h"
+
+namespace vt {
+namespace {
+
+using ai::ArenaView;
+using ai::CellAt;
+using ai::kCells;
+using ai::kColumns;
+using ai::PlannedBurst;
+using ai::Route;
+using ai::Walker;
+
+// By strength (1 weak .. 3 strong): frames between two looks at the arena, the chance in a
+// hundred that a look misjudges what is best, and the bombs it keeps ticking at once.
+struct Temper {
+  int reaction;
+  int misjudge;
+  int bombs;
+};
+constexpr Temper kTempers[4] = {{1, 0, 1}, {16, 30, 1}, {8, 12, 1}, {4, 2, 2}};
+
+// Pixels off a cell's middle that still count as standing in it when turning.
+constexpr int kTolerance = 5;
+
+struct Mind {
+  const Game& g;
+  const ArenaView& v;
+  int p;
+  const PlayerSlotRecord& me;
+  ComputerBrain& brain;
+  const Temper& temper;
+  Walker walker;
+  int cell;
+};
+
+int Abs(int v) {
+  return v < 0 ? -v : v;
+}
+
+// Cells a burst on `cell` would set alight, as a planned burst laid at frame t.
+void Plan(const ArenaView& v, int cell, int t, PlannedBurst& out, ai::Cross& cross) {
+  ai::BurstCross(v.open, v.brick, cell, v.reach, cross);
+  out.in.fill(0);
+  for (int i = 0; i < cross.count; ++i)
+    out.in[static_cast<size_t>(cross.cells[static_cast<size_t>(i)])] = 1;
+  out.from = t + kBombFuse;
+  out.to = t + kBombFuse + kFlameLife - 1;
+}
+
+// In the campaign and random modes the computer players play with the people: no burst may
+// come near where a person stands.
+bool ReachesPerson(const Mind& m, const ai::Cross& cross) {
+  if (m.g.GameMode == Mode::gmArcade) return false;
+  for (int q = 0; q < kPlayerSlots; ++q) {
+    const PlayerSlotRecord& pl = m.g.PlayerSlot[static_cast<size_t>(q)];
+    if (q == m.p || pl.Present == 0 || pl.Health <= 0) continue;
+    if (m.g.Computers.Computer[static_cast<size_t>(q)] != kPerson) continue;
+    int c0, c1, r0, r1;
+    ai::CellSpan(pl.X, c0, c1);
+    ai::CellSpan(pl.Y, r0, r1);
+    for (int i = 0; i < cross.count; ++i) {
+      const int n = cross.cells[static_cast<size_t>(i)];
+      const int c = n % kColumns, r = n / kColumns;
+      // A cell's margin round the person: he may step into the arm before it burns.
+      if (c >= c0 - 1 && c <= c1 + 1 && r >= r0 - 1 && r <= r1 + 1) return true;
+    }
+  }
+  return false;
+}
+
+// Whether a bomb laid on `cell` at frame t leaves a way out to a cell where it may stay.
+bool CanEscape(const Mind& m, int cell, int t, ai::Cross& cross) {
+  PlannedBurst planned;
+  Plan(m.v, cell, t, planned, cross);
+  if (ReachesPerson(m, cross)) return false;
+  Route route;
+  ai::Search(m.v, &planned, m.walker, cell, t, route);
+  return ai::HasRefuge(m.v, &planned, m.walker, route);
+}
+
+// Whether from `cell` an enemy lies in line beyond one of its own ticking bombs.
+bool HoldsEnemyAtBomb(const Mind& m, int cell) {
+  const ArenaView& v = m.v;
+  const int c = cell % kColumns, r = cell / kColumns;
+  for (int i = 0; i < v.bombs; ++i) {
+    if (v.bombOwner[static_cast<size_t>(i)] != m.p) continue;
+    const int b = v.bombCell[static_cast<size_t>(i)];
+    const int bc = b % kColumns, br = b / kColumns;
+    if (bc != c && br != r) continue;
+    if (b == cell) continue;
+    for (int e = 0; e < v.enemies; ++e) {
+      const int n = v.enemyCell[static_cast<size_t>(e)];
+      if (n < 0) continue;
+      const int ec = n % kColumns, er = n / kColumns;
+      // On the bomb's far side, in the same line, within a few cells of it.
+      if (bc == c && ec == c && (er - br) * (br - r) >= 0 && Abs(er - br) <= 3) return true;
+      if (br == r && er == r && (ec - bc) * (bc - c) >= 0 && Abs(ec - bc) <= 3) return true;
+    }
+  }
+  return false;
+}
+
+bool PrizeWorthIt(const Mind& m) {
+  if (m.v.prizeKind != Prize::pkLottery) return true;
+  return m.me.Health < 60;  // a draw of 0..199 for health: only worth it when little is left
+}
+
+// What a bomb laid on `cell` would do: bricks opened and enemies caught.
+int BombValue(const Mind& m, int cell, bool gateFound) {
+  ai::Cross cross;
+  ai::BurstCross(m.v.open, m.v.brick, cell, m.v.reach, cross);
+  int value = cross.bricks * (gateFound ? 10 : 60);
+  for (int i = 0; i < cross.count; ++i) {
+    value += m.v.enemyHeat[static_cast<size_t>(cross.cells[static_cast<size_t>(i)])] * 90;
+  }
+  // An enemy in line a little beyond the arms turns toward the figure standing there, walks up
+  // to the bomb and stays by it.
+  constexpr int kDc[4] = {1, 0, -1, 0};
+  constexpr int kDr[4] = {0, 1, 0, -1};
+  const int c0 = cell % kColumns, r0 = cell / kColumns;
+  for (int a = 0; a < 4; ++a) {
+    for (int i = 1; i <= m.v.reach + 3; ++i) {
+      const int c = c0 + kDc[a] * i, r = r0 + kDr[a] * i;
+      if (!ai::InField(c, r) || !m.v.open[static_cast<size_t>(CellAt(c, r))]) break;
+      if (i > m.v.reach && m.v.enemyHeat[static_cast<size_t>(CellAt(c, r))] >= 2) value += 40;
+    }
+  }
+  return value;
+}
+
+// Sets the goal; a new one gets twice the time the way takes, and a minute's fraction more.
+void SetGoal(ComputerBrain& b, const Route& route, int cell, bool bomb) {
+  const int previous = b.GoalColumn >= 0 ? CellAt(b.GoalColumn, b.GoalRow) : -1;
+  b.GoalColumn = cell % kColumns;
+  b.GoalRow = cell / kColumns;
+  b.BombAtGoal = bomb ? 1 : 0;
+  if (cell != previous) b.Patience = 2 * route.time[static_cast<size_t>(cell)] + 60;
+}
+
+void ChooseGoal(Mind& m, const Route& route, bool safeHere) {
+  ComputerBrain& b = m.brain;
+  const ArenaView& v = m.v;
+
+  const bool canBomb = m.me.BombsLeft > 0 && v.ownTicking[m.p] < m.temper.bombs;
+  const bool fireHere = ai::Burns(v, nullptr, m.cell, 0, ai::kNever, m.walker.shield);
+  if (!safeHere && !fireHere && canBomb && BombValue(m, m.cell, true) >= 90) {
+    // An enemy upon it: a bomb where it stands, if it can get away from it.
+    ai::Cross cross;
+    if (CanEscape(m, m.cell, 0, cross)) {
+      SetGoal(b, route, m.cell, true);
+      return;
+    }
+  }
+  if (!safeHere) {
+    // Out of the fire's way first: the nearest cell where it may stay, best one that holds an
+    // enemy at its own bomb (an enemy turns toward a player in its line and stops at a bomb).
+    int best = -1, bestCost = 0;
+    for (int n = 0; n < kCells; ++n) {
+      const int t = route.time[static_cast<size_t>(n)];
+      if (t < 0 || !ai::SafeToStay(v, nullptr, m.walker, n, t)) continue;
+      if (n == b.GiveUpCell) continue;
+      const int cost = t - (HoldsEnemyAtBomb(m, n) ? 40 : 0);
+      if (best < 0 || cost < bestCost) {
+        best = n;
+        bestCost = cost;
+      }
+    }
+    if (best < 0) {
+      // Nowhere safe in reach: the cell whose fire comes last.
+      for (int n = 0; n < kCells; ++n) {
+        if (route.time[static_cast<size_t>(n)] < 0) continue;
+        if (best < 0 || v.burnFrom[static_cast<size_t>(n)] > v.burnFrom[static_cast<size_t>(best)])
+          best = n;
+      }
+    }
+    if (best >= 0) {
+      SetGoal(b, route, best, false);
+    } else {
+      b.GoalColumn = b.GoalRow = -1;
+      b.BombAtGoal = 0;
+    }
+    return;
+  }
+
+  // Bricks matter while the gate is hidden, or found but walled in.
+  const bool gateFound = v.gateCell >= 0 && route.time[static_cast<size_t>(v.gateCell)] >= 0;
+  const bool misjudge = b.Random.Random(100) < m.temper.misjudge;
+
+  struct Candidate {
+    int cell;
+    int score;
+    int bomb;
+  };
+  std::array<Candidate, kCells> list{};
+  int count = 0;
+  for (int n = 0; n < kCells; ++n) {
+    const int t = route.time[static_cast<size_t>(n)];
+    if (t < 0 || !ai::SafeToStay(v, nullptr, m.walker, n, t)) continue;
+    if (n == b.GiveUpCell) continue;
+    int score = -t / 2 + b.Random.Random(6);
+    if (n == v.gateCell) score += 5000;
+    if (n == v.prizeCell && PrizeWorthIt(m)) score += 300;
+    int bomb = canBomb ? BombValue(m, n, gateFound) : 0;
+    if (misjudge && bomb > 0 && b.Random.Random(2) == 0) bomb = 0;  // a chance overlooked
+    list[static_cast<size_t>(count++)] = {n, score, bomb};
+  }
+  if (count == 0) {
+    b.GoalColumn = b.GoalRow = -1;
+    b.BombAtGoal = 0;
+    return;
+  }
+  std::stable_sort(list.begin(), list.begin() + count, [](const Candidate& a, const Candidate& c) {
+    return a.score + a.bomb > c.score + c.bomb;
+  });
+  if (misjudge) {
+    // A careless look: any place it can stand on, not the best, and the enemies taken lightly for
+    // a while.
+    b.Bold = std::max(b.Bold, 40);
+    std::swap(list[0], list[static_cast<size_t>(b.Random.Random(count))]);
+  }
+
+  // The best place to stand; a bomb counts only where a way out remains.
+  int bestPlain = 0;
+  for (int i = 1; i < count; ++i) {
+    if (list[static_cast<size_t>(i)].score > list[static_cast<size_t>(bestPlain)].score)
+      bestPlain = i;
+  }
+  int chosen = bestPlain;
+  bool bomb = false;
+  int checks = 0;
+  ai::Cross cross;
+  for (int i = 0; i < count && checks < 8; ++i) {
+    const Candidate& c = list[static_cast<size_t>(i)];
+    if (c.bomb <= 0) continue;
+    if (c.score + c.bomb <= list[static_cast<size_t>(bestPlain)].score) break;
+    ++checks;
+    if (!CanEscape(m, c.cell, route.time[static_cast<size_t>(c.cell)], cross)) continue;
+    chosen = i;
+    bomb = true;
+    break;
+  }
+  // It keeps to the goal it has unless another is clearly better: a figure that changes its
+  // mind every few frames gets nowhere.
+  const Candidate& pick = list[static_cast<size_t>(chosen)];
+  const int pickValue = pick.score + (bomb ? pick.bomb : 0);
+  const int previous = b.GoalColumn >= 0 ? CellAt(b.GoalColumn, b.GoalRow) : -1;
+  for (int i = 0; i < count && previous >= 0 && previous != pick.cell; ++i) {
+    const Candidate& c = list[static_cast<size_t>(i)];
+    if (c.cell != previous) continue;
+    const bool keepBomb = b.BombAtGoal && c.bomb > 0;
+    if (c.score + (keepBomb ? c.bomb : 0) + 200 >= pickValue) {
+      SetGoal(b, route, c.cell, keepBomb);
+      return;
+    }
+  }
+  SetGoal(b, route, pick.cell, bomb);
+}
+
+// The keys that take the figure from where it stands toward cell `next` (or to the middle
+// of its own cell), lining it up with the cell before it turns.
+uint8_t Steer(const Mind& m, int next) {
+  const int tc = next % kColumns, tr = next / kColumns;
+  const int dx = 30 * tc - m.me.X, dy = 30 * tr - m.me.Y;
+  const int ownX = 30 * (m.cell % kColumns) - m.me.X, ownY = 30 * (m.cell / kColumns) - m.me.Y;
+  const auto toward = [](int d, int minus, int plus) {
+    return static_cast<uint8_t>(1u << (d < 0 ? minus : plus));
+  };
+  if (next == m.cell) {
+    if (Abs(dx) > 1) return toward(dx, actLeft, actRight);
+    if (Abs(dy) > 1) return toward(dy, actUp, actDown);
+    return 0;
+  }
+  if (tc != m.cell % kColumns) {
+    if (Abs(ownY) > kTolerance) return toward(ownY, actUp, actDown);
+    return toward(dx, actLeft, actRight);
+  }
+  if (Abs(ownX) > kTolerance) return toward(ownX, actLeft, actRight);
+  return toward(dy, actUp, actDown);
+}
+
+uint8_t Decide(Game& g, const ArenaView& v, int p) {
+  const PlayerSlotRecord& me = g.PlayerSlot[static_cast<size_t>(p)];
+  ComputerBrain& brain = g.Computers.Brain[static_cast<size_t>(p)];
+  const int strength = std::clamp<int>(g.Computers.Computer[static_cast<size_t>(p)], 1, 3);
+  if (!brain.Seeded) {
+    // Its own stream, from the game's generator as the level left it, which it never draws from.
+    brain = ComputerBrain{};
+    brain.Random.Seed(g.Random.State() ^ (0x9E3779B97F4A7C15ULL * static_cast<uint64_t>(p + 1)));
+    brain.Seeded = 1;
+  }
+  if (me.Health <= 0) return 0;
+  const int c = TileOf(me.X), r = TileOf(me.Y);
+  if (!ai::InField(c, r)) return 0;
+  const int speed = Round(me.Character.Speed / 25.0);
+  if (speed <= 0) return 0;
+
+  Mind m{g, v, p, me, brain, kTempers[strength], Walker{}, CellAt(c, r)};
+  // A step of 31 frames stands still once.
+  m.walker.framesPerCell = (30 + speed - 1) / speed + 1;
+  // Off its cell's middle it reaches the next cells sooner than a whole step's time.
+  const int off = std::max(Abs(30 * c - me.X), Abs(30 * r - me.Y));
+  m.walker.margin = 4 + (off + speed - 1) / speed;
+  m.walker.shield = me.ShieldTimer;
+  if (brain.Bold > 0) brain.Bold--;
+  m.walker.enemyShield = std::max(me.ShieldTimer, brain.Bold);
+
+  Route route;
+  ai::Search(v, nullptr, m.walker, m.cell, 0, route);
+  const bool safeHere = ai::SafeToStay(v, nullptr, m.walker, m.cell, 0);
+  int goal = brain.GoalColumn >= 0 ? CellAt(brain.GoalColumn, brain.GoalRow) : -1;
+
+  bool rethink = --brain.Think <= 0 || goal < 0 || route.time[static_cast<size_t>(goal)] < 0;
+  // A goal it keeps failing to reach (an enemy in the way, a path that keeps changing) is
+  // dropped for another; cornered by an enemy that does not come, it walks past it a while.
+  if (goal >= 0 && --brain.Patience <= 0) {
+    brain.Bold = goal == m.cell && !safeHere ? 90 : 60;
+    brain.GiveUpCell = goal;
+    brain.GoalColumn = brain.GoalRow = -1;
+    goal = -1;
+    rethink = true;
+  }
+  if (!safeHere && (goal < 0 || !ai::SafeToStay(v, nullptr, m.walker, goal,
+                                                route.time[static_cast<size_t>(goal)]))) {
+    rethink = true;  // danger is seen at once, whatever the strength
+  }
+  if (rethink) {
+    ChooseGoal(m, route, safeHere);
+    brain.Think = m.temper.reaction;
+    goal = brain.GoalColumn >= 0 ? CellAt(brain.GoalColumn, brain.GoalRow) : -1;
+  }
+  if (goal < 0) return 0;
+
+  uint8_t actions = 0;
+  if (goal == m.cell) {
+    const bool centred = Abs(30 * c - me.X) <= kTolerance && Abs(30 * r - me.Y) <= kTolerance;
+    if (brain.BombAtGoal && centred) {
+      ai::Cross cross;
+      if (me.BombsLeft > 0 && me.BombCooldown == 0 && CanEscape(m, m.cell, 0, cross)) {
+        actions = 1u << actBomb;
+      }
+      brain.BombAtGoal = 0;
+      brain.Think = 0;  // off again at once
+      brain.GoalColumn = brain.GoalRow = -1;
+      brain.Actions = actions;
+      return actions;
+    }
+    actions = Steer(m, m.cell);
+  } else {
+    actions = Steer(m, ai::FirstStep(route, goal));
+  }
+  brain.Actions = actions;
+  return actions;
+}
+
+}  // namespace
+
+void DriveComputerPlayers(Game& g) {
+  ComputerPlayers& cp = g.Computers;
+  if (cp == ComputerPlayers{}) return;
+  g.DrivenSlots = static_cast<uint8_t>(g.DrivenSlots & ~cp.Driven);
+  cp.Driven = 0;
+  if (g.ScreenState != Screen::ssPlay) {
+    // Between levels the minds empty; each level starts them afresh.
+    for (ComputerBrain& b : cp.Brain) b = ComputerBrain{};
+    return;
+  }
+  uint8_t driven = 0;
+  for (int p = 0; p < kPlayerSlots; ++p) {
+    if (cp.Computer[static_cast<size_t>(p)] != kPerson &&
+        g.PlayerSlot[static_cast<size_t>(p)].Present) {
+      driven = static_cast<uint8_t>(driven | 1u << p);
+    }
+  }
+  if (driven == 0) return;
+  ArenaView view;
+  ai::BuildArenaView(g, view);
+  for (int p = 0; p < kPlayerSlots; ++p) {
+    if (driven & (1u << p)) g.DrivenActions[static_cast<size_t>(p)] = Decide(g, view, p);
+  }
+  g.DrivenSlots = static_cast<uint8_t>(g.DrivenSlots | driven);
+  cp.Driven = driven;
+}
+
+}  // namespace vt

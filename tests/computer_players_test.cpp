@@ -1,0 +1,204 @@
+// Computer players: the setup screen's choice, their play on real levels (they win, they never
+// burn themselves or a person), and games with them recorded and played back in step.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "game_fixture.h"
+#include "headless/runner.h"
+#include "measure/level_trial.h"
+#include "replay/format.h"
+#include "screens/screens.h"
+#include "state/play_state.h"
+
+namespace vt::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ComputerChoiceTest : public GameTest {
+ protected:
+  ComputerChoiceTest() {
+    g.ScreenState = Screen::ssSetup;
+    Pointer(0, 0);
+  }
+  // Buttons at rest: panels at Y 100, so the person / computer buttons at Y 124.
+  void Arrive() {
+    g.ModeButton->Y = 30;
+    Run(SetupStep);
+  }
+  uint8_t Computer(int p) const { return g.Computers.Computer[static_cast<size_t>(p)]; }
+};
+
+TEST_F(ComputerChoiceTest, ButtonUnderAPresentPanelCyclesPersonAndTheStrengths) {
+  g.PlayerSlot[1].Present = 1;
+  const int32_t hero = g.PlayerSlot[1].CharacterIndex;
+  Arrive();
+  const Sprite& b = g.ComputerButtons[1];
+  EXPECT_EQ(b.Y, g.PlayerSlot[1].PanelSprite->Y + 24);
+  EXPECT_EQ(g.ComputerButtons[0].Y, kParkedY);  // absent slot: no button
+  Pointer(b.X + b.Width, b.Y + b.Height);       // the far corner counts
+  for (uint8_t expected : {1, 2, 3, 0, 1}) {
+    SetupClick(g);
+    EXPECT_EQ(Computer(1), expected);
+  }
+  // The click changed nothing else: presence, hero and mode stay.
+  EXPECT_EQ(g.PlayerSlot[1].Present, 1);
+  EXPECT_EQ(g.PlayerSlot[1].CharacterIndex, hero);
+  EXPECT_EQ(g.GameMode, Mode::gmCampaign);
+  EXPECT_EQ(Computer(0), 0);
+}
+
+TEST_F(ComputerChoiceTest, PanelClickStillOnlyTogglesPresence) {
+  g.PlayerSlot[0].Present = 1;
+  g.Computers.Computer[0] = kComputerMedium;
+  Arrive();
+  Pointer(90, 110);
+  SetupClick(g);
+  EXPECT_EQ(g.PlayerSlot[0].Present, 0);
+  EXPECT_EQ(Computer(0), kComputerMedium);  // kept for when the slot comes back
+  Run(SetupStep);
+  Pointer(90, 134);  // where its button was: parked now
+  SetupClick(g);
+  EXPECT_EQ(Computer(0), kComputerMedium);
+}
+
+TEST_F(ComputerChoiceTest, ChoiceIsLabelledAsAnAddedText) {
+  g.PlayerSlot[2].Present = 1;
+  g.Computers.Computer[2] = kComputerStrong;
+  Arrive();
+  bool found = false;
+  for (const DrawnText& t : g.Canvas.Log()) {
+    if (t.Text == U("Компьютер: сильный")) {
+      found = true;
+      EXPECT_TRUE(t.Added);
+    }
+  }
+  EXPECT_TRUE(found);
+}
+
+TEST_F(ComputerChoiceTest, PeopleOnlyHashAsBeforeAndAChoiceChangesTheHash) {
+  const std::vector<uint8_t> before = PlayStateBytes(g);
+  g.Computers.Computer[3] = kComputerEasy;
+  EXPECT_NE(PlayStateBytes(g), before);
+  g.Computers.Computer[3] = kPerson;
+  EXPECT_EQ(PlayStateBytes(g), before);
+}
+
+// Whole levels on the real data, no pictures.
+struct LevelCase {
+  const char* name;
+  Mode mode;
+  int level;
+  std::array<uint8_t, 4> present;
+  std::array<uint8_t, 4> computer;
+};
+
+TEST(ComputerPlay, StrongPlayerAloneWinsLevelOneAndNeverBurnsItself) {
+  constexpr int kSeeds = 8;
+  int won = 0;
+  for (int seed = 1; seed <= kSeeds; ++seed) {
+    measure::TrialSetup setup;
+    setup.seed = static_cast<uint64_t>(seed);
+    setup.level = 1;
+    const measure::TrialResult r = measure::PlayLevel(VERTUSHAN_DATA_DIR, setup);
+    ASSERT_EQ(r.error, "");
+    EXPECT_EQ(r.ownBurns[0], 0) << "seed " << seed;
+    won += r.won ? 1 : 0;
+  }
+  EXPECT_GE(won, kSeeds * 3 / 4);
+}
+
+TEST(ComputerPlay, ComputerPlayersNeverBurnAPerson) {
+  // The person (slot 0) holds no key and stands where the level put him.
+  const LevelCase cases[] = {
+      {"campaign 1", Mode::gmCampaign, 1, {1, 1, 1, 0}, {0, 3, 2, 0}},
+      {"campaign 4", Mode::gmCampaign, 4, {1, 1, 0, 1}, {0, 3, 0, 1}},
+      {"campaign 12", Mode::gmCampaign, 12, {1, 1, 1, 0}, {0, 3, 3, 0}},
+      {"random 8", Mode::gmRandom, 8, {1, 0, 1, 1}, {0, 0, 2, 3}},
+  };
+  for (const LevelCase& c : cases) {
+    for (int seed = 1; seed <= 3; ++seed) {
+      measure::TrialSetup setup;
+      setup.seed = static_cast<uint64_t>(seed);
+      setup.level = c.level;
+      setup.mode = c.mode;
+      setup.present = c.present;
+      setup.computer = c.computer;
+      setup.frameLimit = 2500;
+      const measure::TrialResult r = measure::PlayLevel(VERTUSHAN_DATA_DIR, setup);
+      ASSERT_EQ(r.error, "");
+      EXPECT_EQ(r.computerBurns[0], 0) << c.name << ", seed " << seed;
+      for (int p = 1; p < 4; ++p)
+        EXPECT_EQ(r.ownBurns[static_cast<size_t>(p)], 0)
+            << c.name << ", seed " << seed << ", slot " << p;
+    }
+  }
+}
+
+// A person and a computer player in the campaign, a strong and a weak one in the random
+// mode: recorded from the setup screen on and played back to the same hashes.
+TEST(ComputerReplay, MixedGamesPlayBackInStep) {
+  const fs::path dir =
+      fs::temp_directory_path() / ("vt_computer_replay_" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  fs::copy(VERTUSHAN_DATA_DIR, dir / "data", fs::copy_options::recursive);
+  struct Game {
+    const char* name;
+    const char* choices;  // clicks after the slots are switched on
+    int modeClicks;
+  } games[] = {
+      // Slot 1 a person (arrows), slot 2 strong.
+      {"person and strong",
+       "mouse 240 134\nbutton left down\nbutton left up\n"
+       "button left down\nbutton left up\nbutton left down\nbutton left up\n",
+       0},
+      // Random mode: slot 1 easy, slot 2 strong.
+      {"easy and strong",
+       "mouse 90 134\nbutton left down\nbutton left up\n"
+       "mouse 240 134\nbutton left down\nbutton left up\n"
+       "button left down\nbutton left up\nbutton left down\nbutton left up\n",
+       1},
+  };
+  for (const auto& game : games) {
+    std::string script =
+        "activate\nframes 3\nmouse 320 300\nbutton left down\nbutton left up\nframes 70\n"
+        "mouse 135 100\nbutton left down\nframes 1\nbutton left up\nmouse 600 300\nframes 90\n"
+        "mouse 90 110\nbutton left down\nbutton left up\nmouse 240 110\nbutton left down\n"
+        "button left up\nframes 1\n";
+    script += game.choices;
+    for (int i = 0; i < game.modeClicks; ++i)
+      script += "mouse 325 40\nbutton left down\nbutton left up\n";
+    script +=
+        "frames 3\nmouse 325 468\nbutton left down\nframes 1\nbutton left up\nframes 5\n"
+        "mouse 600 300\nbutton left down\nbutton left up\n"
+        "key right down\nframes 400\nkey right up\nkey ctrl down\nframes 2\nkey ctrl up\n"
+        "frames 1100\n";
+    std::vector<uint8_t> file;
+    uint64_t recorded = 0;
+    {
+      headless::Runner r(77, (dir / "data").string());
+      r.Record();
+      ASSERT_EQ(r.RunScript(script), "") << game.name;
+      EXPECT_NE(r.game().Computers.Computer[1], 0) << game.name;
+      EXPECT_GE(r.game().LevelNumber, 1) << game.name;
+      recorded = PlayStateHash(r.game());
+      file = r.RecordedFile();
+    }
+    replay::Replay replay;
+    ASSERT_EQ(replay::ReadReplay(file, KeyboardState::kCodeCount, replay).error,
+              replay::ReadError::None);
+    headless::Runner player(std::nullopt, (dir / "data").string());
+    std::string log;
+    EXPECT_EQ(player.PlayReplay(replay, true, log), "") << game.name << "\n" << log;
+    EXPECT_FALSE(player.OutOfStep()) << game.name;
+    EXPECT_EQ(PlayStateHash(player.game()), recorded) << game.name;
+  }
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace vt::testing

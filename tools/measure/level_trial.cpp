@@ -1,0 +1,69 @@
+#include "measure/level_trial.h"
+
+#include "arena/players.h"
+#include "engine/hit_test.h"
+#include "flow/lifecycle.h"
+#include "headless/runner.h"
+
+namespace vt::measure {
+
+TrialResult PlayLevel(const std::string& dataDir, const TrialSetup& setup) {
+  TrialResult result;
+  headless::Runner runner(setup.seed, dataDir);
+  result.error = runner.RunScript("activate\nframes 1");
+  if (!result.error.empty()) return result;
+  runner.SetDrawing(false);
+  Game& g = runner.game();
+
+  for (int p = 0; p < kPlayerSlots; ++p) {
+    PlayerSlotRecord& pl = g.PlayerSlot[static_cast<size_t>(p)];
+    pl.Present = setup.present[static_cast<size_t>(p)];
+    g.Computers.Computer[static_cast<size_t>(p)] = setup.computer[static_cast<size_t>(p)];
+    pl.CharacterIndex = setup.hero;
+    pl.Character = g.PlayerStack.at(static_cast<size_t>(setup.hero));
+    pl.Sprite->SetPicture(&g.PlayerImageList, pl.Character.ImageIndex);
+  }
+  g.GameMode = setup.mode;
+  g.LevelNumber = setup.level;
+  StartLevel(g);
+  for (PlayerSlotRecord& pl : g.PlayerSlot) {
+    pl.Score = 0;
+    pl.Health = pl.Character.Health;
+  }
+  g.ScreenState = Screen::ssPlay;
+
+  std::array<int32_t, 4> health{};
+  for (int p = 0; p < kPlayerSlots; ++p)
+    health[static_cast<size_t>(p)] = g.PlayerSlot[static_cast<size_t>(p)].Health;
+  while (g.ScreenState == Screen::ssPlay && result.frames < setup.frameLimit) {
+    // The flames that will touch a figure in this frame: those burning where the previous
+    // frame left it, while it has no shield.
+    for (int p = 0; p < kPlayerSlots; ++p) {
+      const PlayerSlotRecord& pl = g.PlayerSlot[static_cast<size_t>(p)];
+      if (pl.Present == 0 || pl.Health <= 0 || pl.ShieldTimer > 0) continue;
+      for (const FlameSlotRecord& f : g.FlameSlot) {
+        if (f.Life <= 0 || !CentreInSquare(*pl.Sprite, *f.Sprite)) continue;
+        if (f.Owner == p) result.ownBurns[static_cast<size_t>(p)]++;
+        if (g.Computers.Computer[f.Owner % kPlayerSlots] != 0) {
+          result.computerBurns[static_cast<size_t>(p)]++;
+        }
+        break;
+      }
+    }
+    result.error = runner.RunScript("frames 1");
+    if (!result.error.empty()) return result;
+    result.frames++;
+    for (int p = 0; p < kPlayerSlots; ++p) {
+      const int32_t now = g.PlayerSlot[static_cast<size_t>(p)].Health;
+      if (now < health[static_cast<size_t>(p)]) {
+        result.healthLost[static_cast<size_t>(p)] += health[static_cast<size_t>(p)] - now;
+      }
+      health[static_cast<size_t>(p)] = now;
+    }
+  }
+  result.won = g.ScreenState == Screen::ssLevelResult && AnyPlayerStanding(g);
+  result.out = !AnyPlayerStanding(g);
+  return result;
+}
+
+}  // namespace vt::measure
