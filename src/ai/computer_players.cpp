@@ -370,7 +370,8 @@ uint8_t Decide(Game& g, const ArenaView& v, int p) {
   m.walker.framesPerCell = (30 + speed - 1) / speed + 1;
   // Off its cell's middle it reaches the next cells sooner than a whole step's time.
   const int off = std::max(Abs(30 * c - me.X), Abs(30 * r - me.Y));
-  m.walker.margin = 4 + (off + speed - 1) / speed;
+  // One touch of fire is worth more in the battle, where it can end the round.
+  m.walker.margin = (v.battle ? 8 : 4) + (off + speed - 1) / speed;
   m.walker.shield = me.ShieldTimer;
   if (brain.Bold > 0) brain.Bold--;
   m.walker.enemyShield = std::max(me.ShieldTimer, brain.Bold);
