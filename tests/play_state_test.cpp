@@ -83,6 +83,9 @@ TEST_F(PlayStateTest, EveryKindOfValueCounts) {
       {"a figure's picture", [](Game& x) { x.PrizeSprite->SetPicture(&x.EnemyList, 0); }},
       {"a chip", [](Game& x) { x.ArenaSprite->SetChip(19, 14, 2); }},
       {"a named sprite", [](Game& x) { x.LogoSprite->Alpha = 3; }},
+      // The battle's part is left out while at its defaults, and counts once it is not.
+      {"the battle's setup", [](Game& x) { x.Battle.RoundsToWin = 1; }},
+      {"a pick-up", [](Game& x) { x.Battle.PickUps[299] = PickUp::puShield; }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

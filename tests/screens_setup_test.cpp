@@ -266,7 +266,9 @@ TEST_F(SetupTest, ClickOnAFigureStepsThroughTheHeroesAndWraps) {
 TEST_F(SetupTest, ClickOnTheModeButtonCyclesTheModes) {
   Arrived();
   Pointer(300, 40);
-  const Mode expected[] = {Mode::gmRandom, Mode::gmArcade, Mode::gmCampaign, Mode::gmRandom};
+  // The battle comes after the arcade, then the cycle starts again.
+  const Mode expected[] = {Mode::gmRandom, Mode::gmArcade, Mode::gmBattle, Mode::gmCampaign,
+                           Mode::gmRandom};
   for (Mode mode : expected) {
     SetupClick(g);
     EXPECT_EQ(g.GameMode, mode);
@@ -283,6 +285,56 @@ TEST_F(SetupTest, ClickElsewhereChangesNothing) {
   for (const PlayerSlotRecord& slot : g.PlayerSlot) EXPECT_EQ(slot.Present, 0);
   EXPECT_EQ(g.GameMode, Mode::gmCampaign);
   EXPECT_EQ(g.ScreenState, Screen::ssSetup);
+}
+
+// The battle needs two players: with one the screen says so and the start does nothing.
+TEST_F(SetupTest, TheBattleStartsWithTwoPlayersAndSaysSoWithOne) {
+  const struct {
+    bool second;
+    Screen state;
+  } cases[] = {{false, Screen::ssSetup}, {true, Screen::ssPlay}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.second);
+    g.ScreenState = Screen::ssSetup;
+    g.GameMode = Mode::gmBattle;
+    Slot(0).Present = 1;
+    Slot(1).Present = c.second;
+    Arrived();
+    g.MouseHeld = 1;
+    Pointer(375, 480);
+    Run(SetupStep);
+    EXPECT_EQ(g.ScreenState, c.state);
+    EXPECT_EQ(Drawn(U("Для битвы нужны хотя бы двое: включите ещё игрока!")).empty(), c.second);
+    EXPECT_EQ(Drawn(U("В БОЙ!")).empty(), !c.second);
+    EXPECT_EQ(g.Battle.Round, c.second ? 1 : 0);
+  }
+}
+
+// The arena (0 generated, 1..25) and the rounds to win (1..9): the left button steps on, the
+// others back, and both come round past either end.
+TEST_F(SetupTest, TheBattleChoicesStepBothWaysAndComeRound) {
+  g.GameMode = Mode::gmBattle;
+  Arrived();
+  Run(SetupStep);  // the battle row takes its place: Y 295, arena X 195..295, rounds X 345..445
+  const struct {
+    double x;
+    bool left;
+    int arena, rounds;
+  } clicks[] = {{195, false, 25, 3}, {295, true, 0, 3},  {245, true, 1, 3}, {345, false, 1, 2},
+                {400, false, 1, 1},  {400, false, 1, 9}, {445, true, 1, 1}, {320, true, 1, 1}};
+  for (const auto& c : clicks) {
+    Pointer(c.x, 305);
+    g.MouseNotLeft = c.left ? 0 : 1;
+    SetupClick(g);
+    EXPECT_EQ(g.Battle.Arena, c.arena) << c.x;
+    EXPECT_EQ(g.Battle.RoundsToWin, c.rounds) << c.x;
+  }
+  // Outside the battle the row is not there.
+  Pointer(325, 40);
+  g.MouseNotLeft = 0;
+  SetupClick(g);
+  EXPECT_EQ(g.GameMode, Mode::gmCampaign);
+  EXPECT_EQ(g.BattleButtons[0].Y, kParkedY);
 }
 
 }  // namespace

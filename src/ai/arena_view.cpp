@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "arena/battle.h"
 #include "arena/bombs.h"
 #include "arena/map.h"
 #include "engine/rounding.h"
@@ -21,6 +22,28 @@ void Burn(ArenaView& v, int cell, int from, int to) {
 int FigureCell(double x, double y) {
   const int c = TileOf(x), r = TileOf(y);
   return InField(c, r) ? CellAt(c, r) : -1;
+}
+
+// Frames ahead a computer player heeds the closing arena: a wall landing later than this is
+// no danger yet (every cell gets one in the end).
+constexpr int kWallHorizon = 240;
+
+// The walls about to land: each cell burns from its landing on, for good.
+void MarkClosingWalls(const Game& g, ArenaView& v) {
+  const BattleState& b = g.Battle;
+  // This frame's step counts the round's frames up first, then lands a wall when due.
+  const int next = b.RoundFrames + 1;
+  int first = kCloseAfterFrames - next;
+  if (first < 0) first = (kWallEvery - (next - kCloseAfterFrames) % kWallEvery) % kWallEvery;
+  if (first > kWallHorizon) return;
+  int landing = first;
+  for (int step = b.ClosingStep; step < kCells && landing <= kWallHorizon; ++step) {
+    int c = 0, r = 0;
+    ClosingCell(step, c, r);
+    if (TileAt(g, c, r) == Tile::tcWall) continue;  // passed over, no time spent
+    Burn(v, CellAt(c, r), landing, kNever - 1);
+    landing += kWallEvery;
+  }
 }
 
 }  // namespace
@@ -51,6 +74,23 @@ void BurstCross(const std::array<uint8_t, kCells>& open, const std::array<uint8_
 
 void BuildArenaView(const Game& g, ArenaView& v) {
   v.reach = FlameReach(g);
+  v.battle = InBattle(g);
+  for (int p = 0; p < kPlayerSlots; ++p) {
+    v.reachOf[static_cast<size_t>(p)] = v.battle ? BattleReach(g, p) : v.reach;
+    const PlayerSlotRecord& pl = g.PlayerSlot[static_cast<size_t>(p)];
+    const int c = TileOf(pl.X), r = TileOf(pl.Y);
+    v.playerCell[static_cast<size_t>(p)] =
+        static_cast<int16_t>(pl.Present && pl.Health > 0 && InField(c, r) ? CellAt(c, r) : -1);
+  }
+  v.pickUp.fill(0);
+  if (v.battle) {
+    for (int c = 0; c < kColumns; ++c) {
+      for (int r = 0; r < kRows; ++r) {
+        v.pickUp[static_cast<size_t>(CellAt(c, r))] =
+            CodeNumber(g.Battle.PickUps[static_cast<size_t>(c * kPlayfieldRows + r)]);
+      }
+    }
+  }
   v.enemies = 0;
   for (int& n : v.ownTicking) n = 0;
   v.burnFrom.fill(kNever);
@@ -85,23 +125,46 @@ void BuildArenaView(const Game& g, ArenaView& v) {
     v.ownTicking[b.Owner % kPlayerSlots]++;
   }
   v.bombs = bombs;
-  std::stable_sort(order.begin(), order.begin() + bombs, [&](int16_t a, int16_t b) {
-    return g.BombSlot[static_cast<size_t>(a)].Fuse < g.BombSlot[static_cast<size_t>(b)].Fuse;
-  });
+  // When each bursts: its fuse, or in the battle sooner when a flame reaches it first (one
+  // burning on its cell now, or the cross of a bomb bursting before it).
+  std::array<int32_t, kBombSlots> at{};
+  for (int k = 0; k < bombs; ++k) {
+    at[static_cast<size_t>(k)] =
+        g.BombSlot[static_cast<size_t>(order[static_cast<size_t>(k)])].Fuse;
+    if (v.battle && v.burnFrom[static_cast<size_t>(v.bombCell[static_cast<size_t>(k)])] == 0)
+      at[static_cast<size_t>(k)] = 0;
+  }
+  std::array<uint8_t, kBombSlots> done{};
   std::array<uint8_t, kCells> open = v.open, brick = v.brick;
   Cross cross;
-  for (int k = 0; k < bombs; ++k) {
-    const BombSlotRecord& b = g.BombSlot[static_cast<size_t>(order[static_cast<size_t>(k)])];
-    const int cell = FigureCell(b.Sprite->X - ArenaLeft, b.Sprite->Y);
-    BurstCross(open, brick, cell, v.reach, cross);
-    for (int i = 0; i < cross.count; ++i)
-      Burn(v, cross.cells[static_cast<size_t>(i)], b.Fuse, b.Fuse + kFlameLife - 1);
+  for (int left = bombs; left > 0; --left) {
+    int k = -1;
+    for (int i = 0; i < bombs; ++i) {
+      if (!done[static_cast<size_t>(i)] &&
+          (k < 0 || at[static_cast<size_t>(i)] < at[static_cast<size_t>(k)]))
+        k = i;
+    }
+    done[static_cast<size_t>(k)] = 1;
+    const int when = at[static_cast<size_t>(k)];
+    const int cell = v.bombCell[static_cast<size_t>(k)];
+    BurstCross(open, brick, cell, v.reachOf[v.bombOwner[static_cast<size_t>(k)] % kPlayerSlots],
+               cross);
+    for (int i = 0; i < cross.count; ++i) {
+      const int n = cross.cells[static_cast<size_t>(i)];
+      Burn(v, n, when, when + kFlameLife - 1);
+      if (!v.battle) continue;
+      for (int o = 0; o < bombs; ++o) {
+        if (!done[static_cast<size_t>(o)] && v.bombCell[static_cast<size_t>(o)] == n)
+          at[static_cast<size_t>(o)] = std::min(at[static_cast<size_t>(o)], when);
+      }
+    }
     for (int i = 0; i < cross.bricks; ++i) {
       const int n = cross.brickCells[static_cast<size_t>(i)];
       open[static_cast<size_t>(n)] = 1;
       brick[static_cast<size_t>(n)] = 0;
     }
   }
+  if (v.battle) MarkClosingWalls(g, v);
 
   // Enemies: a figure standing within 24 pixels of one is about to be touched; a quick one
   // reaches the cell ahead of it as soon.

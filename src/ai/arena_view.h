@@ -54,6 +54,13 @@ struct ArenaView {
   std::array<uint8_t, kBombSlots> bombOwner{};
   int bombs = 0;
   std::array<int16_t, kEnemySlots> enemyCell{};
+
+  // The battle's: players fight each other, each bomb throws its owner's reach, flames set
+  // off the bombs they reach, pick-ups lie on the field and the arena closes in.
+  bool battle = false;
+  std::array<int, kPlayerSlots> reachOf{};
+  std::array<int16_t, kPlayerSlots> playerCell{};  // living players' cells, -1 none
+  std::array<uint8_t, kCells> pickUp{};            // the PickUp code lying there
 };
 
 void BuildArenaView(const Game& g, ArenaView& v);

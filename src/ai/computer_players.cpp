@@ -6,6 +6,7 @@
 
 #include "ai/arena_view.h"
 #include "ai/route.h"
+#include "arena/battle.h"
 #include "arena/bombs.h"
 #include "engine/rounding.h"
 #include "state/arena_grid.h"
@@ -48,20 +49,26 @@ int Abs(int v) {
   return v < 0 ? -v : v;
 }
 
-// Cells a burst on `cell` would set alight, as a planned burst laid at frame t.
-void Plan(const ArenaView& v, int cell, int t, PlannedBurst& out, ai::Cross& cross) {
-  ai::BurstCross(v.open, v.brick, cell, v.reach, cross);
+// Cells a burst on `cell` would set alight, as a planned burst laid at frame t by player p.
+void Plan(const ArenaView& v, int p, int cell, int t, PlannedBurst& out, ai::Cross& cross) {
+  ai::BurstCross(v.open, v.brick, cell, v.reachOf[static_cast<size_t>(p)], cross);
   out.in.fill(0);
   for (int i = 0; i < cross.count; ++i)
     out.in[static_cast<size_t>(cross.cells[static_cast<size_t>(i)])] = 1;
   out.from = t + kBombFuse;
-  out.to = t + kBombFuse + kFlameLife - 1;
+  // In the battle a flame reaching its cell before its fuse has burnt sets it off then.
+  const size_t n = static_cast<size_t>(cell);
+  if (v.battle && v.burnTo[n] >= t && v.burnFrom[n] < out.from) {
+    out.from = std::max(t, v.burnFrom[n]);
+  }
+  out.to = out.from + kFlameLife - 1;
 }
 
 // In the campaign and random modes the computer players play with the people: no burst may
 // come near where a person stands.
 bool ReachesPerson(const Mind& m, const ai::Cross& cross) {
-  if (m.g.GameMode == Mode::gmArcade) return false;
+  // In the arcade every bomb is fair; in the battle people are what it is all about.
+  if (m.g.GameMode == Mode::gmArcade || m.v.battle) return false;
   for (int q = 0; q < kPlayerSlots; ++q) {
     const PlayerSlotRecord& pl = m.g.PlayerSlot[static_cast<size_t>(q)];
     if (q == m.p || pl.Present == 0 || pl.Health <= 0) continue;
@@ -82,7 +89,7 @@ bool ReachesPerson(const Mind& m, const ai::Cross& cross) {
 // Whether a bomb laid on `cell` at frame t leaves a way out to a cell where it may stay.
 bool CanEscape(const Mind& m, int cell, int t, ai::Cross& cross) {
   PlannedBurst planned;
-  Plan(m.v, cell, t, planned, cross);
+  Plan(m.v, m.p, cell, t, planned, cross);
   if (ReachesPerson(m, cross)) return false;
   Route route;
   ai::Search(m.v, &planned, m.walker, cell, t, route);
@@ -116,11 +123,58 @@ bool PrizeWorthIt(const Mind& m) {
   return m.me.Health < 60;  // a draw of 0..199 for health: only worth it when little is left
 }
 
+// Steps from `cell` to the nearest other player standing, as the crow flies.
+int OpponentDistance(const Mind& m, int cell) {
+  int best = ai::kColumns + ai::kRows;
+  for (int q = 0; q < kPlayerSlots; ++q) {
+    const int at = m.v.playerCell[static_cast<size_t>(q)];
+    if (q == m.p || at < 0) continue;
+    best =
+        std::min(best, Abs(at % kColumns - cell % kColumns) + Abs(at / kColumns - cell / kColumns));
+  }
+  return best;
+}
+
+// Another player standing stands nearer to `cell` than this one (or as near, with a lower
+// slot).
+bool AnotherIsNearer(const Mind& m, int cell) {
+  const auto distance = [&](int a) {
+    return Abs(a % ai::kColumns - cell % ai::kColumns) +
+           Abs(a / ai::kColumns - cell / ai::kColumns);
+  };
+  const int mine = distance(m.cell);
+  for (int q = 0; q < kPlayerSlots; ++q) {
+    const int at = m.v.playerCell[static_cast<size_t>(q)];
+    if (q == m.p || at < 0) continue;
+    if (distance(at) < mine || (distance(at) == mine && q < m.p)) return true;
+  }
+  return false;
+}
+
+// Every pick-up of the battle helps, health only when some is lost.
+bool PickUpWorthIt(const Mind& m, uint8_t kind) {
+  return kind != CodeNumber(PickUp::puHealth) || m.me.Health < m.me.Character.Health;
+}
+
 // What a bomb laid on `cell` would do: bricks opened and enemies caught.
 int BombValue(const Mind& m, int cell, bool gateFound) {
   ai::Cross cross;
-  ai::BurstCross(m.v.open, m.v.brick, cell, m.v.reach, cross);
+  const int reach = m.v.reachOf[static_cast<size_t>(m.p)];
+  ai::BurstCross(m.v.open, m.v.brick, cell, reach, cross);
   int value = cross.bricks * (gateFound ? 10 : 60);
+  if (m.v.battle) {
+    // The other players: one in the cross now is worth going for; one near it may step in.
+    for (int q = 0; q < kPlayerSlots; ++q) {
+      const int at = m.v.playerCell[static_cast<size_t>(q)];
+      if (q == m.p || at < 0) continue;
+      for (int i = 0; i < cross.count; ++i) {
+        const int n = cross.cells[static_cast<size_t>(i)];
+        const int d = Abs(at % kColumns - n % kColumns) + Abs(at / kColumns - n / kColumns);
+        if (d == 0) value += 150;  // caught where it stands
+        if (d == 1) value += 25;   // a step from the fire
+      }
+    }
+  }
   for (int i = 0; i < cross.count; ++i) {
     value += m.v.enemyHeat[static_cast<size_t>(cross.cells[static_cast<size_t>(i)])] * 90;
   }
@@ -130,10 +184,10 @@ int BombValue(const Mind& m, int cell, bool gateFound) {
   constexpr int kDr[4] = {0, 1, 0, -1};
   const int c0 = cell % kColumns, r0 = cell / kColumns;
   for (int a = 0; a < 4; ++a) {
-    for (int i = 1; i <= m.v.reach + 3; ++i) {
+    for (int i = 1; i <= reach + 3; ++i) {
       const int c = c0 + kDc[a] * i, r = r0 + kDr[a] * i;
       if (!ai::InField(c, r) || !m.v.open[static_cast<size_t>(CellAt(c, r))]) break;
-      if (i > m.v.reach && m.v.enemyHeat[static_cast<size_t>(CellAt(c, r))] >= 2) value += 40;
+      if (i > reach && m.v.enemyHeat[static_cast<size_t>(CellAt(c, r))] >= 2) value += 40;
     }
   }
   return value;
@@ -177,9 +231,12 @@ void ChooseGoal(Mind& m, const Route& route, bool safeHere) {
       }
     }
     if (best < 0) {
-      // Nowhere safe in reach: the cell whose fire comes last.
+      // Nowhere safe in reach: the cell whose fire comes last. In the battle not one another
+      // player is nearer to: two who make for the same last cell fall together, and a round
+      // nobody wins is a round played for nothing.
       for (int n = 0; n < kCells; ++n) {
         if (route.time[static_cast<size_t>(n)] < 0) continue;
+        if (v.battle && n != m.cell && AnotherIsNearer(m, n)) continue;
         if (best < 0 || v.burnFrom[static_cast<size_t>(n)] > v.burnFrom[static_cast<size_t>(best)])
           best = n;
       }
@@ -211,6 +268,9 @@ void ChooseGoal(Mind& m, const Route& route, bool safeHere) {
     int score = -t / 2 + b.Random.Random(6);
     if (n == v.gateCell) score += 5000;
     if (n == v.prizeCell && PrizeWorthIt(m)) score += 300;
+    if (v.pickUp[static_cast<size_t>(n)] != 0 && PickUpWorthIt(m, v.pickUp[static_cast<size_t>(n)]))
+      score += 250;
+    if (v.battle) score -= 3 * OpponentDistance(m, n);  // the fight is where the others are
     int bomb = canBomb ? BombValue(m, n, gateFound) : 0;
     if (misjudge && bomb > 0 && b.Random.Random(2) == 0) bomb = 0;  // a chance overlooked
     list[static_cast<size_t>(count++)] = {n, score, bomb};
@@ -302,7 +362,7 @@ uint8_t Decide(Game& g, const ArenaView& v, int p) {
   if (me.Health <= 0) return 0;
   const int c = TileOf(me.X), r = TileOf(me.Y);
   if (!ai::InField(c, r)) return 0;
-  const int speed = Round(me.Character.Speed / 25.0);
+  const int speed = Round(me.Character.Speed / 25.0) + BattleExtraSpeed(g, p);
   if (speed <= 0) return 0;
 
   Mind m{g, v, p, me, brain, kTempers[strength], Walker{}, CellAt(c, r)};
@@ -310,7 +370,8 @@ uint8_t Decide(Game& g, const ArenaView& v, int p) {
   m.walker.framesPerCell = (30 + speed - 1) / speed + 1;
   // Off its cell's middle it reaches the next cells sooner than a whole step's time.
   const int off = std::max(Abs(30 * c - me.X), Abs(30 * r - me.Y));
-  m.walker.margin = 4 + (off + speed - 1) / speed;
+  // One touch of fire is worth more in the battle, where it can end the round.
+  m.walker.margin = (v.battle ? 8 : 4) + (off + speed - 1) / speed;
   m.walker.shield = me.ShieldTimer;
   if (brain.Bold > 0) brain.Bold--;
   m.walker.enemyShield = std::max(me.ShieldTimer, brain.Bold);

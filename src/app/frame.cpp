@@ -50,6 +50,12 @@ void RunScreenStep(Game& g) {
     case Screen::ssOptions:
       OptionsStep(g);
       break;
+    case Screen::ssRoundResult:
+      RoundResultStep(g);
+      break;
+    case Screen::ssMatchResult:
+      MatchResultStep(g);
+      break;
     default:
       break;  // no screen: sprites, frame rate and pointer only
   }
@@ -72,6 +78,7 @@ void FrameTick(Game& g, uint64_t nowMs) {
     // The options' sprites, outside the store, go over it; nothing of it lies where they show.
     g.OptionsButton.Draw(g.BackBuffer);
     for (const Sprite& b : g.OptionButtons) b.Draw(g.BackBuffer);
+    for (const Sprite& b : g.BattleButtons) b.Draw(g.BackBuffer);
     if (g.ScreenState == Screen::ssSetup) {
       for (const Sprite& b : g.ComputerButtons) b.Draw(g.BackBuffer);
     }

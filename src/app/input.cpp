@@ -9,6 +9,7 @@
 #include "engine/bmp.h"
 #include "engine/files.h"
 #include "engine/key_codes.h"
+#include "flow/battle_flow.h"
 #include "flow/lifecycle.h"
 #include "screens/screens.h"
 
@@ -109,6 +110,12 @@ void ScreenClick(Game& g) {
       break;
     case Screen::ssOptions:
       OptionsClick(g);
+      break;
+    case Screen::ssRoundResult:
+      RoundResultClick(g);
+      break;
+    case Screen::ssMatchResult:
+      MatchResultClick(g);
       break;
     default:
       break;

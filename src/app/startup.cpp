@@ -207,6 +207,11 @@ void CreateSpriteCatalogue(Game& g) {
     b.Name = "OptionButtons";
     Place(b, g.ImageList, 1, 100, 20, 0, kParkedY);
   }
+  // The setup screen's battle buttons, outside the store too, parked until the battle mode.
+  for (Sprite& b : g.BattleButtons) {
+    b.Name = "BattleButtons";
+    Place(b, g.ImageList, 1, button.PatternW(), button.PatternH(), 0, kParkedY);
+  }
   // Stretched a little wider than a panel, so the longest choice fits; parked until the setup
   // screen shows them under present slots.
   for (Sprite& b : g.ComputerButtons) {

@@ -1,5 +1,6 @@
 #include "arena/bombs.h"
 
+#include "arena/battle.h"
 #include "arena/bricks.h"
 #include "arena/map.h"
 #include "arena/play.h"
@@ -35,6 +36,9 @@ void UpdateBombs(Game& g) {
     }
     // From the last pattern back to pattern 0 as the fuse burns.
     b.Sprite->AnimPos = PatternCount(*b.Sprite) * b.Fuse / static_cast<double>(kBombFuse);
+    // In the battle a flame on its tile sets it off: bursting now when the flame came from a
+    // bomb of a lower slot in this same frame, in the next frame otherwise.
+    if (FlameReachesBomb(g, b)) b.Fuse = 0;
     if (b.Fuse > 0) {
       b.Fuse--;
       continue;
@@ -53,9 +57,9 @@ void Explode(Game& g, int x, int y, int owner) {
   // Only a brick set under the bomb by the arcade mode can stand here.
   if (TileAt(g, c, r) == Tile::tcBrick) DestroyBrick(g, c, r);
 
-  const int reach = FlameReach(g);
-  // Arms in the order right, down, left, up. They pass over bombs (no chain reactions) and
-  // stop at the first wall or brick, destroying the brick.
+  const int reach = InBattle(g) ? BattleReach(g, owner) : FlameReach(g);
+  // Arms in the order right, down, left, up. They pass over bombs (chains are the battle's,
+  // UpdateBombs) and stop at the first wall or brick, destroying the brick.
   constexpr int kDx[4] = {1, 0, -1, 0};
   constexpr int kDy[4] = {0, 1, 0, -1};
   bool stopped[4] = {false, false, false, false};
@@ -95,6 +99,7 @@ void PlaceFlame(Game& g, int column, int row, int owner) {
       g.PlayerSlot.at(static_cast<size_t>(owner % kPlayerSlots)).Character.Power & 0xFF);
   f.Sprite->X = TileSize * column + ArenaLeft;
   f.Sprite->Y = TileSize * row;
+  BattleFlameOnCell(g, column, row);
 }
 
 void UpdateFlames(Game& g) {
@@ -110,7 +115,7 @@ void UpdateFlames(Game& g) {
     for (PlayerSlotRecord& pl : g.PlayerSlot) {
       if (pl.ShieldTimer > 0 || !CentreInSquare(*pl.Sprite, *f.Sprite)) continue;
       // An out player keeps its Health but still gains the shield time.
-      if (pl.Health > 0) pl.Health -= f.Power;
+      if (pl.Health > 0) pl.Health -= f.Power * BattleDamageFactor(g);
       pl.ShieldTimer += 60;
     }
 

@@ -1,5 +1,6 @@
 #include "arena/bricks.h"
 
+#include "arena/battle.h"
 #include "arena/map.h"
 #include "arena/play.h"
 #include "engine/rounding.h"
@@ -44,6 +45,7 @@ void DestroyBrick(Game& g, int column, int row) {
   // The new brick may land under a player, an enemy, a bomb or the open gate.
   if (g.GameMode == Mode::gmArcade) AddArcadeBrick(g);
   RefreshArenaChips(g);
+  BattleBrickBlown(g, column, row);
 }
 
 void StartEnemyCrumble(Game& g, const Sprite& figure) {

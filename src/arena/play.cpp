@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "arena/battle.h"
 #include "arena/bombs.h"
 #include "arena/bricks.h"
 #include "arena/enemies.h"
@@ -52,6 +53,10 @@ int PatternCount(const Sprite& s) {
 }
 
 void PlayFrame(Game& g) {
+  if (InBattle(g)) {
+    BattlePlayFrame(g);
+    return;
+  }
   g.PlayedSinceActivation = 1;
   FrameCounterStep(g);
   DecorFall(g);

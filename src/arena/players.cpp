@@ -1,5 +1,6 @@
 #include "arena/players.h"
 
+#include "arena/battle.h"
 #include "arena/bombs.h"
 #include "arena/bricks.h"
 #include "arena/map.h"
@@ -56,7 +57,7 @@ void UpdatePlayer(Game& g, int p) {
   figure.AnimPos = Round(pl.WalkCounter / 10.0) + kPatternBase[dir];
 
   if (pl.WalkCounter != 0) {
-    const int s = Round(pl.Character.Speed / 25.0);
+    const int s = Round(pl.Character.Speed / 25.0) + BattleExtraSpeed(g, p);
     const double reach = 10 + s;
     // Only the map is asked: players walk through bombs.
     if (TileAtPixel(g, pl.X + kDx[dir] * reach, pl.Y + kDy[dir] * reach) == Tile::tcEmpty) {

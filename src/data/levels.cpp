@@ -35,6 +35,13 @@ bool ReadLevelFile(Game& g, const std::string& name) {
   return true;
 }
 
+bool PeekLevelFile(const std::string& name, std::array<Tile, kArenaBytes>& cells) {
+  std::vector<uint8_t> data;
+  if (!ReadWholeFile(name, data) || data.size() < static_cast<size_t>(kArenaBytes)) return false;
+  for (int i = 0; i < kArenaBytes; ++i) cells[static_cast<size_t>(i)] = static_cast<Tile>(data[i]);
+  return true;
+}
+
 void LoadLevelFile(Game& g, uint8_t levelNumber) {
   // A level that cannot be opened is played on the arena as it is.
   ReadLevelFile(g, ReadSource(LevelFileName(std::to_string(levelNumber))));

@@ -1,5 +1,6 @@
 #pragma once
 // Level files: 336 bytes, the arena column by column.
+#include <array>
 #include <string>
 
 #include "state/game.h"
@@ -14,5 +15,8 @@ void LoadLevelFile(Game& g, uint8_t levelNumber);
 // changed, when it cannot be opened; GameError, with nothing changed, when it is too short
 // or cannot be read (too large, a read error).
 bool ReadLevelFile(Game& g, const std::string& name);
+// The cells of a level file (game file name) without playing it; false when it cannot be
+// read whole, for whatever reason (a picture of it is no place to report a fault).
+bool PeekLevelFile(const std::string& name, std::array<Tile, kArenaBytes>& cells);
 
 }  // namespace vt

@@ -74,7 +74,7 @@ void GameCalls::Observe() {
     recorder_->GameStart();
   } else if (now == Screen::ssPlay && started_) {
     played_ = true;
-  } else if (now == Screen::ssLevelResult) {
+  } else if (now == Screen::ssLevelResult || now == Screen::ssRoundResult) {
     recorder_->LevelEnd(PlayStateHash(g_));
   } else if (now == Screen::ssMainMenu) {
     if (played_) finished_ = recorder_->File(GameVersion(), PlayStateHash(g_));

@@ -79,6 +79,7 @@ void ParkOtherScreens(Game& g) {
     for (Sprite* k : g.KeyButtons) Park(k);
   }
   for (Sprite& b : g.OptionButtons) Park(&b);
+  for (Sprite& b : g.BattleButtons) Park(&b);
 }
 
 }  // namespace

@@ -14,6 +14,9 @@ void SetupStep(Game& g);
 void SetupClick(Game& g);
 void StoryStep(Game& g);
 void LevelResultStep(Game& g);
+// The battle's round and match results; their clicks are the flow's.
+void RoundResultStep(Game& g);
+void MatchResultStep(Game& g);
 void OptionsStep(Game& g);
 // A click on the options screen: the value under the pointer, up with the left button and
 // down with the others; "back" leaves, keeping the settings.

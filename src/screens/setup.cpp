@@ -7,9 +7,11 @@
 #include "engine/hit_test.h"
 #include "engine/key_codes.h"
 #include "engine/rounding.h"
+#include "flow/battle_flow.h"
 #include "flow/lifecycle.h"
 #include "scenery/scenery.h"
 #include "screens/screens.h"
+#include "screens/setup_battle.h"
 #include "screens/texts.h"
 
 namespace vt {
@@ -17,19 +19,21 @@ namespace {
 
 const std::string& ModeName(Mode mode) {
   // The leading spaces centre the shorter names on the button.
-  static const std::array<std::string, 3> kNames = {
+  static const std::array<std::string, 4> kNames = {
       Utf8ToCp1251("Прохождение"),
       Utf8ToCp1251("  Случайные"),
       Utf8ToCp1251("    Аркадка!"),
+      Utf8ToCp1251("      Битва"),
   };
   return kNames.at(static_cast<size_t>(CodeNumber(mode)));
 }
 
 const std::string& ModeDescription(Mode mode) {
-  static const std::array<std::string, 3> kDescriptions = {
+  static const std::array<std::string, 4> kDescriptions = {
       Utf8ToCp1251("Прохождение игры от начала до конца."),
       Utf8ToCp1251("Бесконечное веселье на бесконечных уровнях!"),
       Utf8ToCp1251("Невероятно веселый аркадный режим!"),
+      Utf8ToCp1251("Бобр бобру волк: кто устоял последним, тот и победил!"),
   };
   return kDescriptions.at(static_cast<size_t>(CodeNumber(mode)));
 }
@@ -127,9 +131,14 @@ void SetupStep(Game& g) {
   for (const PlayerSlotRecord& slot : g.PlayerSlot) {
     if (slot.Present) present++;
   }
+  // A battle needs two players at the least; until then there is no start.
+  const bool battle = g.GameMode == Mode::gmBattle;
+  const bool canStart = battle ? present >= kMinBattlePlayers : present > 0;
 
-  if (present > 0 && g.MouseHeld && PointerOnButton(g, g.StartButton)) {
-    if (g.GameMode == Mode::gmCampaign) {
+  if (canStart && g.MouseHeld && PointerOnButton(g, g.StartButton)) {
+    if (battle) {
+      StartMatch(g);
+    } else if (g.GameMode == Mode::gmCampaign) {
       BeginCampaign(g);  // the opening story, even after a campaign won earlier
     } else if (g.GameMode == Mode::gmRandom) {
       NewGame(g);
@@ -162,6 +171,7 @@ void SetupStep(Game& g) {
                      Round(slot.PanelSprite->Y + 80), name);
   }
 
+  if (battle) SetupBattle(g, present);
   for (int p = 0; p < kPlayerSlots; p++) {
     if (!g.PlayerSlot[static_cast<size_t>(p)].Present) continue;
     const Sprite& b = g.ComputerButtons[static_cast<size_t>(p)];
@@ -172,7 +182,7 @@ void SetupStep(Game& g) {
 
   g.Canvas.Bold = true;
   g.Canvas.FontColor = StartLabelColor(g);
-  if (present > 0) g.Canvas.TextOut(300, Round(g.StartButton->Y), kStart);
+  if (canStart) g.Canvas.TextOut(300, Round(g.StartButton->Y), kStart);
   g.Canvas.Bold = false;
   g.Canvas.FontColor = kWhite;
 
@@ -199,8 +209,11 @@ void SetupClick(Game& g) {
   }
   if (PointerOnButton(g, g.ModeButton)) {
     // The modes in their order, then round again.
-    const int next = CodeNumber(g.GameMode) >= 2 ? 0 : CodeNumber(g.GameMode) + 1;
+    const int next = CodeNumber(g.GameMode) >= 3 ? 0 : CodeNumber(g.GameMode) + 1;
     g.GameMode = static_cast<Mode>(next);
+    if (g.GameMode != Mode::gmBattle) ParkBattleButtons(g);
+  } else if (g.GameMode == Mode::gmBattle) {
+    SetupBattleClick(g);
   }
 }
 

@@ -16,12 +16,14 @@ enum class Screen : uint8_t {
   ssStory = 6,
   ssPlay = 7,
   ssLevelResult = 8,
-  ssOptions = 9,  // the player's options, reached from the menu's sixth item
+  ssOptions = 9,       // the player's options, reached from the menu's sixth item
+  ssRoundResult = 20,  // a battle's round is over: who won it, the rounds of each player
+  ssMatchResult = 21,  // a battle's match is over: the winner
   ssSplash = 99,
 };
 
 // GameMode, chosen on the setup screen in this order.
-enum class Mode : uint8_t { gmCampaign = 0, gmRandom = 1, gmArcade = 2 };
+enum class Mode : uint8_t { gmCampaign = 0, gmRandom = 1, gmArcade = 2, gmBattle = 3 };
 
 // The cells of ArenaMap. A level file may hold any byte; every other value behaves as a wall.
 enum class Tile : uint8_t { tcEmpty = 0, tcBrick = 1, tcWall = 2 };

@@ -63,6 +63,15 @@ class Game : public GameState, public SpriteCatalogue {
   // state: no rule of play reads them, and games hash as they did before the options were.
   Sprite OptionsButton;
   std::array<Sprite, kOptionButtons> OptionButtons;
+  // The setup screen's battle buttons (the arena, the rounds to win), shown in the battle
+  // mode only; kept out of the store like the options' buttons: their places follow the
+  // mode button and their pictures the pointer.
+  std::array<Sprite, kBattleButtons> BattleButtons;
+  // The arena the setup screen shows in small: the cells of campaign arena
+  // BattlePreviewArena (-1 none read yet), read again only when the choice changes.
+  std::array<Tile, kArenaBytes> BattlePreview{};
+  int BattlePreviewArena = -1;
+  bool BattlePreviewRead = false;
   // The setup screen's buttons under the panels, choosing a person or a computer player for
   // each slot. Outside the store for the same reason as the options' sprites.
   std::array<Sprite, kPlayerSlots> ComputerButtons;
@@ -74,6 +83,10 @@ class Game : public GameState, public SpriteCatalogue {
   PictureList EnemyList{"EnemyList"};
   PictureList Priziklist{"Priziklist"};
   PictureList FinishList{"FinishList"};
+  // The battle's pick-ups, drawn by the play frame (no sprite shows them, so they stay out of
+  // the play state's sprites); loaded when the first battle starts.
+  PictureList BattleList{"BattleList"};
+  bool BattleContentLoaded = false;
 };
 
 // Seeds the generator from the host's clock.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/random.h"
+#include "state/battle_state.h"
 #include "state/codes.h"
 #include "state/computer_players.h"
 #include "state/dimensions.h"
@@ -69,6 +70,8 @@ struct GameState {
   std::string MusicFile;
   std::set<std::string> UnplayableMusic;  // pieces reported this run; never reported again
 
+  // The battle mode's match and round; at its defaults in every other game.
+  BattleState Battle;
   // Computer players: who plays each slot, and their minds.
   ComputerPlayers Computers;
 };

@@ -60,7 +60,10 @@ void Fields(R& s, F&& f) {
          worldsCount, arenaMap, playerSlot, enemySlot, bombSlot, flameSlot, crumbleSlot,
          prizePresent, prizeKind, prizeAnimCounter, gateAnimCounter, hoveredItem, scrollLineY,
          storyLines, decorPhase, capturePlayer, captureAction, editorPrompt, editorFileName,
-         typingDelay, musicFile, unplayableMusic, computers] = s;
+         typingDelay, musicFile, unplayableMusic, battle, computers] = s;
+  // The battle's part is not here: PlayStateBytes adds it at the end, and only once it has
+  // left its defaults, so that every other game hashes as it did before the battle was.
+  (void)battle;
   f(random, playerStack, enemyStack, screenState, gameMode, levelNumber, worldIndex, frameCounter,
     playedSinceActivation, activated, mouseHeld, mouseNotLeft, keyBindings, worldsCount, arenaMap,
     playerSlot, enemySlot, bombSlot, flameSlot, crumbleSlot, prizePresent, prizeKind,
@@ -80,6 +83,14 @@ requires std::is_same_v<std::remove_const_t<R>, ComputerPlayers>
 void Fields(R& r, F&& f) {
   auto& [computer, brain, driven] = r;
   f(computer, brain, driven);
+}
+template <class R, class F>
+requires std::is_same_v<std::remove_const_t<R>, BattleState>
+void Fields(R& b, F&& f) {
+  auto& [arena, roundsToWin, round, roundWins, roundWinner, matchWinner, roundFrames, closingStep,
+         extraReach, extraSpeed, pickUps] = b;
+  f(arena, roundsToWin, round, roundWins, roundWinner, matchWinner, roundFrames, closingStep,
+    extraReach, extraSpeed, pickUps);
 }
 // The values of a sprite; Name is a fixed label of the catalogue, not state.
 template <class S, class F>
@@ -214,6 +225,11 @@ std::vector<uint8_t> PlayStateBytes(const Game& g) {
   Fields(static_cast<const GameState&>(g), out);
   out(static_cast<uint32_t>(g.Sprites.Count()));
   for (int i = 0; i < g.Sprites.Count(); ++i) Fields(g.Sprites.At(i), out);
+  // Last and only when touched: a state with it is longer than any state without it.
+  if (g.Battle != BattleState{}) {
+    out(uint8_t{'B'});
+    Fields(g.Battle, out);
+  }
   return out.Take();
 }
 

@@ -36,6 +36,7 @@ art::BuiltLists BuildAll(const std::string& assets) {
   lists.enemies = art::BuildEnemyList(artDir);
   lists.prizes = art::BuildPrizeList(artDir);
   lists.finish = art::BuildFinishList(artDir);
+  lists.battle = art::BuildBattleList(artDir);
   return lists;
 }
 
@@ -92,6 +93,7 @@ void GenerateArt(const std::string& assets, const std::string& out) {
   Save(lists.enemies, "EnemyList", dir / "enemy.dxg");
   Save(lists.prizes, "Priziklist", dir / "priziks.dxg");
   Save(lists.finish, "FinishList", dir / "finish.dxg");
+  Save(lists.battle, "BattleList", dir / "battle.dxg");
 }
 
 }  // namespace gen

@@ -257,6 +257,22 @@ std::vector<ArtItem> BuildPrizeList(const std::string& art) {
   return items;
 }
 
+std::vector<ArtItem> BuildBattleList(const std::string& art) {
+  // The battle's own three, then health and shield as the prizes show them.
+  std::vector<ArtItem> items;
+  const char* const own[][2] = {{"pickups/bomb.art", "BattleList 0 (one more bomb)"},
+                                {"pickups/reach.art", "BattleList 1 (one more tile of reach)"},
+                                {"pickups/speed.art", "BattleList 2 (more speed)"}};
+  for (const auto& p : own) {
+    items.push_back({p[1], FrameStrip(LoadSource(art, p[0]), kT, kT, 4, 8), kT, kT});
+  }
+  items.push_back({"BattleList 3 (health)",
+                   FrameStrip(LoadSource(art, "prizes/health.art"), kT, kT, 4, 8), kT, kT});
+  items.push_back(
+      {"BattleList 4 (shield)", ShieldSheet(LoadSource(art, "prizes/shield.art")), kT, kT});
+  return items;
+}
+
 std::vector<ArtItem> BuildFinishList(const std::string& art) {
   struct Gate {
     const char* file;

@@ -34,9 +34,11 @@ std::vector<ArtItem> BuildPlayerList(const std::string& art);
 std::vector<ArtItem> BuildEnemyList(const std::string& art);
 std::vector<ArtItem> BuildPrizeList(const std::string& art);
 std::vector<ArtItem> BuildFinishList(const std::string& art);
+// The battle's pick-ups (battle.dxg): bomb, reach, speed, health, shield.
+std::vector<ArtItem> BuildBattleList(const std::string& art);
 
 struct BuiltLists {
-  std::vector<ArtItem> images, worlds, players, enemies, prizes, finish;
+  std::vector<ArtItem> images, worlds, players, enemies, prizes, finish, battle;
 };
 // Contact sheets and arena mock-ups for eyeballing the art (bitmaps in `dir`).
 void WritePreviews(const BuiltLists& lists, const std::string& dir);

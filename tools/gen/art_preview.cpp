@@ -118,6 +118,7 @@ void WritePreviews(const BuiltLists& l, const std::string& dir) {
   WriteBmp(file("players.bmp"), ContactSheet(l.players), kDark);
   WriteBmp(file("enemy.bmp"), ContactSheet(l.enemies), kDark);
   WriteBmp(file("priziks.bmp"), ContactSheet(l.prizes), kDark);
+  WriteBmp(file("battle.bmp"), ContactSheet(l.battle), kDark);
   WriteBmp(file("finish.bmp"), ContactSheet(l.finish), kDark);
   if (l.worlds.empty()) return;
   for (size_t w = 0; w < l.worlds.size(); ++w) {

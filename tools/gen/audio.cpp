@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -18,12 +19,16 @@ namespace fs = std::filesystem;
 // Effects in item order: the click, three bursts, three enemy deaths.
 const char* const kEffects[] = {"clik",     "explode1", "explode2", "explode3",
                                 "monster1", "monster2", "monster3"};
+// The battle's, loaded after them: a wall falling as the arena closes, a round won.
+const char* const kBattleEffects[] = {"wall", "win"};
 constexpr int kPieces = 6;  // 0 the start-up piece, 1..5 one per world
 
 }  // namespace
 
 void GenerateAudio(const std::string& assets, const std::string& out) {
-  for (const char* name : kEffects) {
+  std::vector<const char*> effects(std::begin(kEffects), std::end(kEffects));
+  effects.insert(effects.end(), std::begin(kBattleEffects), std::end(kBattleEffects));
+  for (const char* name : effects) {
     const fs::path source = fs::path(assets) / "sounds" / (std::string(name) + ".txt");
     WriteGeneratedFile(fs::path(out) / "sound" / (std::string(name) + ".wav"),
                        SynthesizeWav(source.string()));

@@ -309,6 +309,40 @@ std::string DumpJson(const Game& g, const DumpExtras& x) {
     w.Key("AddedTexts");
     WriteTexts(w, g.Canvas.Log(), true);
   }
+
+  // Added with the battle, and only once the battle mode has been chosen, so that every
+  // other run dumps as it always did.
+  if (g.GameMode == Mode::gmBattle || g.Battle != BattleState{}) {
+    w.Key("BattleButtons");
+    w.BeginArray();
+    for (const Sprite& b : g.BattleButtons) WriteSprite(w, &b);
+    w.EndArray();
+    const BattleState& b = g.Battle;
+    w.Key("Battle");
+    w.BeginObject();
+    IntMember(w, "Arena", b.Arena);
+    IntMember(w, "RoundsToWin", b.RoundsToWin);
+    IntMember(w, "Round", b.Round);
+    w.Key("RoundWins");
+    WriteNumbers(w, b.RoundWins);
+    IntMember(w, "RoundWinner", b.RoundWinner);
+    IntMember(w, "MatchWinner", b.MatchWinner);
+    IntMember(w, "RoundFrames", b.RoundFrames);
+    IntMember(w, "ClosingStep", b.ClosingStep);
+    w.Key("ExtraReach");
+    WriteNumbers(w, b.ExtraReach);
+    w.Key("ExtraSpeed");
+    WriteNumbers(w, b.ExtraSpeed);
+    w.Key("PickUps");  // row by row, as the arena's chips
+    w.BeginArray();
+    for (int r = 0; r < kPlayfieldRows; ++r) {
+      for (int c = 0; c < kPlayfieldColumns; ++c) {
+        w.Int(CodeNumber(b.PickUps[static_cast<size_t>(c * kPlayfieldRows + r)]));
+      }
+    }
+    w.EndArray();
+    w.EndObject();
+  }
   w.EndObject();
   return w.Text();
 }

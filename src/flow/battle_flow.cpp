@@ -1,0 +1,181 @@
+#include "flow/battle_flow.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "arena/battle.h"
+#include "arena/map.h"
+#include "audio/audio.h"
+#include "data/levels.h"
+#include "data/places.h"
+#include "engine/files.h"
+#include "state/arena_grid.h"
+#include "state/parking.h"
+
+namespace vt {
+namespace {
+
+// Corners in the order the present players take them: the first two face each other across
+// the arena, the next two take the corners left.
+constexpr int kCorners[4][2] = {{0, 0}, {19, 14}, {19, 0}, {0, 14}};
+
+// Pick-up pictures and the battle's two effects, the first time a battle starts; what cannot
+// be read is reported once, and the battle is played without it.
+void LoadBattleContent(Game& g) {
+  if (g.BattleContentLoaded) return;
+  g.BattleContentLoaded = true;
+  std::string failures;
+  try {
+    g.BattleList.LoadFromFile("battle.dxg");
+  } catch (const GameError& e) {
+    failures = e.what();
+  }
+  const char* const effects[] = {"sound\\wall.wav", "sound\\win.wav"};
+  int item = kWallEffect;
+  for (const char* file : effects) {
+    try {
+      g.audio.LoadEffect(item, file);
+    } catch (const GameError& e) {
+      if (!failures.empty()) failures += '\n';
+      failures += e.what();
+    }
+    ++item;
+  }
+  if (!failures.empty()) g.host.ReportError(failures);
+}
+
+// Walls on a grid of pillars, bricks on most of the floor between them; the rim of the
+// stored arena (column 20, row 15) closed.
+void GenerateBattleArena(Game& g) {
+  g.ArenaMap.fill(Tile::tcEmpty);
+  for (int c = 0; c < kPlayfieldColumns; ++c) {
+    for (int r = 0; r < kPlayfieldRows; ++r) {
+      if (c % 2 == 1 && r % 2 == 1) {
+        ArenaCell(g, c, r) = Tile::tcWall;
+      } else if (g.Random.Random(100) < 60) {
+        ArenaCell(g, c, r) = Tile::tcBrick;
+      }
+    }
+  }
+}
+
+// A campaign arena, or a generated one when it is not chosen or cannot be read. The
+// world's look goes with it.
+void BattleArena(Game& g) {
+  const int n = g.Battle.Arena;
+  bool loaded = false;
+  if (n >= 1 && n <= kBattleArenas) {
+    g.WorldIndex = (n - 1) / 5;
+    g.ArenaSprite->SetPicture(&g.WorldList, g.WorldIndex);
+    try {
+      loaded = ReadLevelFile(g, ReadSource(LevelFileName(std::to_string(n))));
+    } catch (const GameError& e) {
+      g.host.ReportError(e.what());
+    }
+    // Missing or damaged: a generated arena rather than the last round's walls.
+  }
+  if (!loaded) {
+    g.ArenaSprite->SetPicture(&g.WorldList, g.Random.Random(g.WorldList.Count()));
+    GenerateBattleArena(g);
+  }
+  for (int c = 0; c < kArenaColumns; ++c) ArenaCell(g, c, kPlayfieldRows) = Tile::tcWall;
+  for (int r = 0; r < kArenaRows; ++r) ArenaCell(g, kPlayfieldColumns, r) = Tile::tcWall;
+}
+
+// Room to lay the first bomb and step aside: no brick within two steps of a start.
+void ClearAround(Game& g, int column, int row) {
+  for (int c = column - 2; c <= column + 2; ++c) {
+    for (int r = row - 2; r <= row + 2; ++r) {
+      if (std::abs(c - column) + std::abs(r - row) > 2) continue;
+      if (TileAt(g, c, r) == Tile::tcBrick) ArenaCell(g, c, r) = Tile::tcEmpty;
+    }
+  }
+}
+
+}  // namespace
+
+void BattleStartCell(const Game& g, int place, int& column, int& row) {
+  const int cc = kCorners[place % 4][0], cr = kCorners[place % 4][1];
+  column = cc;
+  row = cr;
+  // Rings of growing distance from the corner, column by column within a ring.
+  for (int d = 0; d < kPlayfieldColumns + kPlayfieldRows; ++d) {
+    for (int c = 0; c < kPlayfieldColumns; ++c) {
+      for (int r = 0; r < kPlayfieldRows; ++r) {
+        if (std::abs(c - cc) + std::abs(r - cr) != d || TileAt(g, c, r) == Tile::tcWall) continue;
+        column = c;
+        row = r;
+        return;
+      }
+    }
+  }
+}
+
+void StartRound(Game& g) {
+  BattleState& b = g.Battle;
+  b.Round++;
+  b.RoundFrames = 0;
+  b.ClosingStep = 0;
+  b.RoundWinner = -1;
+  b.ExtraReach.fill(0);
+  b.ExtraSpeed.fill(0);
+  b.PickUps.fill(PickUp::puNone);
+
+  for (EnemySlotRecord& e : g.EnemySlot) e.Alive = 0;
+  for (BombSlotRecord& bomb : g.BombSlot) bomb.Active = 0;
+  // A flame of the last round would go on burning where the next one's bombs lie.
+  for (FlameSlotRecord& f : g.FlameSlot) f.Life = 0;
+  ParkFigures(g.EnemySlot);
+  ParkFigures(g.BombSlot);
+  ParkFigures(g.FlameSlot);
+  g.PrizePresent = 0;
+  Park(g.PrizeSprite);
+  Park(g.GateSprite);
+
+  Randomize(g);
+  BattleArena(g);
+
+  int place = 0;
+  for (PlayerSlotRecord& p : g.PlayerSlot) {
+    p.BombsLeft = kBattleBombs;
+    p.Health = p.Character.Health;
+    p.ShieldTimer = 180;
+    p.BombCooldown = 0;
+    p.WalkCounter = 0;
+    if (p.Present == 0) continue;
+    int c = 0, r = 0;
+    BattleStartCell(g, place++, c, r);
+    ClearAround(g, c, r);
+    p.X = TileSize * c;
+    p.Y = TileSize * r;
+  }
+  RefreshArenaChips(g);
+  g.audio.PlayMusic();
+  g.ScreenState = Screen::ssPlay;
+}
+
+void StartMatch(Game& g) {
+  LoadBattleContent(g);
+  ClearMatch(g);
+  g.LevelNumber = 1;
+  for (PlayerSlotRecord& p : g.PlayerSlot) p.Score = 0;
+  // One piece for the whole match, from its beginning.
+  g.MusicFile = "MIDI\\" + std::to_string(1 + g.Random.Random(5)) + ".mid";
+  OpenMusic(g);
+  StartRound(g);
+}
+
+void RoundResultClick(Game& g) {
+  if (g.Battle.MatchWinner >= 0) {
+    g.ScreenState = Screen::ssMatchResult;
+  } else {
+    StartRound(g);
+  }
+}
+
+void MatchResultClick(Game& g) {
+  ClearMatch(g);
+  g.ScreenState = Screen::ssMainMenu;
+}
+
+}  // namespace vt

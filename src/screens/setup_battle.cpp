@@ -1,0 +1,124 @@
+#include "screens/setup_battle.h"
+
+#include <string>
+
+#include "data/levels.h"
+#include "data/places.h"
+#include "engine/cp1251.h"
+#include "engine/hit_test.h"
+#include "engine/rounding.h"
+#include "flow/battle_flow.h"
+#include "state/parking.h"
+
+namespace vt {
+namespace {
+
+constexpr double kButtonX[kBattleButtons] = {195, 345};
+// The arena in small: 6 pixels a tile, centred under the buttons.
+constexpr int kPreviewTile = 6;
+constexpr int kPreviewX = 320 - kPlayfieldColumns * kPreviewTile / 2;
+constexpr int kPreviewBelowRow = 32;
+
+bool PointerOn(const Game& g, const Sprite& s) {
+  return PointInRect(g.PointerSprite->X, g.PointerSprite->Y, s.X, s.Y, s.Width, s.Height);
+}
+
+const std::string& WorldName(int index) {
+  static const std::string kNames[5] = {
+      Utf8ToCp1251("Деревня"),        Utf8ToCp1251("Тюрьма"),  Utf8ToCp1251("Бойня"),
+      Utf8ToCp1251("Странное место"), Utf8ToCp1251("Антимир"),
+  };
+  return kNames[index % 5];
+}
+
+std::string ArenaLabel(int arena) {
+  static const std::string kGenerated = Utf8ToCp1251(" Случайная");
+  static const std::string kLevel = Utf8ToCp1251("Уровень ");
+  return arena == 0 ? kGenerated : kLevel + std::to_string(arena);
+}
+
+std::string RoundsLabel(int rounds) {
+  static const std::string kUpTo = Utf8ToCp1251(" до ");
+  static const std::string kOne = Utf8ToCp1251(" победы");
+  static const std::string kMany = Utf8ToCp1251(" побед");
+  return kUpTo + std::to_string(rounds) + (rounds == 1 ? kOne : kMany);
+}
+
+void TextCentred(Game& g, int y, const std::string& text) {
+  g.Canvas.AddedTextOut(320 - Round(TextLength(text) * 3.9), y, text);
+}
+
+// The chosen campaign arena in its world's tiles; a generated one is new every round.
+void DrawPreview(Game& g, int top) {
+  static const std::string kNew = Utf8ToCp1251("Новая арена в каждом раунде");
+  static const std::string kUnread = Utf8ToCp1251("Этот уровень не прочитать: будет случайная");
+  const int arena = g.Battle.Arena;
+  if (arena == 0) {
+    TextCentred(g, top + 30, kNew);
+    return;
+  }
+  if (g.BattlePreviewArena != arena) {
+    g.BattlePreviewArena = arena;
+    g.BattlePreviewRead =
+        PeekLevelFile(ReadSource(LevelFileName(std::to_string(arena))), g.BattlePreview);
+  }
+  if (!g.BattlePreviewRead) {
+    TextCentred(g, top + 30, kUnread);
+    return;
+  }
+  const int world = (arena - 1) / 5;
+  TextCentred(g, top + kPlayfieldRows * kPreviewTile + 2, WorldName(world));
+  if (!g.DrawPictures) return;
+  for (int c = 0; c < kPlayfieldColumns; ++c) {
+    for (int r = 0; r < kPlayfieldRows; ++r) {
+      const int code = CodeNumber(g.BattlePreview[static_cast<size_t>(c * kArenaRows + r)]);
+      g.WorldList.StretchDraw(g.BackBuffer, kPreviewX + kPreviewTile * c, top + kPreviewTile * r,
+                              kPreviewTile, kPreviewTile, world, code <= 2 ? code : 2, 255);
+    }
+  }
+}
+
+}  // namespace
+
+void SetupBattle(Game& g, int present) {
+  static const std::string kArenaTitle = Utf8ToCp1251("Арена:");
+  static const std::string kRoundsTitle = Utf8ToCp1251("Матч:");
+  static const std::string kNeedTwo =
+      Utf8ToCp1251("Для битвы нужны хотя бы двое: включите ещё игрока!");
+
+  const double rowY = g.ModeButton->Y + kBattleRowBelowMode;
+  for (int i = 0; i < kBattleButtons; ++i) {
+    Sprite& b = g.BattleButtons[static_cast<size_t>(i)];
+    b.X = kButtonX[i];
+    b.Y = rowY;
+    b.SetPicture(&g.ImageList, PointerOn(g, b) ? 4 : 1);
+  }
+  const Sprite& arena = g.BattleButtons[0];
+  const Sprite& rounds = g.BattleButtons[1];
+  g.Canvas.AddedTextOut(Round(arena.X) + 5, Round(arena.Y) - 15, kArenaTitle);
+  g.Canvas.AddedTextOut(Round(arena.X + 2), Round(arena.Y + 2), ArenaLabel(g.Battle.Arena));
+  g.Canvas.AddedTextOut(Round(rounds.X) + 5, Round(rounds.Y) - 15, kRoundsTitle);
+  g.Canvas.AddedTextOut(Round(rounds.X + 2), Round(rounds.Y + 2),
+                        RoundsLabel(g.Battle.RoundsToWin));
+  DrawPreview(g, Round(rowY) + kPreviewBelowRow);
+  if (present < kMinBattlePlayers) TextCentred(g, Round(g.StartButton->Y) - 22, kNeedTwo);
+}
+
+void SetupBattleClick(Game& g) {
+  const int step = g.MouseNotLeft ? -1 : 1;
+  BattleState& b = g.Battle;
+  if (PointerOn(g, g.BattleButtons[0])) {
+    b.Arena = static_cast<uint8_t>((b.Arena + step + kBattleArenas + 1) % (kBattleArenas + 1));
+  }
+  if (PointerOn(g, g.BattleButtons[1])) {
+    // 1..9 and round again.
+    b.RoundsToWin =
+        static_cast<uint8_t>((b.RoundsToWin - 1 + step + kMaxRoundsToWin) % kMaxRoundsToWin + 1);
+  }
+}
+
+void ParkBattleButtons(Game& g) {
+  for (Sprite& b : g.BattleButtons) Park(&b);
+}
+
+}  // namespace vt

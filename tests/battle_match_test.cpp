@@ -1,0 +1,198 @@
+// A whole battle on the runner: a match of people pressing keys at random ends with one winner
+// within a bound of frames, and its recording plays back to the same hashes at every round's
+// end and at the end.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "arena/battle.h"
+#include "headless/runner.h"
+#include "replay/format.h"
+#include "state/play_state.h"
+
+namespace vt::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A round lasts at most this long: the closing time, then a wall on every cell.
+constexpr int kRoundBound = kCloseAfterFrames + kBattleCells * kWallEvery;
+
+// Setup with `players` slots on, each a person (0) or a computer player of the strength in
+// `computers` (1..3, slot by slot), the battle mode, `roundsToWin` rounds to win, and the start.
+std::string BattleStart(int players, int roundsToWin, const std::vector<int>& computers = {}) {
+  std::ostringstream s;
+  s << "activate\nframes 3\nmouse 320 300\nbutton left down\nbutton left up\nframes 70\n"
+       "mouse 135 100\nbutton left down\nframes 1\nbutton left up\nmouse 600 300\nframes 90\n";
+  for (int p = 0; p < players; p++)
+    s << "mouse " << 90 + 150 * p << " 110\nbutton left down\nbutton left up\n";
+  s << "frames 2\n";  // the person / computer buttons come under the panels
+  for (size_t p = 0; p < computers.size(); p++) {
+    for (int i = 0; i < computers[p]; i++)
+      s << "mouse " << 90 + 150 * p << " 133\nbutton left down\nbutton left up\n";
+  }
+  for (int i = 0; i < 3; i++) s << "mouse 325 40\nbutton left down\nbutton left up\n";
+  s << "frames 2\n";  // the battle row comes with the battle mode's first frame
+  // The rounds button steps back from three with the right button.
+  for (int i = roundsToWin; i < 3; i++) s << "mouse 390 300\nbutton right down\nbutton right up\n";
+  s << "frames 3\nmouse 325 468\nbutton left down\nframes 1\nbutton left up\nmouse 600 300\n";
+  return s.str();
+}
+
+// Random presses of the four players' default keys for at least `frames` frames, then a click
+// (the round result's). No Escape: that would end the match.
+std::string RandomKeys(unsigned seed, int frames) {
+  static const int kKeys[] = {38, 40, 37, 39, 17, 87,  83,  65,  68,  16,
+                              73, 75, 74, 76, 18, 104, 101, 100, 102, 96};
+  std::mt19937 r(seed);
+  std::ostringstream s;
+  bool held[256] = {};
+  for (int done = 0; done < frames;) {
+    if (r() % 3 == 0) {
+      const int k = kKeys[r() % 20];
+      s << "key " << k << (held[k] ? " up\n" : " down\n");
+      held[k] = !held[k];
+    } else {
+      const int n = 1 + static_cast<int>(r() % 12);
+      s << "frames " << n << "\n";
+      done += n;
+    }
+  }
+  for (int k = 0; k < 256; k++) {
+    if (held[k]) s << "key " << k << " up\n";
+  }
+  s << "frames 2\nbutton left down\nbutton left up\n";
+  return s.str();
+}
+
+class BattleOnData : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() /
+            ("vt_battle_" + std::to_string(getpid()) + "_" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(root_);
+    fs::create_directories(root_);
+    fs::copy(VERTUSHAN_DATA_DIR, data(), fs::copy_options::recursive);
+  }
+  void TearDown() override { fs::remove_all(root_); }
+  fs::path data() const { return root_ / "data"; }
+
+  fs::path root_;
+};
+
+TEST_F(BattleOnData, AMatchOfPeopleEndsWithOneWinnerAndPlaysBackToTheSameHashes) {
+  const struct {
+    uint64_t seed;
+    int players, roundsToWin;
+  } cases[] = {{31, 2, 2}, {32, 4, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("seed " + std::to_string(c.seed));
+    headless::Runner r(c.seed, data().string());
+    r.Record();
+    ASSERT_EQ(r.Start(), "");
+    r.SetDrawing(false);
+    ASSERT_EQ(r.RunScript(BattleStart(c.players, c.roundsToWin)), "");
+    ASSERT_EQ(r.game().ScreenState, Screen::ssPlay);
+    const int64_t start = r.FramesRun();
+    // Every chunk outlasts a round, so each click leads on; draws may add rounds.
+    const int maxRounds = 3 * c.roundsToWin + 3;
+    int rounds = 0;
+    while (r.game().ScreenState != Screen::ssMatchResult && rounds < maxRounds) {
+      ASSERT_EQ(
+          r.RunScript(RandomKeys(static_cast<unsigned>(c.seed * 100 + rounds), kRoundBound + 10)),
+          "");
+      rounds++;
+    }
+    ASSERT_EQ(r.game().ScreenState, Screen::ssMatchResult);
+    EXPECT_LE(r.FramesRun() - start, int64_t{maxRounds} * (kRoundBound + 40));
+    const BattleState& b = r.game().Battle;
+    ASSERT_GE(b.MatchWinner, 0);
+    for (int p = 0; p < kPlayerSlots; p++) {
+      const int wins = b.RoundWins[static_cast<size_t>(p)];
+      EXPECT_EQ(wins == c.roundsToWin, p == b.MatchWinner) << "player " << p;
+      if (p >= c.players) {
+        EXPECT_EQ(wins, 0);
+      }
+    }
+    const int played = b.Round;
+    // The result's click: the menu, where the recorded game ends.
+    ASSERT_EQ(r.RunScript("button left down\nbutton left up\nframes 2\n"), "");
+    EXPECT_EQ(r.game().ScreenState, Screen::ssMainMenu);
+    const uint64_t recorded = PlayStateHash(r.game());
+
+    replay::Replay replay;
+    const std::vector<uint8_t> file = r.RecordedFile();
+    ASSERT_EQ(replay::ReadReplay(file, KeyboardState::kCodeCount, replay).error,
+              replay::ReadError::None);
+    headless::Runner again(std::nullopt, data().string());
+    again.SetDrawing(false);
+    std::string log;
+    EXPECT_EQ(again.PlayReplay(replay, true, log), "") << log;
+    EXPECT_EQ(PlayStateHash(again.game()), recorded);
+    // A hash at every round's end, and all of them the same.
+    EXPECT_NE(log.find("level end " + std::to_string(played) + " "), std::string::npos) << log;
+    EXPECT_EQ(log.find("differs"), std::string::npos) << log;
+  }
+}
+
+// Computer players alone: every match ends with one winner within the bound, and its
+// recording plays back to the same hashes.
+TEST_F(BattleOnData, AMatchOfComputerPlayersEndsWithOneWinnerAndPlaysBackToTheSameHashes) {
+  const struct {
+    uint64_t seed;
+    std::vector<int> computers;
+    int roundsToWin;
+  } cases[] = {{41, {3, 3}, 3}, {42, {3, 2, 1}, 2}, {43, {3, 3, 3, 3}, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("seed " + std::to_string(c.seed));
+    const int players = static_cast<int>(c.computers.size());
+    headless::Runner r(c.seed, data().string());
+    r.Record();
+    ASSERT_EQ(r.Start(), "");
+    r.SetDrawing(false);
+    ASSERT_EQ(r.RunScript(BattleStart(players, c.roundsToWin, c.computers)), "");
+    ASSERT_EQ(r.game().ScreenState, Screen::ssPlay);
+    for (int p = 0; p < players; p++)
+      EXPECT_EQ(r.game().Computers.Computer[static_cast<size_t>(p)],
+                c.computers[static_cast<size_t>(p)]);
+    const int64_t start = r.FramesRun();
+    const int maxRounds = 3 * c.roundsToWin + 3;
+    int rounds = 0;
+    while (r.game().ScreenState != Screen::ssMatchResult && rounds < maxRounds) {
+      // Frames until the round is over, then the click.
+      std::ostringstream chunk;
+      chunk << "frames " << kRoundBound + 10 << "\nbutton left down\nbutton left up\n";
+      ASSERT_EQ(r.RunScript(chunk.str()), "");
+      rounds++;
+    }
+    ASSERT_EQ(r.game().ScreenState, Screen::ssMatchResult);
+    EXPECT_LE(r.FramesRun() - start, int64_t{maxRounds} * (kRoundBound + 20));
+    const BattleState& b = r.game().Battle;
+    ASSERT_GE(b.MatchWinner, 0);
+    EXPECT_LT(b.MatchWinner, players);
+    EXPECT_EQ(b.RoundWins[static_cast<size_t>(b.MatchWinner)], c.roundsToWin);
+    const int played = b.Round;
+    ASSERT_EQ(r.RunScript("button left down\nbutton left up\nframes 2\n"), "");
+    const uint64_t recorded = PlayStateHash(r.game());
+
+    replay::Replay replay;
+    ASSERT_EQ(replay::ReadReplay(r.RecordedFile(), KeyboardState::kCodeCount, replay).error,
+              replay::ReadError::None);
+    headless::Runner again(std::nullopt, data().string());
+    again.SetDrawing(false);
+    std::string log;
+    EXPECT_EQ(again.PlayReplay(replay, true, log), "") << log;
+    EXPECT_EQ(PlayStateHash(again.game()), recorded);
+    EXPECT_NE(log.find("level end " + std::to_string(played) + " "), std::string::npos) << log;
+    EXPECT_EQ(log.find("differs"), std::string::npos) << log;
+  }
+}
+
+}  // namespace
+}  // namespace vt::testing
