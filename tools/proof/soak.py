@@ -152,8 +152,10 @@ def back_to_menu(s):
 # key settings stay locked and these clicks land on the menu.
 KEY_BUTTONS = [(x, y) for x in (195, 450) for y in (110, 140, 170, 198, 227, 310, 340, 370, 398, 427)]
 ARENA = [(x, y) for x in range(35, 620, 60) for y in range(35, 460, 60)]
+# The person / computer buttons rest under the panels, at Y 133.
 SETUP = [(90, 110), (240, 110), (390, 110), (540, 110), (100, 165), (250, 165), (400, 165),
-         (550, 165), (325, 40), (325, 468), (600, 300)]
+         (550, 165), (325, 40), (325, 468), (600, 300), (90, 133), (240, 133), (390, 133),
+         (540, 133)]
 # The options screen's value buttons and "Назад".
 OPTIONS = [(380, 130 + 40 * row) for row in range(5)] + [(280, 350)]
 
@@ -206,6 +208,11 @@ def start_round(s, mode, first):
     if first:
         for x in (90, 240, 390, 540):
             s.click(x, 110)
+        # Player 4 is a weak computer player; in the battle player 2 a strong one too.
+        s.click(540, 133)
+        if mode == 3:
+            for _ in range(3):
+                s.click(240, 133)
         for _ in range(mode):
             s.click(325, 40)
     s.run(3)
@@ -310,12 +317,13 @@ def main():
     args = a.parse_args()
 
     r = random.Random(args.seed)
-    share = args.frames // 4
+    share = args.frames // 5
     sessions = [
-        ("screens", screens_session(r, args.frames - 3 * share)),
+        ("screens", screens_session(r, args.frames - 4 * share)),
         ("campaign", mode_session(r, 0, share)),
         ("random", mode_session(r, 1, share)),
         ("arcade", mode_session(r, 2, share)),
+        ("battle", mode_session(r, 3, share)),
     ]
     failed = False
     total_frames, total_time, total_cpu = 0, 0.0, 0.0
