@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "net/net_game.h"
 #include "platform/present_rect.h"
 #include "platform/presenter.h"
 #include "platform/sdl_host.h"
@@ -35,6 +36,12 @@ class WindowLoop {
         keep_(std::move(keep)),
         session_(calls) {}
 
+  // A network game runs through this window: its frames wait for the other machines.
+  void PlayOverNetwork(net::NetGame* net) {
+    net_ = net;
+    session_.TakeOver(net);
+  }
+
   // Runs until the window is closed (SDL_QUIT or CloseMainWindow).
   void Run();
 
@@ -48,6 +55,9 @@ class WindowLoop {
   // Milliseconds to wait for an event before something is due; -1 for no limit.
   int WaitMs(uint64_t nowMs) const;
   void KeepFinishedGame();
+  // The network's events; false while a network frame waits for another machine (the
+  // picture then stays, saying whom it waits for).
+  bool NetworkReady();
 
   SDL_Window* window_;
   Presenter presenter_;
@@ -59,6 +69,9 @@ class WindowLoop {
   FrameSession session_;
   SdlPads pads_{session_};
   BufferPoint mouse_{-1, -1};  // where the pointer was last put
+  net::NetGame* net_ = nullptr;
+  int shownWait_ = -1;  // the machine the picture says is waited for
+  bool netEndTold_ = false;
 };
 
 }  // namespace vt

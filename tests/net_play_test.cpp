@@ -1,0 +1,243 @@
+// Network games of two to four headless runners on loopback, each peer behind a relay that
+// delays, reorders and loses datagrams: every machine reaches the same state hash at every
+// level end and at the end, and a machine that stops mid-level leaves the others playing.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "net_relay.h"
+#include "runner_json_check.h"
+#include "test_support/temp_dir.h"
+
+extern char** environ;
+
+namespace vt::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// One runner process; killed if it outlives the test's limit.
+class Machine {
+ public:
+  Machine(const fs::path& dir, const std::string& name, const std::vector<std::string>& netArgs,
+          const std::string& script)
+      : out_(dir / (name + ".out")) {
+    const fs::path scriptPath = dir / (name + ".txt");
+    std::ofstream(scriptPath) << script;
+    std::vector<std::string> args = {VERTUSHAN_HEADLESS, "--data", VERTUSHAN_DATA_DIR, "--no-draw"};
+    args.insert(args.end(), netArgs.begin(), netArgs.end());
+    args.push_back(scriptPath.string());
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 1, out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&files, 1, 2);
+    if (posix_spawn(&pid_, argv[0], &files, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&files);
+  }
+  ~Machine() {
+    if (pid_ > 0 && !exited_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  // The exit status, or -1 when it ran past the deadline (and was killed).
+  int Wait(std::chrono::steady_clock::time_point deadline) {
+    if (pid_ <= 0) return -2;
+    while (!exited_) {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        exited_ = true;
+        status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        break;
+      }
+      if (std::chrono::steady_clock::now() > deadline) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        exited_ = true;
+        status_ = -1;
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return status_;
+  }
+  std::string Output() const {
+    std::ifstream in(out_);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+
+ private:
+  fs::path out_;
+  pid_t pid_ = -1;
+  bool exited_ = false;
+  int status_ = 0;
+};
+
+// The setup screen with slot 1 on, as the host leaves it for the peers to join.
+const char* kHostToSetup = R"(activate
+frames 20
+mouse 320 300
+button left down
+button left up
+frames 70
+mouse 135 100
+button left down
+frames 1
+button left up
+mouse 600 300
+frames 90
+mouse 90 110
+button left down
+button left up
+frames 5
+)";
+
+class NetPlayTest : public ::testing::Test {
+ protected:
+  static uint16_t FreshPort() {
+    static int n = 0;
+    return static_cast<uint16_t>(20000 + (getpid() * 37 + 1013 * n++) % 30000);
+  }
+
+  // The host waits for `peers` and their players, starts the campaign, and plays until the
+  // game is over; it ends the level with Escape at frame `escapeAt` should nobody have died.
+  std::string HostScript(int peers, int escapeAt) const {
+    std::ostringstream s;
+    s << kHostToSetup << "net wait-peers " << peers << "\nnet wait-players " << peers + 1
+      << "\nframes 2\nnet wander 1\nmouse 325 468\nbutton left down\nframes 1\n"
+         "button left up\nnet play-out "
+      << escapeAt
+      << "\nkey escape down\nnet play-out 3\nkey escape up\nnet play-out 5000\n"
+         "dump "
+      << (dir.path() / "host.json").string() << "\n";
+    return s.str();
+  }
+  // A peer takes `slot` and plays on until the game is over, or vanishes after `vanishAfter`.
+  std::string PeerScript(int n, int slot, int vanishAfter = 0) const {
+    std::ostringstream s;
+    s << "activate\nframes 20\nnet claim " << slot << "\nnet wait-start\nnet wander " << n + 1
+      << "\n";
+    if (vanishAfter) {
+      s << "net play-out " << vanishAfter << "\ndump "
+        << (dir.path() / ("peer" + std::to_string(n) + ".json")).string() << "\nnet vanish\n";
+    } else {
+      s << "net play-out 5000\ndump "
+        << (dir.path() / ("peer" + std::to_string(n) + ".json")).string() << "\n";
+    }
+    return s.str();
+  }
+
+  // Plays a game of a host and `peers` peers, each peer behind its own relay.
+  void Play(int peers, const std::vector<std::string>& extraArgs, int escapeAt, int vanishing = 0) {
+    const uint16_t port = FreshPort();
+    std::vector<std::string> hostArgs = {"--seed", "11", "--host", std::to_string(port)};
+    hostArgs.insert(hostArgs.end(), extraArgs.begin(), extraArgs.end());
+    machines.push_back(
+        std::make_unique<Machine>(dir.path(), "host", hostArgs, HostScript(peers, escapeAt)));
+    for (int n = 1; n <= peers; ++n) {
+      relays.push_back(std::make_unique<UdpRelay>(port, 100u + static_cast<uint32_t>(n)));
+      std::vector<std::string> args = {"--seed", std::to_string(20 + n), "--join",
+                                       "127.0.0.1:" + std::to_string(relays.back()->Port())};
+      args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+      machines.push_back(std::make_unique<Machine>(dir.path(), "peer" + std::to_string(n), args,
+                                                   PeerScript(n, n + 1, n == vanishing ? 200 : 0)));
+    }
+    // A guard against a hang, never a measure: a game takes seconds.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    for (size_t i = 0; i < machines.size(); ++i) {
+      EXPECT_EQ(machines[i]->Wait(deadline), 0) << "machine " << i << ":\n"
+                                                << machines[i]->Output();
+    }
+  }
+
+  jcheck::Value Dump(const std::string& name) const {
+    std::ifstream in(dir.path() / (name + ".json"));
+    std::stringstream text;
+    text << in.rdbuf();
+    jcheck::Value v;
+    std::string err;
+    EXPECT_TRUE(jcheck::Reader(text.str()).ReadDocument(v, err)) << name << ": " << err;
+    return v;
+  }
+
+  static std::vector<std::string> LevelHashes(const jcheck::Value& d) {
+    std::vector<std::string> out;
+    for (const jcheck::Value& h : d.at("Net").at("LevelHashes").arr) out.push_back(h.str);
+    return out;
+  }
+
+  // Every named machine ended the game normally, in the same state, through the same level
+  // ends, having compared hashes on the way.
+  void ExpectSameGame(const std::vector<std::string>& names) {
+    const jcheck::Value host = Dump(names[0]);
+    for (const std::string& n : names) {
+      const jcheck::Value& d = Dump(n).at("Net");
+      std::cerr << n << " frame " << d.at("Frame").num << " wait " << d.at("WaitMs").num
+                << " waited " << d.at("FramesWaited").num << " sent " << d.at("BytesSent").num
+                << " delay " << d.at("InputDelay").num << " rtt " << d.at("RoundTripMs").num
+                << " levels " << d.at("LevelHashes").arr.size() << "\n";
+    }
+    ASSERT_EQ(host.at("Net").at("Phase").str, "ended") << host.at("Net").at("Message").str;
+    EXPECT_EQ(host.at("Net").at("Message").str, "");
+    EXPECT_FALSE(LevelHashes(host).empty()) << "a level was played to its end";
+    for (size_t i = 1; i < names.size(); ++i) {
+      const jcheck::Value d = Dump(names[i]);
+      SCOPED_TRACE(names[i]);
+      EXPECT_EQ(d.at("Net").at("Phase").str, "ended");
+      EXPECT_EQ(d.at("Net").at("Message").str, "");
+      EXPECT_EQ(LevelHashes(d), LevelHashes(host));
+      EXPECT_EQ(d.at("StateHash").str, host.at("StateHash").str);
+      EXPECT_EQ(d.at("Net").at("Frame").num, host.at("Net").at("Frame").num);
+      EXPECT_GT(d.at("Net").at("HashesCompared").num, 0);
+    }
+  }
+
+  TempDir dir;
+  std::vector<std::unique_ptr<UdpRelay>> relays;
+  std::vector<std::unique_ptr<Machine>> machines;
+};
+
+// The input delay follows the round trip here, as in the window.
+TEST_F(NetPlayTest, TwoMachinesPlayTheSameGame) {
+  Play(1, {}, 400);
+  ExpectSameGame({"host", "peer1"});
+  EXPECT_GT(Dump("peer1").at("Net").at("InputDelay").num, 3) << "the delay followed the trip";
+}
+
+// A longer, fixed delay lets runners that wait for no clock play faster than real time.
+TEST_F(NetPlayTest, FourMachinesPlayTheSameGame) {
+  Play(3, {"--input-delay", "12"}, 700);
+  ExpectSameGame({"host", "peer1", "peer2", "peer3"});
+  const jcheck::Value host = Dump("host");
+  EXPECT_EQ(host.at("Net").at("Peers").num, 3);
+}
+
+TEST_F(NetPlayTest, TheOthersPlayOnWhenAMachineStops) {
+  Play(2, {"--input-delay", "12"}, 700, 2);
+  ExpectSameGame({"host", "peer1"});
+  const jcheck::Value host = Dump("host");
+  EXPECT_GT(host.at("Net").at("Frame").num, 300) << "play went on after peer 2 stopped";
+  EXPECT_EQ(host.at("PlayerSlot").arr.at(2).at("Present").num, 0) << "its player is absent";
+  EXPECT_EQ(Dump("peer1").at("PlayerSlot").arr.at(2).at("Present").num, 0);
+}
+
+}  // namespace
+}  // namespace vt::testing
