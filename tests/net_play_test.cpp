@@ -145,15 +145,20 @@ class NetPlayTest : public ::testing::Test {
     return s.str();
   }
 
-  // Plays a game of a host and `peers` peers, each peer behind its own relay.
-  void Play(int peers, const std::vector<std::string>& extraArgs, int escapeAt, int vanishing = 0) {
+  // Plays a game of a host and `peers` peers, each peer behind its own relay (by default
+  // 50..150 ms a round trip and 5 % lost; else oneWayMs each way, nothing lost).
+  void Play(int peers, const std::vector<std::string>& extraArgs, int escapeAt, int vanishing = 0,
+            int oneWayMs = -1) {
     const uint16_t port = FreshPort();
     std::vector<std::string> hostArgs = {"--seed", "11", "--host", std::to_string(port)};
     hostArgs.insert(hostArgs.end(), extraArgs.begin(), extraArgs.end());
     machines.push_back(
         std::make_unique<Machine>(dir.path(), "host", hostArgs, HostScript(peers, escapeAt)));
     for (int n = 1; n <= peers; ++n) {
-      relays.push_back(std::make_unique<UdpRelay>(port, 100u + static_cast<uint32_t>(n)));
+      const uint32_t seed = 100u + static_cast<uint32_t>(n);
+      relays.push_back(oneWayMs < 0
+                           ? std::make_unique<UdpRelay>(port, seed)
+                           : std::make_unique<UdpRelay>(port, seed, oneWayMs, oneWayMs, 0));
       std::vector<std::string> args = {"--seed", std::to_string(20 + n), "--join",
                                        "127.0.0.1:" + std::to_string(relays.back()->Port())};
       args.insert(args.end(), extraArgs.begin(), extraArgs.end());
@@ -237,6 +242,33 @@ TEST_F(NetPlayTest, TheOthersPlayOnWhenAMachineStops) {
   EXPECT_GT(host.at("Net").at("Frame").num, 300) << "play went on after peer 2 stopped";
   EXPECT_EQ(host.at("PlayerSlot").arr.at(2).at("Present").num, 0) << "its player is absent";
   EXPECT_EQ(Dump("peer1").at("PlayerSlot").arr.at(2).at("Present").num, 0);
+}
+
+// The figures of the README: bytes a second and waits of a game run at the window's pace, at
+// 0, 50 and 150 ms a round trip. A measure, not a check: run it by name with
+// --gtest_also_run_disabled_tests.
+TEST_F(NetPlayTest, DISABLED_Cost) {
+  for (int rtt : {0, 50, 150}) {
+    machines.clear();
+    relays.clear();
+    Play(1, {"--paced"}, 600, 0, rtt / 2);
+    for (const char* name : {"host", "peer1"}) {
+      const jcheck::Value& n = Dump(name).at("Net");
+      const double seconds = n.at("Frame").num * 0.030;
+      std::cout << "rtt " << rtt << " ms, " << name << ": " << n.at("Frame").num << " frames, "
+                << n.at("BytesSentInPlay").num / seconds << " B/s sent, delay "
+                << n.at("InputDelay").num << ", waited " << n.at("FramesWaited").num << " frames, "
+                << n.at("WaitMs").num << " ms in all\n";
+    }
+    // On the wire: every datagram with its 28 bytes of UDP and IP, the start's included.
+    const UdpRelay& r = *relays[0];
+    const double seconds = Dump("host").at("Net").at("Frame").num * 0.030;
+    std::cout << "rtt " << rtt << " ms, wire: peer to host "
+              << static_cast<double>(r.UpBytes() + 28 * r.UpDatagrams()) / seconds
+              << " B/s, host to peer "
+              << static_cast<double>(r.DownBytes() + 28 * r.DownDatagrams()) / seconds << " B/s, "
+              << static_cast<double>(r.UpDatagrams()) / seconds << " datagrams/s up\n";
+  }
 }
 
 }  // namespace

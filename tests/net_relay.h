@@ -28,7 +28,10 @@ class UdpRelay {
     int lossPercent = 5;
   };
 
-  UdpRelay(uint16_t hostPort, uint32_t seed) : random_(seed) {
+  UdpRelay(uint16_t hostPort, uint32_t seed) : UdpRelay(hostPort, seed, 25, 75, 5) {}
+  UdpRelay(uint16_t hostPort, uint32_t seed, int minDelayMs, int maxDelayMs, int lossPercent)
+      : random_(seed) {
+    shape_ = {minDelayMs, maxDelayMs, lossPercent};
     host_ = Loopback(hostPort);
     listen_ = Bound(0);
     sockaddr_in me{};
@@ -44,6 +47,11 @@ class UdpRelay {
     for (auto& [key, up] : upstream_) close(up.fd);
   }
   uint16_t Port() const { return port_; }
+  // Datagrams and their bytes passed from the peer to the host and back (lost ones left out).
+  uint64_t UpDatagrams() const { return upDatagrams_; }
+  uint64_t UpBytes() const { return upBytes_; }
+  uint64_t DownDatagrams() const { return downDatagrams_; }
+  uint64_t DownBytes() const { return downBytes_; }
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -113,6 +121,9 @@ class UdpRelay {
         const Held& h = held_.top();
         sendto(h.fd, h.bytes.data(), h.bytes.size(), 0, reinterpret_cast<const sockaddr*>(&h.to),
                sizeof h.to);
+        const bool up = h.fd != listen_;
+        (up ? upDatagrams_ : downDatagrams_)++;
+        (up ? upBytes_ : downBytes_) += h.bytes.size();
         held_.pop();
       }
     }
@@ -126,6 +137,7 @@ class UdpRelay {
   std::map<uint64_t, Upstream> upstream_;
   std::priority_queue<Held, std::vector<Held>, std::greater<Held>> held_;
   std::atomic<bool> stop_{false};
+  std::atomic<uint64_t> upDatagrams_{0}, upBytes_{0}, downDatagrams_{0}, downBytes_{0};
   std::thread thread_;
 };
 

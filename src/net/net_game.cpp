@@ -362,6 +362,9 @@ void NetGame::StartHere(Game& g) {
   Broadcast(Encode(m));
   link_->Flush();
   Begin(g, m.start);
+  // ENet counts a packet when it goes out: the start's bytes are all counted once flushed,
+  // though they may be sent again.
+  sentAtStart_ = BytesSent();
 }
 
 void NetGame::Begin(Game& g, const Start& s) {
@@ -370,6 +373,7 @@ void NetGame::Begin(Game& g, const Start& s) {
     return End(g, "Хозяин прислал игру, которую здесь не сыграть: сетевая игра остановлена.");
   }
   lockstep_.Begin(s.owner, s.machines);
+  sentAtStart_ = BytesSent();
   clockSeed_ = s.clockSeed;
   clockReads_ = 0;
   // Every level start seeds the generator from the clock: the same readings everywhere.

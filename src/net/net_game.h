@@ -92,6 +92,8 @@ class NetGame : public InputTakeover {
   uint32_t HashesCompared() const { return compared_; }
   uint64_t BytesSent() const { return link_ ? link_->BytesSent() + sentBefore_ : sentBefore_; }
   uint64_t BytesReceived() const { return link_ ? link_->BytesReceived() : 0; }
+  // Sent since the game began, the start's state left out.
+  uint64_t BytesSentInPlay() const { return BytesSent() - sentAtStart_; }
   uint32_t RoundTripMs() const;
   // Milliseconds spent waiting for others' input in all, and the frames that waited.
   int64_t TotalWaitMs() const { return totalWaitMs_; }
@@ -163,6 +165,7 @@ class NetGame : public InputTakeover {
   std::map<uint32_t, std::vector<std::pair<int, uint64_t>>> theirHashes_;
   uint32_t compared_ = 0;
   uint64_t sentBefore_ = 0;
+  uint64_t sentAtStart_ = 0;
 };
 
 }  // namespace vt::net

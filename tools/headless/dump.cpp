@@ -146,6 +146,7 @@ void WriteNet(JsonWriter& w, const net::NetGame& n) {
   w.EndArray();
   IntMember(w, "BytesSent", static_cast<int64_t>(n.BytesSent()));
   IntMember(w, "BytesReceived", static_cast<int64_t>(n.BytesReceived()));
+  IntMember(w, "BytesSentInPlay", static_cast<int64_t>(n.BytesSentInPlay()));
   IntMember(w, "RoundTripMs", n.RoundTripMs());
   IntMember(w, "WaitMs", n.TotalWaitMs());
   IntMember(w, "FramesWaited", n.FramesWaited());

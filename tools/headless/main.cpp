@@ -24,7 +24,8 @@ int Usage() {
       << "usage: vertushan-headless --data DIR [--seed N] [--no-draw] [--record FILE] SCRIPT\n"
          "       vertushan-headless --data DIR --replay FILE [--verify] [--no-draw] [SCRIPT]\n"
          "       vertushan-headless --data DIR (--host [PORT] | --join ADDRESS[:PORT])\n"
-         "                          [--input-delay N] [--seed N] [--no-draw] [--record FILE] "
+         "                          [--input-delay N] [--paced] [--seed N] [--no-draw] [--record "
+         "FILE] "
          "SCRIPT\n";
   return 2;
 }
@@ -55,6 +56,7 @@ int main(int argc, char** argv) {
   std::optional<uint16_t> hostPort;
   std::string joinAddress;
   int64_t inputDelay = 0;
+  bool paced = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--data" && i + 1 < argc) {
@@ -87,6 +89,8 @@ int main(int argc, char** argv) {
         }
         hostPort = static_cast<uint16_t>(n);
       }
+    } else if (arg == "--paced") {
+      paced = true;
     } else if (arg == "--join" && i + 1 < argc) {
       joinAddress = argv[++i];
     } else if (arg == "--input-delay" && i + 1 < argc) {
@@ -160,6 +164,7 @@ int main(int argc, char** argv) {
       return 1;
     }
     if (inputDelay) runner.Net()->FixInputDelay(static_cast<uint32_t>(inputDelay));
+    runner.PaceNet(paced);
   }
   const std::string error = runner.RunScript(script);
   // What this machine sent must still reach the others once its script is done.

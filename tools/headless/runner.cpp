@@ -394,6 +394,11 @@ void Runner::RunFrame() {
     // machine silent too long, so this ends.
     net_->Pump(*game_);
     while (net_->WaitingFor() >= 0) net_->Pump(*game_, 2);
+    if (paced_ && net_->Active()) {
+      const auto due = lastNetFrame_ + std::chrono::milliseconds(FramePacer::kFrameIntervalMs);
+      while (std::chrono::steady_clock::now() < due) net_->Pump(*game_, 1);
+      lastNetFrame_ = std::chrono::steady_clock::now();
+    }
   }
   SyncKeyboard();
   session_->Frame(clock_);

@@ -3,6 +3,7 @@
 // keys, mouse, focus changes, state dumps and screenshots. Everything the game asks of
 // the machine is answered by recording stand-ins, so a fixed seed replays exactly.
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -140,6 +141,8 @@ class Runner {
   std::string HostNet(uint16_t port);
   std::string JoinNet(const std::string& where);
   net::NetGame* Net() { return net_.get(); }
+  // Network frames at most one per 30 ms of real time, as the window runs them (figures).
+  void PaceNet(bool on) { paced_ = on; }
   // Waits, at most limitMs, until what was sent has arrived and the others have gone.
   void FinishNet(int64_t limitMs);
 
@@ -173,6 +176,8 @@ class Runner {
   std::array<int64_t, pad::kMaxPads> padInstance_{-1, -1, -1, -1, -1, -1, -1, -1};
   int64_t nextPadInstance_ = 0;
   std::unique_ptr<net::NetGame> net_;
+  bool paced_ = false;
+  std::chrono::steady_clock::time_point lastNetFrame_{};
   uint64_t wander_ = 0;  // the state of `net wander`'s own generator; 0 when off
   std::array<uint8_t, 4> wanderActions_{};
   int64_t wanderFrames_ = 0;
