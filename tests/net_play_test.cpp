@@ -18,7 +18,10 @@
 #include <thread>
 #include <vector>
 
+#include "net/link.h"
+#include "net/protocol.h"
 #include "net_relay.h"
+#include "replay/data_files.h"
 #include "runner_json_check.h"
 #include "test_support/temp_dir.h"
 
@@ -242,6 +245,85 @@ TEST_F(NetPlayTest, TheOthersPlayOnWhenAMachineStops) {
   EXPECT_GT(host.at("Net").at("Frame").num, 300) << "play went on after peer 2 stopped";
   EXPECT_EQ(host.at("PlayerSlot").arr.at(2).at("Present").num, 0) << "its player is absent";
   EXPECT_EQ(Dump("peer1").at("PlayerSlot").arr.at(2).at("Present").num, 0);
+}
+
+// A machine with other data files is refused with a message saying so; the host is unmoved.
+TEST_F(NetPlayTest, OtherDataFilesAreRefused) {
+  const fs::path data = dir.path() / "data";
+  fs::copy(VERTUSHAN_DATA_DIR, data, fs::copy_options::recursive);
+  std::ofstream(data / "SC1.txt", std::ios::app) << "\n";  // one story line more
+  const uint16_t port = FreshPort();
+  Machine host(dir.path(), "host", {"--host", std::to_string(port)},
+               "activate\nnet wait-peers 1\n");
+  std::vector<std::string> args = {"--join", "127.0.0.1:" + std::to_string(port)};
+  const std::string script =
+      "activate\nframes 5\nnet wait-start\ndump " + (dir.path() / "peer.json").string() + "\n";
+  std::ofstream(dir.path() / "peer.txt") << script;
+  Machine peer(dir.path(), "peer",
+               {"--data", data.string(), "--join", "127.0.0.1:" + std::to_string(port)}, script);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  ASSERT_EQ(peer.Wait(deadline), 0) << peer.Output();
+  const jcheck::Value d = Dump("peer");
+  EXPECT_EQ(d.at("Net").at("Phase").str, "ended");
+  EXPECT_NE(d.at("Net").at("Message").str.find("другие файлы игры"), std::string::npos)
+      << d.at("Net").at("Message").str;
+}
+
+// A peer that sends what it may not is cut off, whatever it sent; the host plays on.
+TEST_F(NetPlayTest, APeerBreakingTheRulesIsCutOff) {
+  const uint16_t port = FreshPort();
+  Machine host(dir.path(), "host", {"--host", std::to_string(port)},
+               std::string(kHostToSetup) + "net wait-players 4\n");
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  uint64_t dataHash = 0;
+  {
+    const fs::path here = fs::current_path();
+    fs::current_path(VERTUSHAN_DATA_DIR);
+    dataHash = replay::DataFilesHash();
+    fs::current_path(here);
+  }
+  net::Message lobby;
+  lobby.kind = net::Kind::Lobby;
+  net::Message inputs;
+  inputs.kind = net::Kind::Inputs;
+  inputs.inputs = {0, 1, 3, {{0, 1}}};
+  const struct {
+    const char* what;
+    std::vector<uint8_t> bytes;
+  } cases[] = {
+      {"bytes that are no message", {0xEE, 0x01}},
+      {"a message only a host sends", net::Encode(lobby)},
+      {"inputs before any game, in the host's name", net::Encode(inputs)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // A hand-made peer: it says hello as the game does, then breaks a rule.
+    std::unique_ptr<net::Link> link;
+    std::string error;
+    link = net::Link::Connect("127.0.0.1", port, error);
+    ASSERT_TRUE(link) << error;
+    net::Link::Event e;
+    auto next = [&](net::Link::Event::Type type) {
+      while (std::chrono::steady_clock::now() < deadline) {
+        if (link->Poll(e, 10) && e.type == type) return true;
+      }
+      return false;
+    };
+    ASSERT_TRUE(next(net::Link::Event::Type::Connected));
+    const int hostConn = e.peer;
+    net::Message hello;
+    hello.kind = net::Kind::Hello;
+    hello.hello.gameVersion = replay::GameVersion();
+    hello.hello.dataHash = dataHash;
+    link->Send(hostConn, net::Encode(hello));
+    ASSERT_TRUE(next(net::Link::Event::Type::Received));
+    const std::optional<net::Message> answer = net::Decode(e.data.data(), e.data.size());
+    ASSERT_TRUE(answer);
+    ASSERT_EQ(answer->kind, net::Kind::Welcome);
+    link->Send(hostConn, c.bytes);
+    EXPECT_TRUE(next(net::Link::Event::Type::Disconnected));
+  }
+  EXPECT_EQ(host.Wait(std::chrono::steady_clock::now()), -1) << "still waiting for players";
 }
 
 // The figures of the README: bytes a second and waits of a game run at the window's pace, at

@@ -122,7 +122,7 @@ void Link::Close(int peer) {
 }
 
 void Link::Drop(int peer) {
-  if (ENetPeer* p = PeerAt(peer)) enet_peer_reset(p);
+  if (ENetPeer* p = PeerAt(peer)) enet_peer_disconnect_now(p, 0);
 }
 
 uint32_t Link::RoundTripMs(int peer) const {

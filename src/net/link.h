@@ -37,7 +37,7 @@ class Link {
   void Flush();
   // Asks the peer to go, after what is queued for it; a Disconnected event follows.
   void Close(int peer);
-  // Drops the peer at once, telling it nothing more.
+  // Drops the peer at once: one unreliable word that it is cut off, then nothing more.
   void Drop(int peer);
   uint32_t RoundTripMs(int peer) const;
   // Bytes sent and received so far, ENet's headers included (not UDP's and IP's).
