@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -36,11 +37,12 @@ namespace fs = std::filesystem;
 class Machine {
  public:
   Machine(const fs::path& dir, const std::string& name, const std::vector<std::string>& netArgs,
-          const std::string& script)
+          const std::string& script, bool pictures = false)
       : out_(dir / (name + ".out")) {
     const fs::path scriptPath = dir / (name + ".txt");
     std::ofstream(scriptPath) << script;
-    std::vector<std::string> args = {VERTUSHAN_HEADLESS, "--data", VERTUSHAN_DATA_DIR, "--no-draw"};
+    std::vector<std::string> args = {VERTUSHAN_HEADLESS, "--data", VERTUSHAN_DATA_DIR};
+    if (!pictures) args.push_back("--no-draw");
     args.insert(args.end(), netArgs.begin(), netArgs.end());
     args.push_back(scriptPath.string());
     std::vector<char*> argv;
@@ -324,6 +326,45 @@ TEST_F(NetPlayTest, APeerBreakingTheRulesIsCutOff) {
     EXPECT_TRUE(next(net::Link::Event::Type::Disconnected));
   }
   EXPECT_EQ(host.Wait(std::chrono::steady_clock::now()), -1) << "still waiting for players";
+}
+
+// The window's way in: «Сеть» on the setup screen, «Открыть игру» on one machine, the host's
+// address typed and «Войти в игру» on another; both are then in the shared setup.
+TEST_F(NetPlayTest, TheNetworkScreenHostsAndJoins) {
+  const uint16_t port = FreshPort();
+  const std::string d = dir.path().string() + "/";
+  const std::string openNetwork = "mouse 550 470\nbutton left down\nbutton left up\nframes 5\n";
+  Machine host(dir.path(), "host", {"--port", std::to_string(port)},
+               std::string(kHostToSetup) + openNetwork + "screenshot " + d +
+                   "network.bmp\nmouse 320 130\nbutton left down\nbutton left up\nframes 5\n"
+                   "net wait-players 2\nframes 5\nscreenshot " +
+                   d + "hosting.bmp\ndump " + d + "host.json\n",
+               true);
+  // The setup screen, then the address typed key by key: digits, dots and ';' for the colon.
+  std::string typing;
+  for (char c : "127.0.0.1;" + std::to_string(port)) {
+    typing += "key " + std::to_string(c == '.' ? 46 : c == ';' ? 59 : int(c)) + " tap\nframes 5\n";
+  }
+  std::string peerScript = kHostToSetup;
+  peerScript.replace(peerScript.rfind("mouse 90 110"), std::string::npos, "");  // no slot yet
+  peerScript += openNetwork + typing + "screenshot " + d + "typed.bmp\nkey enter tap\nframes 2\n" +
+                "net claim 2\nframes 5\ndump " + d + "peer1.json\n";
+  Machine peer(dir.path(), "peer1", {}, peerScript, true);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  ASSERT_EQ(host.Wait(deadline), 0) << host.Output();
+  ASSERT_EQ(peer.Wait(deadline), 0) << peer.Output();
+  const jcheck::Value h = Dump("host"), p = Dump("peer1");
+  EXPECT_EQ(h.at("Net").at("Role").str, "host");
+  EXPECT_EQ(h.at("Net").at("Peers").num, 1);
+  EXPECT_EQ(h.at("ScreenState").num, 5) << "back on the setup screen";
+  EXPECT_EQ(h.at("PlayerSlot").arr.at(1).at("Present").num, 1) << "the peer's player";
+  EXPECT_EQ(p.at("Net").at("Role").str, "peer");
+  EXPECT_EQ(p.at("Net").at("Phase").str, "lobby");
+  EXPECT_EQ(p.at("ScreenState").num, 5);
+  if (const char* keep = std::getenv("VERTUSHAN_KEEP_PICTURES")) {
+    for (const char* f : {"network.bmp", "hosting.bmp", "typed.bmp"})
+      fs::copy_file(dir.path() / f, fs::path(keep) / f, fs::copy_options::overwrite_existing);
+  }
 }
 
 // The figures of the README: bytes a second and waits of a game run at the window's pace, at

@@ -49,6 +49,9 @@ void RunScreenStep(Game& g) {
     case Screen::ssOptions:
       OptionsStep(g);
       break;
+    case Screen::ssNetwork:
+      NetworkStep(g);
+      break;
     default:
       break;  // no screen: sprites, frame rate and pointer only
   }

@@ -110,6 +110,9 @@ void ScreenClick(Game& g) {
     case Screen::ssOptions:
       OptionsClick(g);
       break;
+    case Screen::ssNetwork:
+      NetworkClick(g);
+      break;
     default:
       break;
   }

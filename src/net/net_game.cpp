@@ -95,6 +95,13 @@ int NetGame::Peers() const {
   return n;
 }
 
+void NetGame::Claim(Game& g, uint8_t slots) {
+  for (int p = 0; p < kSlots; ++p) {
+    if ((slots >> p) & 1) g.PlayerSlot[static_cast<size_t>(p)].Present = 1;
+  }
+  Claim(slots);
+}
+
 void NetGame::Claim(uint8_t slots) {
   if (role_ != Role::Peer || hostConn_ < 0) return;
   Message m;
@@ -636,7 +643,8 @@ void NetGame::Vanish() {
 }
 
 bool NetGame::Finish(Game& g, int64_t limitMs) {
-  if (!link_) return true;
+  // Only a game played out has input still on its way; a lobby simply closes.
+  if (!link_ || phase_ != Phase::Ended) return true;
   const Clock::time_point since = Clock::now();
   // The others close their side once they have what they need; the host waits for them.
   while (MsSince(since) < limitMs) {

@@ -60,8 +60,9 @@ class NetGame : public InputTakeover {
   Phase GetPhase() const { return phase_; }
   int Machine() const { return machine_; }
   int Peers() const;
-  // A peer's slots for its own players; the host makes them present in its setup.
-  void Claim(uint8_t slots);
+  // A peer's slots for its own players; the host makes them present in its setup. Here they
+  // are switched on as a click on their panels would.
+  void Claim(Game& g, uint8_t slots);
   uint8_t OwnSlots() const { return lockstep_.SlotsOf(machine_); }
 
   // Playing: the machine whose input the next frame waits for (its number from 0, the
@@ -123,6 +124,7 @@ class NetGame : public InputTakeover {
   void End(Game& g, const std::string& message);
   void Stop(Game& g, StopReason reason, uint32_t frame);
   void SendLobby(Game& g);
+  void Claim(uint8_t slots);
   void SendInputs(const Game& g);
   void NoteHash(Game& g, int machine, uint32_t frame, uint64_t hash);
   void AdjustDelay();

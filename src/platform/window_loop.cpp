@@ -51,8 +51,10 @@ void WindowLoop::KeepFinishedGame() {
 }
 
 bool WindowLoop::NetworkReady() {
+  if (!network_) return true;
+  network_->Serve(g_);
+  net::NetGame* net_ = Net();
   if (!net_) return true;
-  net_->Pump(g_);
   if (net_->GetPhase() == net::Phase::Ended && !netEndTold_) {
     netEndTold_ = true;
     if (!net_->Notice().empty()) host_.ReportError(net_->Notice());
@@ -77,6 +79,7 @@ bool WindowLoop::NetworkReady() {
 int WindowLoop::WaitMs(uint64_t nowMs) const {
   int64_t wait = session_.WaitMs(nowMs);
   // A network game is listened to often, whatever else is due.
+  const net::NetGame* net_ = Net();
   if (net_ && net_->GetPhase() != net::Phase::Off && net_->GetPhase() != net::Phase::Ended)
     wait = wait < 0 ? 5 : std::min<int64_t>(wait, 5);
   if (!session_.Focused(nowMs)) {
@@ -144,8 +147,8 @@ void WindowLoop::Handle(const SDL_Event& ev, uint64_t nowMs) {
       break;
     case SDL_KEYDOWN:
       // Escape while the network game waits for another machine leaves it.
-      if (net_ && net_->WaitingFor() >= 0 && ev.key.keysym.scancode == SDL_SCANCODE_ESCAPE) {
-        net_->Leave(g_);
+      if (Net() && Net()->WaitingFor() >= 0 && ev.key.keysym.scancode == SDL_SCANCODE_ESCAPE) {
+        Net()->Leave(g_);
         break;
       }
       // Presses and repeats alike; the hotkeys act on each.

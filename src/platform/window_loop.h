@@ -5,9 +5,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
-#include "net/net_game.h"
+#include "net/screen_service.h"
 #include "platform/present_rect.h"
 #include "platform/presenter.h"
 #include "platform/sdl_host.h"
@@ -36,11 +37,12 @@ class WindowLoop {
         keep_(std::move(keep)),
         session_(calls) {}
 
-  // A network game runs through this window: its frames wait for the other machines.
-  void PlayOverNetwork(net::NetGame* net) {
-    net_ = net;
-    session_.TakeOver(net);
+  // Network games can be played through this window (the network screen, --host, --join):
+  // their frames wait for the other machines. `clock` is the game's host.
+  void UseNetwork(replay::ReplayHost& clock, uint16_t port) {
+    network_ = std::make_unique<net::ScreenService>(clock, session_, port);
   }
+  net::ScreenService* Network() { return network_.get(); }
 
   // Runs until the window is closed (SDL_QUIT or CloseMainWindow).
   void Run();
@@ -69,7 +71,8 @@ class WindowLoop {
   FrameSession session_;
   SdlPads pads_{session_};
   BufferPoint mouse_{-1, -1};  // where the pointer was last put
-  net::NetGame* net_ = nullptr;
+  std::unique_ptr<net::ScreenService> network_;
+  net::NetGame* Net() const { return network_ ? network_->Net() : nullptr; }
   int shownWait_ = -1;  // the machine the picture says is waited for
   bool netEndTold_ = false;
 };

@@ -16,7 +16,8 @@ enum class Screen : uint8_t {
   ssStory = 6,
   ssPlay = 7,
   ssLevelResult = 8,
-  ssOptions = 9,  // the player's options, reached from the menu's sixth item
+  ssOptions = 9,   // the player's options, reached from the menu's sixth item
+  ssNetwork = 10,  // hosting or joining a network game, reached from the setup screen
   ssSplash = 99,
 };
 

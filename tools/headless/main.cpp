@@ -24,7 +24,8 @@ int Usage() {
       << "usage: vertushan-headless --data DIR [--seed N] [--no-draw] [--record FILE] SCRIPT\n"
          "       vertushan-headless --data DIR --replay FILE [--verify] [--no-draw] [SCRIPT]\n"
          "       vertushan-headless --data DIR (--host [PORT] | --join ADDRESS[:PORT])\n"
-         "                          [--input-delay N] [--paced] [--seed N] [--no-draw] [--record "
+         "                          [--input-delay N] [--paced] [--port N] [--seed N] [--no-draw] "
+         "[--record "
          "FILE] "
          "SCRIPT\n";
   return 2;
@@ -57,6 +58,7 @@ int main(int argc, char** argv) {
   std::string joinAddress;
   int64_t inputDelay = 0;
   bool paced = false;
+  std::optional<uint16_t> screenPort;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--data" && i + 1 < argc) {
@@ -89,6 +91,15 @@ int main(int argc, char** argv) {
         }
         hostPort = static_cast<uint16_t>(n);
       }
+    } else if (arg == "--port" && i + 1 < argc) {
+      const std::string v = argv[++i];
+      unsigned n = 0;
+      auto res = std::from_chars(v.data(), v.data() + v.size(), n);
+      if (res.ec != std::errc() || res.ptr != v.data() + v.size() || n < 1 || n > 65535) {
+        std::cerr << "bad port '" << v << "' (1 .. 65535)\n";
+        return 2;
+      }
+      screenPort = static_cast<uint16_t>(n);
     } else if (arg == "--paced") {
       paced = true;
     } else if (arg == "--join" && i + 1 < argc) {
@@ -127,6 +138,7 @@ int main(int argc, char** argv) {
 
   vt::headless::Runner runner(seed, dataDir);
   runner.SetDrawing(draw);
+  if (screenPort) runner.SetScreenPort(*screenPort);
   if (replaying) {
     std::vector<uint8_t> bytes;
     std::string why;

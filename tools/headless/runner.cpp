@@ -302,6 +302,7 @@ Runner::Runner(std::optional<uint64_t> seed, std::string dataDir)
       session_(std::make_unique<FrameSession>(*calls_)) {
   // The window starts in the background: nothing runs before the first `activate`.
   session_->FocusLost();
+  network_ = std::make_unique<net::ScreenService>(replayHost_, *session_, net::kDefaultPort);
 }
 
 void Runner::Record() {
@@ -389,7 +390,8 @@ void Runner::SyncKeyboard() {
 }
 
 void Runner::RunFrame() {
-  if (net_) {
+  network_->Serve(*game_);
+  if (net::NetGame* net_ = Net()) {
     // A network frame waits for every machine's input; the game gives up by itself on a
     // machine silent too long, so this ends.
     net_->Pump(*game_);
@@ -405,27 +407,21 @@ void Runner::RunFrame() {
 }
 
 std::string Runner::HostNet(uint16_t port) {
-  net_ = std::make_unique<net::NetGame>(replayHost_);
-  const std::string e = net_->Host(port);
-  session_->TakeOver(net_.get());
-  return e;
+  return network_->Host(*game_, port);
 }
 
 std::string Runner::JoinNet(const std::string& where) {
-  net_ = std::make_unique<net::NetGame>(replayHost_);
-  const std::string e = net_->Join(where);
-  session_->TakeOver(net_.get());
-  return e;
+  return network_->Join(*game_, where);
 }
 
 void Runner::FinishNet(int64_t limitMs) {
-  if (net_) net_->Finish(*game_, limitMs);
+  if (Net()) Net()->Finish(*game_, limitMs);
 }
 
 std::string Runner::NetWait(const std::function<bool()>& done, const std::string& what) {
   const auto since = std::chrono::steady_clock::now();
   while (!done()) {
-    net_->Pump(*game_, 5);
+    Net()->Pump(*game_, 5);
     if (std::chrono::steady_clock::now() - since > std::chrono::milliseconds(net::kWaitLimitMs))
       return "gave up waiting for " + what;
   }
@@ -457,8 +453,8 @@ net::LocalInput Runner::Wander(const Game& g) {
 
 std::string Runner::ExecuteNet(const Command& c) {
   auto fail = [&](const std::string& why) { return "line " + std::to_string(c.line) + ": " + why; };
-  if (!net_) return fail("no network game: start with --host or --join");
-  net::NetGame& n = *net_;
+  if (!Net()) return fail("no network game: start with --host or --join");
+  net::NetGame& n = *Net();
   std::string e;
   if (c.file == "wait-peers") {
     e = NetWait([&] { return n.Peers() >= c.a || n.GetPhase() == net::Phase::Ended; },
@@ -477,7 +473,7 @@ std::string Runner::ExecuteNet(const Command& c) {
         "the start");
   } else if (c.file == "claim") {
     e = NetWait([&] { return n.GetPhase() != net::Phase::Connecting; }, "the host's welcome");
-    n.Claim(static_cast<uint8_t>(c.a));
+    n.Claim(*game_, static_cast<uint8_t>(c.a));
   } else if (c.file == "wander") {
     wander_ = static_cast<uint64_t>(c.a) * 0x9E3779B97F4A7C15ull + 1;
     n.InputFrom([this](const Game& g) { return Wander(g); });
@@ -511,7 +507,7 @@ std::string Runner::Dump() {
   x.fullScreenToggles = host_.fullScreenToggles;
   x.musicMuted = audio_.musicMuted;
   for (int n = 0; n < pad::kMaxPads; ++n) x.pads[static_cast<size_t>(n)] = session_->Pads().Info(n);
-  x.net = net_.get();
+  x.net = Net();
   return DumpJson(*game_, x);
 }
 

@@ -13,6 +13,7 @@
 
 #include "engine/canvas.h"
 #include "net/net_game.h"
+#include "net/screen_service.h"
 #include "replay/format.h"
 #include "replay/game_calls.h"
 #include "replay/recorder.h"
@@ -140,7 +141,11 @@ class Runner {
   // then wait for every machine's input. Returns an error text or "".
   std::string HostNet(uint16_t port);
   std::string JoinNet(const std::string& where);
-  net::NetGame* Net() { return net_.get(); }
+  net::NetGame* Net() { return network_ ? network_->Net() : nullptr; }
+  // The port the network screen's «Открыть игру» listens on.
+  void SetScreenPort(uint16_t port) {
+    network_ = std::make_unique<net::ScreenService>(replayHost_, *session_, port);
+  }
   // Network frames at most one per 30 ms of real time, as the window runs them (figures).
   void PaceNet(bool on) { paced_ = on; }
   // Waits, at most limitMs, until what was sent has arrived and the others have gone.
@@ -175,7 +180,7 @@ class Runner {
   // attach, as a device gets.
   std::array<int64_t, pad::kMaxPads> padInstance_{-1, -1, -1, -1, -1, -1, -1, -1};
   int64_t nextPadInstance_ = 0;
-  std::unique_ptr<net::NetGame> net_;
+  std::unique_ptr<net::ScreenService> network_;  // the network screen, --host, --join
   bool paced_ = false;
   std::chrono::steady_clock::time_point lastNetFrame_{};
   uint64_t wander_ = 0;  // the state of `net wander`'s own generator; 0 when off
