@@ -66,8 +66,11 @@ bool WindowLoop::NetworkReady() {
   }
   if (waiting != shownWait_) {
     shownWait_ = waiting;
-    // Over the last picture, which the next frame draws afresh.
+    // Over the last picture, which the next frame draws afresh: a dark band, then the words.
     static const std::string kWaiting = Utf8ToCp1251("Ожидание игрока ");
+    for (int y = 222; y < 254; ++y) {
+      for (int x = 180; x < 460; ++x) g_.BackBuffer.Set(x, y, 0);
+    }
     g_.Canvas.Bold = true;
     g_.Canvas.TextOut(240, 230, kWaiting + std::to_string(waiting + 1) + "\x85");
     g_.Canvas.Bold = false;
