@@ -367,6 +367,36 @@ TEST_F(NetPlayTest, TheNetworkScreenHostsAndJoins) {
   }
 }
 
+// «Найти игры»: a hosted game answers the question (asked on loopback here, never on the
+// network), and a click on the answer joins it.
+TEST_F(NetPlayTest, AGameFoundOnTheNetworkIsJoinedByAClick) {
+  const uint16_t port = FreshPort();
+  const std::string d = dir.path().string() + "/";
+  const std::string openNetwork = "mouse 550 470\nbutton left down\nbutton left up\nframes 5\n";
+  Machine host(dir.path(), "host", {"--port", std::to_string(port)},
+               std::string(kHostToSetup) + openNetwork +
+                   "mouse 320 130\nbutton left down\nbutton left up\nframes 5\n"
+                   "net wait-players 2\nframes 2\n");
+  std::string peerScript = kHostToSetup;
+  peerScript.replace(peerScript.rfind("mouse 90 110"), std::string::npos, "");
+  peerScript += openNetwork +
+                "mouse 320 350\nbutton left down\nbutton left up\nframes 2\nnet wait-found 1\n"
+                "frames 2\nscreenshot " +
+                d + "found.bmp\nmouse 320 375\nbutton left down\nbutton left up\nframes 2\n" +
+                "net claim 2\nframes 5\ndump " + d + "peer1.json\n";
+  // The host must be listening before the question goes out.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  Machine peer(dir.path(), "peer1", {"--discover-at", "127.0.0.1"}, peerScript, true);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  ASSERT_EQ(peer.Wait(deadline), 0) << peer.Output();
+  ASSERT_EQ(host.Wait(deadline), 0) << host.Output();
+  const jcheck::Value p = Dump("peer1");
+  ASSERT_EQ(p.at("Net").at("Phase").str, "lobby");
+  if (const char* keep = std::getenv("VERTUSHAN_KEEP_PICTURES"))
+    fs::copy_file(dir.path() / "found.bmp", fs::path(keep) / "found.bmp",
+                  fs::copy_options::overwrite_existing);
+}
+
 // The figures of the README: bytes a second and waits of a game run at the window's pace, at
 // 0, 50 and 150 ms a round trip. A measure, not a check: run it by name with
 // --gtest_also_run_disabled_tests.

@@ -48,6 +48,7 @@ std::string NetGame::Host(uint16_t port) {
   role_ = Role::Host;
   phase_ = Phase::Lobby;
   machine_ = 0;
+  discovery_.Answer(link_->Port());
   phaseSince_ = Clock::now();
   return {};
 }
@@ -127,6 +128,7 @@ void NetGame::Broadcast(const std::vector<uint8_t>& bytes, int except) {
 
 void NetGame::Pump(Game& g, uint32_t waitMs) {
   if (!link_) return;
+  if (phase_ == Phase::Lobby) discovery_.Serve();
   Link::Event e;
   uint32_t wait = waitMs;
   while (link_ && link_->Poll(e, wait)) {

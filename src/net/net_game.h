@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "net/discovery.h"
 #include "net/link.h"
 #include "net/lockstep.h"
 #include "net/protocol.h"
@@ -135,6 +136,7 @@ class NetGame : public InputTakeover {
 
   replay::ReplayHost& clock_;
   std::unique_ptr<Link> link_;
+  Discovery discovery_;  // a host answers those looking for games
   Role role_ = Role::None;
   Phase phase_ = Phase::Off;
   int machine_ = 0;

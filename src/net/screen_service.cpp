@@ -36,6 +36,20 @@ void ScreenService::Serve(vt::Game& g) {
   s.request = NetworkScreen::Request::None;
   if (idle && request == NetworkScreen::Request::Host) Host(g, port_);
   if (idle && request == NetworkScreen::Request::Join) Join(g, s.address);
+  if (idle && request == NetworkScreen::Request::Seek) {
+    seeker_ = std::make_unique<Discovery>();
+    s.found.clear();
+    s.status = Utf8ToCp1251(seeker_->Ask(discoverAt_) ? "Ищем игры в сети…"
+                                                      : "Искать игры в этой сети не удалось.");
+  }
+  if (seeker_) {
+    seeker_->Serve();
+    if (seeker_->Found().size() != s.found.size()) {
+      s.found = seeker_->Found();
+      s.status = Utf8ToCp1251("Найдено игр: " + std::to_string(s.found.size()) +
+                              ". Щёлкните по игре, чтобы войти.");
+    }
+  }
   if (!net_) return;
   net_->Pump(g);
   const Phase phase = net_->GetPhase();

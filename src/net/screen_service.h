@@ -24,6 +24,9 @@ class ScreenService {
   void Serve(Game& g);
   // The network game, once one has been asked for.
   NetGame* Net() { return net_.get(); }
+  // Where «Найти игры» asks: the local network's broadcast address unless told (tests ask
+  // loopback only).
+  void DiscoverAt(const std::string& target) { discoverAt_ = target; }
 
  private:
   void Fresh();
@@ -31,6 +34,8 @@ class ScreenService {
   FrameSession& session_;
   uint16_t port_;
   std::unique_ptr<NetGame> net_;
+  std::unique_ptr<Discovery> seeker_;
+  std::string discoverAt_ = "255.255.255.255";
   Phase shownPhase_ = Phase::Off;
 };
 

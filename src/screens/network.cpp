@@ -4,6 +4,7 @@
 // network itself is run by the program (net/), which answers in Network.status.
 #include <string>
 
+#include "engine/color.h"
 #include "engine/cp1251.h"
 #include "engine/hit_test.h"
 #include "engine/key_codes.h"
@@ -16,7 +17,9 @@ namespace {
 
 constexpr int kButtonW = 100, kButtonH = 20;
 constexpr int kSetupButtonX = 500, kSetupButtonY = 460;
-constexpr int kHostY = 120, kJoinY = 250, kBackY = 400, kButtonX = 270;
+constexpr int kHostY = 120, kJoinY = 250, kSeekY = 340, kFoundY = 368, kBackY = 440;
+constexpr int kButtonX = 270, kFoundX = 220, kFoundW = 200, kFoundH = 18;
+constexpr size_t kFoundShown = 3;
 constexpr size_t kAddressLimit = 21;  // 255.255.255.255:65535
 constexpr uint8_t kTypeDelay = 4;
 
@@ -97,7 +100,16 @@ void NetworkStep(Game& g) {
   Centred(g, kJoinY - 35, Cp("адрес хозяина: ") + n.address + "_");
   Button(g, kButtonX, kJoinY, Cp("Войти в игру"));
   Centred(g, kJoinY + 30, Cp("Адрес набирается цифрами, точками и двоеточием перед портом."));
-  if (!n.status.empty()) Centred(g, 320, n.status);
+  if (!n.status.empty()) Centred(g, 305, n.status);
+  Button(g, kButtonX, kSeekY, Cp("Найти игры"));
+  for (size_t i = 0; i < n.found.size() && i < kFoundShown; ++i) {
+    const int y = kFoundY + static_cast<int>(i) * (kFoundH + 2);
+    const bool over = g.PointerSprite && PointInRect(g.PointerSprite->X, g.PointerSprite->Y,
+                                                     kFoundX, y, kFoundW, kFoundH);
+    if (over) g.Canvas.FontColor = 0x0000FFFF;  // yellow
+    Centred(g, y, n.found[i]);
+    g.Canvas.FontColor = kWhite;
+  }
   Button(g, kButtonX, kBackY, Cp("Назад"));
   if (g.Keyboard.IsDown(vk::Enter) && !n.address.empty()) n.request = NetworkScreen::Request::Join;
   if (g.Keyboard.IsDown(vk::Escape)) g.ScreenState = Screen::ssSetup;
@@ -108,6 +120,15 @@ void NetworkClick(Game& g) {
   if (PointerIn(g, kButtonX, kHostY)) n.request = NetworkScreen::Request::Host;
   if (PointerIn(g, kButtonX, kJoinY) && !n.address.empty())
     n.request = NetworkScreen::Request::Join;
+  if (PointerIn(g, kButtonX, kSeekY)) n.request = NetworkScreen::Request::Seek;
+  for (size_t i = 0; i < n.found.size() && i < kFoundShown; ++i) {
+    const int y = kFoundY + static_cast<int>(i) * (kFoundH + 2);
+    if (g.PointerSprite &&
+        PointInRect(g.PointerSprite->X, g.PointerSprite->Y, kFoundX, y, kFoundW, kFoundH)) {
+      n.address = n.found[i];
+      n.request = NetworkScreen::Request::Join;
+    }
+  }
   if (PointerIn(g, kButtonX, kBackY)) g.ScreenState = Screen::ssSetup;
 }
 

@@ -24,7 +24,8 @@ int Usage() {
       << "usage: vertushan-headless --data DIR [--seed N] [--no-draw] [--record FILE] SCRIPT\n"
          "       vertushan-headless --data DIR --replay FILE [--verify] [--no-draw] [SCRIPT]\n"
          "       vertushan-headless --data DIR (--host [PORT] | --join ADDRESS[:PORT])\n"
-         "                          [--input-delay N] [--paced] [--port N] [--seed N] [--no-draw] "
+         "                          [--input-delay N] [--paced] [--port N] [--discover-at ADDRESS] "
+         "[--seed N] [--no-draw] "
          "[--record "
          "FILE] "
          "SCRIPT\n";
@@ -59,6 +60,7 @@ int main(int argc, char** argv) {
   int64_t inputDelay = 0;
   bool paced = false;
   std::optional<uint16_t> screenPort;
+  std::string discoverAt;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--data" && i + 1 < argc) {
@@ -100,6 +102,8 @@ int main(int argc, char** argv) {
         return 2;
       }
       screenPort = static_cast<uint16_t>(n);
+    } else if (arg == "--discover-at" && i + 1 < argc) {
+      discoverAt = argv[++i];
     } else if (arg == "--paced") {
       paced = true;
     } else if (arg == "--join" && i + 1 < argc) {
@@ -139,6 +143,7 @@ int main(int argc, char** argv) {
   vt::headless::Runner runner(seed, dataDir);
   runner.SetDrawing(draw);
   if (screenPort) runner.SetScreenPort(*screenPort);
+  if (!discoverAt.empty()) runner.DiscoverAt(discoverAt);
   if (replaying) {
     std::vector<uint8_t> bytes;
     std::string why;

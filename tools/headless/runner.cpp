@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "app/shell.h"
 #include "audio/midi_file.h"
@@ -213,7 +214,7 @@ std::string ParseScript(const std::string& text, std::vector<Command>& out) {
       c.op = Command::Op::Net;
       c.file = Lower(w[1]);
       const bool counted = c.file == "wait-peers" || c.file == "wait-players" ||
-                           c.file == "wander" || c.file == "play-out";
+                           c.file == "wait-found" || c.file == "wander" || c.file == "play-out";
       if (counted) {
         if (w.size() != 3 || !ParseInt(w[2], 0, INT32_MAX, c.a))
           return fail("'net " + c.file + "' needs one number");
@@ -453,6 +454,17 @@ net::LocalInput Runner::Wander(const Game& g) {
 
 std::string Runner::ExecuteNet(const Command& c) {
   auto fail = [&](const std::string& why) { return "line " + std::to_string(c.line) + ": " + why; };
+  if (c.file == "wait-found") {
+    // The network screen's search: waits until N games have answered.
+    const auto since = std::chrono::steady_clock::now();
+    while (game_->Network.found.size() < static_cast<size_t>(c.a)) {
+      network_->Serve(*game_);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      if (std::chrono::steady_clock::now() - since > std::chrono::milliseconds(net::kWaitLimitMs))
+        return fail("gave up waiting for " + std::to_string(c.a) + " game(s) to answer");
+    }
+    return {};
+  }
   if (!Net()) return fail("no network game: start with --host or --join");
   net::NetGame& n = *Net();
   std::string e;

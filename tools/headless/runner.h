@@ -146,6 +146,8 @@ class Runner {
   void SetScreenPort(uint16_t port) {
     network_ = std::make_unique<net::ScreenService>(replayHost_, *session_, port);
   }
+  // Where the network screen's «Найти игры» asks (loopback in the tests).
+  void DiscoverAt(const std::string& target) { network_->DiscoverAt(target); }
   // Network frames at most one per 30 ms of real time, as the window runs them (figures).
   void PaceNet(bool on) { paced_ = on; }
   // Waits, at most limitMs, until what was sent has arrived and the others have gone.
