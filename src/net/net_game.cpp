@@ -37,6 +37,26 @@ std::string PlayerNumber(int machine) {
 
 }  // namespace
 
+// Slot p shows hero c, as a click on its figure would choose it; a hero the records do not
+// have is left as it is.
+static void ChooseHero(Game& g, int p, int c) {
+  if (c < 0 || c >= static_cast<int>(g.PlayerStack.size())) return;
+  PlayerSlotRecord& slot = g.PlayerSlot[static_cast<size_t>(p)];
+  if (slot.CharacterIndex == c) return;
+  slot.CharacterIndex = c;
+  slot.Character = g.PlayerStack[static_cast<size_t>(c)];
+  if (slot.Sprite) slot.Sprite->SetPicture(&g.PlayerImageList, slot.Character.ImageIndex);
+}
+
+uint64_t NetGame::LobbySignature(const Game& g) {
+  uint64_t sig = static_cast<uint64_t>(CodeNumber(g.GameMode));
+  for (const PlayerSlotRecord& slot : g.PlayerSlot) {
+    sig = sig * 1000003 + slot.Present;
+    sig = sig * 1000003 + static_cast<uint64_t>(slot.CharacterIndex);
+  }
+  return sig;
+}
+
 NetGame::~NetGame() {
   clock_.ClockFrom(nullptr);
 }
@@ -100,15 +120,20 @@ void NetGame::Claim(Game& g, uint8_t slots) {
   for (int p = 0; p < kSlots; ++p) {
     if ((slots >> p) & 1) g.PlayerSlot[static_cast<size_t>(p)].Present = 1;
   }
-  Claim(slots);
+  SendClaim(g, slots);
 }
 
-void NetGame::Claim(uint8_t slots) {
+void NetGame::SendClaim(const Game& g, uint8_t slots) {
   if (role_ != Role::Peer || hostConn_ < 0) return;
   Message m;
   m.kind = Kind::Claim;
   m.number = static_cast<uint8_t>(slots & 0x0F);
+  for (int p = 0; p < kSlots; ++p) {
+    const size_t i = static_cast<size_t>(p);
+    m.lobby.character[i] = static_cast<uint8_t>(g.PlayerSlot[i].CharacterIndex);
+  }
   claimed_ = m.number;
+  lobbySent_ = LobbySignature(g);
   link_->Send(hostConn_, Encode(m));
   link_->Flush();
 }
@@ -262,6 +287,7 @@ void NetGame::HostReceived(Game& g, int conn, const Message& m, const std::vecto
           claims_[i] = kNoOwner;
           g.PlayerSlot[i].Present = 0;
         }
+        if (claims_[i] == c.machine) ChooseHero(g, p, m.lobby.character[i]);
       }
       SendLobby(g);
       return;
@@ -303,7 +329,10 @@ void NetGame::PeerReceived(Game& g, const Message& m) {
       for (int p = 0; p < kSlots; ++p) {
         const size_t i = static_cast<size_t>(p);
         g.PlayerSlot[i].Present = m.lobby.owner[i] != kNoOwner || ((claimed_ >> p) & 1) ? 1 : 0;
+        // The others' heroes as they chose them; this machine's own as chosen here.
+        if (m.lobby.owner[i] != machine_) ChooseHero(g, p, m.lobby.character[i]);
       }
+      lobbySent_ = LobbySignature(g);  // what the host says needs no claim back
       return;
     case Kind::Start:
       if (phase_ != Phase::Lobby) return;
@@ -333,6 +362,7 @@ void NetGame::PeerReceived(Game& g, const Message& m) {
 }
 
 void NetGame::SendLobby(Game& g) {
+  lobbySent_ = LobbySignature(g);
   Message m;
   m.kind = Kind::Lobby;
   m.lobby.mode = static_cast<uint8_t>(CodeNumber(g.GameMode));
@@ -490,6 +520,14 @@ void NetGame::AfterFrame(Game& g, replay::GameCalls& calls) {
     lastScreen_ = g.ScreenState;
     if (left) return Leave(g);  // Escape from the shared setup leaves the network game
     if (role_ == Role::Host && started) return StartHere(g);
+    if (role_ == Role::Host) {
+      // A peer's player stays in, whatever the host clicks; a change is shared at once.
+      for (int p = 0; p < kSlots; ++p) {
+        const size_t i = static_cast<size_t>(p);
+        if (claims_[i] != kNoOwner) g.PlayerSlot[i].Present = 1;
+      }
+      if (LobbySignature(g) != lobbySent_) SendLobby(g);
+    }
     if (role_ == Role::Peer && g.ScreenState == Screen::ssSetup) {
       // The slots switched on here are this machine's claim, but for those others hold.
       uint8_t mask = 0;
@@ -498,10 +536,7 @@ void NetGame::AfterFrame(Game& g, replay::GameCalls& calls) {
         const bool free = lobbyOwner_[i] == kNoOwner || lobbyOwner_[i] == machine_;
         if (g.PlayerSlot[i].Present && free) mask |= static_cast<uint8_t>(1 << p);
       }
-      if (mask != claimed_) {
-        claimed_ = mask;
-        Claim(mask);
-      }
+      if (mask != claimed_ || LobbySignature(g) != lobbySent_) SendClaim(g, mask);
     }
     return;
   }

@@ -125,7 +125,9 @@ class NetGame : public InputTakeover {
   void End(Game& g, const std::string& message);
   void Stop(Game& g, StopReason reason, uint32_t frame);
   void SendLobby(Game& g);
-  void Claim(uint8_t slots);
+  void SendClaim(const Game& g, uint8_t slots);
+  // The setup as the lobby shares it: mode, slots present, heroes.
+  static uint64_t LobbySignature(const Game& g);
   void SendInputs(const Game& g);
   void NoteHash(Game& g, int machine, uint32_t frame, uint64_t hash);
   void AdjustDelay();
@@ -145,6 +147,7 @@ class NetGame : public InputTakeover {
   std::array<uint8_t, kSlots> claims_{kNoOwner, kNoOwner, kNoOwner, kNoOwner};      // host
   std::array<uint8_t, kSlots> lobbyOwner_{kNoOwner, kNoOwner, kNoOwner, kNoOwner};  // peer
   uint8_t claimed_ = 0;                                                             // peer
+  uint64_t lobbySent_ = 0;  // the signature of the setup last shared
   Lockstep lockstep_;
   std::string message_;
   Clock::time_point phaseSince_ = Clock::now();

@@ -85,8 +85,11 @@ std::vector<uint8_t> Encode(const Message& m) {
       break;
     case Kind::Welcome:
     case Kind::Refuse:
+      w.U8(m.number);
+      break;
     case Kind::Claim:
       w.U8(m.number);
+      for (uint8_t c : m.lobby.character) w.U8(c);
       break;
     case Kind::Stop:
       w.U8(m.number);
@@ -148,6 +151,7 @@ std::optional<Message> Decode(const uint8_t* bytes, size_t size) {
       break;
     case Kind::Claim:
       ok = r.U8(m.number) && m.number < (1 << kSlots);
+      for (uint8_t& c : m.lobby.character) ok = ok && r.U8(c);
       break;
     case Kind::Stop:
       ok = r.U8(m.number) && r.U32(m.frame) && m.number >= 1 && m.number <= 3;

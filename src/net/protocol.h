@@ -28,7 +28,7 @@ enum class Kind : uint8_t {
   Hello = 1,    // peer -> host: who I am
   Welcome = 2,  // host -> peer: you are machine N
   Refuse = 3,   // host -> peer: not you, and why
-  Claim = 4,    // peer -> host: the slots I want for my players
+  Claim = 4,    // peer -> host: the slots I want for my players, and their heroes (lobby's)
   Lobby = 5,    // host -> peers: the setup as it stands
   Start = 6,    // host -> peers: the game begins from this state
   Inputs = 7,   // any: one machine's input for a run of frames (the host passes them on)
