@@ -42,6 +42,26 @@ TEST(CommandLine, OptionsSetWhatTheySay) {
   EXPECT_EQ(cl.replay, "games/a.vtr");
 }
 
+TEST(CommandLine, NetworkGameOptions) {
+  const struct {
+    std::vector<std::string> args;
+    int hostPort;  // -1 not hosting, 0 the default port
+    const char* join;
+  } cases[] = {
+      {{"--host"}, 0, ""},
+      {{"--host", "4000"}, 4000, ""},
+      {{"--host=4000"}, 4000, ""},
+      {{"--host", "--window"}, 0, ""},  // the port left out, the next option read as one
+      {{"--join", "192.168.1.5:4000"}, -1, "192.168.1.5:4000"},
+  };
+  for (const auto& c : cases) {
+    vt::CommandLine cl;
+    ASSERT_EQ(vt::ParseCommandLine(c.args, cl), "") << ::testing::PrintToString(c.args);
+    EXPECT_EQ(cl.hostPort.value_or(-1), c.hostPort) << ::testing::PrintToString(c.args);
+    EXPECT_EQ(cl.join, c.join);
+  }
+}
+
 TEST(CommandLine, RefusesWhatItDoesNotKnow) {
   struct Case {
     std::vector<std::string> args;
@@ -55,6 +75,11 @@ TEST(CommandLine, RefusesWhatItDoesNotKnow) {
       {{"--data="}, "после --data нужно указать ПАПКА"},
       {{"--replay"}, "после --replay нужно указать ФАЙЛ"},
       {{"--window=yes"}, "параметр --window не принимает значения"},
+      {{"--host", "0"}, "порт должен быть числом от 1 до 65535"},
+      {{"--host", "65536"}, "порт должен быть числом от 1 до 65535"},
+      {{"--host=x1"}, "порт должен быть числом от 1 до 65535"},
+      {{"--join"}, "после --join нужно указать АДРЕС[:ПОРТ]"},
+      {{"--host", "--join", "a"}, "нельзя сразу открыть игру и присоединиться к другой"},
   };
   for (const Case& c : cases) {
     vt::CommandLine cl;
@@ -80,9 +105,10 @@ TEST(CommandLine, UsageNamesEveryOptionInOneColumn) {
                                           [](char c) { return (c & 0xC0) != 0x80; })));
     at = usage.find("\n  --", end);
   }
-  ASSERT_EQ(columns.size(), 6u) << usage;
+  ASSERT_EQ(columns.size(), 8u) << usage;
   for (size_t c : columns) EXPECT_EQ(c, columns[0]) << usage;
-  EXPECT_NE(usage.find("  --replay ФАЙЛ  "), std::string::npos) << usage;  // the longest
+  EXPECT_NE(usage.find("  --join АДРЕС[:ПОРТ]  "), std::string::npos) << usage;  // the longest
+  EXPECT_NE(usage.find("  --host [ПОРТ] "), std::string::npos) << usage;         // may be left out
 }
 
 }  // namespace

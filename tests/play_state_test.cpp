@@ -121,3 +121,60 @@ TEST_F(PlayStateTest, CatalogueOfAnotherSizeIsRefused) {
 
 }  // namespace
 }  // namespace vt::testing
+
+namespace vt::testing {
+namespace {
+
+// A network game starts every machine from the host's state, sent as bytes.
+TEST_F(PlayStateTest, BytesReadBackPlayOnAsTheOriginal) {
+  Hold(kLeft);
+  Hold(kCtrl);
+  Frames(40);
+  const std::vector<uint8_t> bytes = PlayStateBytes(g);
+  ASSERT_TRUE(ReadPlayStateBytes(bytes, other));
+  EXPECT_TRUE(SamePlayState(g, other));
+  EXPECT_EQ(other.PlayerSlot[0].Sprite->List, &other.PlayerImageList);
+  FramesBoth(90, {kUp, kCtrl});
+  EXPECT_TRUE(SamePlayState(g, other));
+}
+
+// The parts written only when in use: computer players, the battle, both.
+TEST_F(PlayStateTest, BytesCarryComputerPlayersAndTheBattle) {
+  struct Case {
+    const char* what;
+    bool computer, battle;
+  };
+  for (const Case& c :
+       {Case{"computer", true, false}, Case{"battle", false, true}, Case{"both", true, true}}) {
+    if (c.computer) g.Computers.Computer[1] = 3;
+    if (c.battle) g.Battle.RoundsToWin = 5;
+    Frames(3);
+    ASSERT_TRUE(ReadPlayStateBytes(PlayStateBytes(g), other)) << c.what;
+    EXPECT_TRUE(SamePlayState(g, other)) << c.what;
+    EXPECT_EQ(other.Computers.Computer[1], c.computer ? 3 : 0) << c.what;
+    EXPECT_EQ(other.Battle.RoundsToWin, g.Battle.RoundsToWin) << c.what;
+    g.Computers = ComputerPlayers{};
+    g.Battle = BattleState{};
+  }
+}
+
+TEST_F(PlayStateTest, DamagedBytesChangeNothing) {
+  Frames(5);
+  const std::vector<uint8_t> good = PlayStateBytes(g);
+  const std::vector<uint8_t> before = PlayStateBytes(other);
+  std::vector<std::vector<uint8_t>> bad;
+  for (size_t cut : {size_t{0}, size_t{1}, good.size() / 2, good.size() - 1})
+    bad.emplace_back(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(cut));
+  bad.push_back(good);
+  bad.back().push_back(0);  // a byte too many
+  bad.push_back(good);
+  // The player stack's count (after the generator's 8 bytes) made huge.
+  for (size_t i = 8; i < 12; ++i) bad.back()[i] = 0xFF;
+  for (const std::vector<uint8_t>& b : bad) {
+    EXPECT_FALSE(ReadPlayStateBytes(b, other)) << b.size() << " bytes";
+    EXPECT_EQ(PlayStateBytes(other), before);
+  }
+}
+
+}  // namespace
+}  // namespace vt::testing

@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 
 #include <algorithm>
+#include <cctype>
 #include <functional>
 
 #ifndef VERTUSHAN_VERSION
@@ -16,7 +17,16 @@ struct Option {
   const char* argument;  // the value's name in the usage; null for an option without one
   const char* help;
   std::function<void(CommandLine&, const std::string&)> apply;
+  bool optionalArgument = false;  // the value may be left out: the next word is taken when
+                                  // it does not start with a dash
 };
+
+// A port 1..65535, or -1.
+int PortNumber(const std::string& v) {
+  if (v.empty() || v.size() > 5 || !std::all_of(v.begin(), v.end(), ::isdigit)) return -1;
+  const int n = std::stoi(v);
+  return n >= 1 && n <= 65535 ? n : -1;
+}
 
 const std::vector<Option>& Options() {
   static const std::vector<Option> kOptions = {
@@ -31,6 +41,11 @@ const std::vector<Option>& Options() {
        [](CommandLine& c, const std::string&) { c.fullScreen = true; }},
       {"--window", nullptr, "на этот раз в окне 640 x 480",
        [](CommandLine& c, const std::string&) { c.fullScreen = false; }},
+      {"--host", "ПОРТ", "открыть сетевую игру (порт можно не указывать)",
+       [](CommandLine& c, const std::string& v) { c.hostPort = v.empty() ? 0 : PortNumber(v); },
+       true},
+      {"--join", "АДРЕС[:ПОРТ]", "присоединиться к сетевой игре",
+       [](CommandLine& c, const std::string& v) { c.join = v; }},
   };
   return kOptions;
 }
@@ -53,7 +68,9 @@ std::string ParseCommandLine(const std::vector<std::string>& args, CommandLine& 
     const Option* option = Find(name);
     if (!option) return "неизвестный параметр «" + arg + "»";
     std::string value;
-    if (option->argument) {
+    if (option->argument && option->optionalArgument && eq == std::string::npos) {
+      if (i + 1 < args.size() && args[i + 1].rfind("-", 0) != 0) value = args[++i];
+    } else if (option->argument) {
       if (eq != std::string::npos) {
         value = arg.substr(eq + 1);
       } else if (i + 1 < args.size()) {
@@ -66,7 +83,10 @@ std::string ParseCommandLine(const std::vector<std::string>& args, CommandLine& 
       return "параметр " + name + " не принимает значения";
     }
     option->apply(out, value);
+    if (out.hostPort && *out.hostPort < 0) return "порт должен быть числом от 1 до 65535";
   }
+  if (out.hostPort && !out.join.empty())
+    return "нельзя сразу открыть игру и присоединиться к другой";
   return {};
 }
 
@@ -81,7 +101,10 @@ std::string UsageText(const std::string& program) {
   std::vector<std::string> heads;
   size_t width = 0;
   for (const Option& o : Options()) {
-    heads.push_back(std::string(o.name) + (o.argument ? std::string(" ") + o.argument : ""));
+    const std::string value = !o.argument          ? ""
+                              : o.optionalArgument ? std::string(" [") + o.argument + "]"
+                                                   : std::string(" ") + o.argument;
+    heads.push_back(std::string(o.name) + value);
     width = std::max(width, letters(heads.back()));
   }
   for (size_t i = 0; i < heads.size(); ++i) {

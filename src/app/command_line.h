@@ -16,6 +16,10 @@ struct CommandLine {
   // --fullscreen / --window, for this run only; unset: the player's settings decide. The last
   // one given wins.
   std::optional<bool> fullScreen;
+  // --host [PORT]: hosts a network game (the default port unless given); --join
+  // ADDRESS[:PORT]: joins one. Port 0 here means the default.
+  std::optional<int> hostPort;
+  std::string join;
 };
 
 // The exit status of a bad command line: the usage goes to stderr.

@@ -56,6 +56,9 @@ void RunScreenStep(Game& g) {
     case Screen::ssMatchResult:
       MatchResultStep(g);
       break;
+    case Screen::ssNetwork:
+      NetworkStep(g);
+      break;
     default:
       break;  // no screen: sprites, frame rate and pointer only
   }

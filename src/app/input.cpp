@@ -117,6 +117,9 @@ void ScreenClick(Game& g) {
     case Screen::ssMatchResult:
       MatchResultClick(g);
       break;
+    case Screen::ssNetwork:
+      NetworkClick(g);
+      break;
     default:
       break;
   }

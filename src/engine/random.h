@@ -12,6 +12,8 @@ class Rng {
   // 1, 2, 3) do not begin with a run of small numbers.
   void Seed(uint64_t seed);
   uint64_t State() const { return state_; }
+  // The generator exactly as State() read it elsewhere (a network game's start).
+  void SetState(uint64_t state) { state_ = state; }
   // Uniform integer 0 .. n-1; 0 for n <= 0.
   int32_t Random(int32_t n);
   // Uniform real in [0, 1).

@@ -23,6 +23,8 @@
 #include "engine/canvas.h"
 #include "engine/cp1251.h"
 #include "engine/files.h"
+#include "net/net_game.h"
+#include "net/screen_service.h"
 #include "platform/local_time.h"
 #include "platform/mixer_audio.h"
 #include "platform/playback_loop.h"
@@ -263,7 +265,18 @@ int RunProgram(const vt::CommandLine& commandLine) {
 
   SDL_ShowWindow(sdl.window);
   vt::WindowLoop loop(sdl.window, host, *calls, text.get(), keep);
+  loop.UseNetwork(replayHost, vt::net::kDefaultPort);
+  if (commandLine.hostPort || !commandLine.join.empty()) {
+    const std::string error =
+        commandLine.hostPort
+            ? loop.Network()->Host(
+                  *game, static_cast<uint16_t>(*commandLine.hostPort ? *commandLine.hostPort
+                                                                     : vt::net::kDefaultPort))
+            : loop.Network()->Join(*game, commandLine.join);
+    if (!error.empty()) host.ReportError(error);
+  }
   loop.Run();
+  if (vt::net::NetGame* net = loop.Network()->Net()) net->Leave(*game);
   calls.reset();
   game.reset();  // before the fonts, the sound device and SDL go away
   return 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/cp1251.h"
 #include "engine/keyboard.h"
 #include "platform/present_rect.h"
 
@@ -34,6 +35,7 @@ void WindowLoop::Run() {
         session_.Activate();
         break;
       case FrameSession::Due::Frame:
+        if (!NetworkReady()) break;
         RunFrame(now);
         KeepFinishedGame();
         break;
@@ -49,8 +51,41 @@ void WindowLoop::KeepFinishedGame() {
   if (auto file = calls_.TakeFinishedGame(); file && keep_) keep_(*file);
 }
 
+bool WindowLoop::NetworkReady() {
+  if (!network_) return true;
+  network_->Serve(g_);
+  net::NetGame* net_ = Net();
+  if (!net_) return true;
+  if (net_->GetPhase() == net::Phase::Ended && !netEndTold_) {
+    netEndTold_ = true;
+    if (!net_->Notice().empty()) host_.ReportError(net_->Notice());
+  }
+  const int waiting = net_->WaitingFor();
+  if (waiting < 0) {
+    shownWait_ = -1;
+    return true;
+  }
+  if (waiting != shownWait_) {
+    shownWait_ = waiting;
+    // Over the last picture, which the next frame draws afresh: a dark band, then the words.
+    static const std::string kWaiting = Utf8ToCp1251("Ожидание игрока ");
+    for (int y = 222; y < 254; ++y) {
+      for (int x = 180; x < 460; ++x) g_.BackBuffer.Set(x, y, 0);
+    }
+    g_.Canvas.Bold = true;
+    g_.Canvas.TextOut(240, 230, kWaiting + std::to_string(waiting + 1) + "\x85");
+    g_.Canvas.Bold = false;
+    Present();
+  }
+  return false;
+}
+
 int WindowLoop::WaitMs(uint64_t nowMs) const {
   int64_t wait = session_.WaitMs(nowMs);
+  // A network game is listened to often, whatever else is due.
+  const net::NetGame* net_ = Net();
+  if (net_ && net_->GetPhase() != net::Phase::Off && net_->GetPhase() != net::Phase::Ended)
+    wait = wait < 0 ? 5 : std::min<int64_t>(wait, 5);
   if (!session_.Focused(nowMs)) {
     // Without the focus nothing runs but the messages on screen, which still time out.
     const int64_t notice = session_.FramesRun() > 0 ? host_.Notice().RepaintInMs(nowMs) : -1;
@@ -117,6 +152,11 @@ void WindowLoop::Handle(const SDL_Event& ev, uint64_t nowMs) {
       }
       break;
     case SDL_KEYDOWN:
+      // Escape while the network game waits for another machine leaves it.
+      if (Net() && Net()->WaitingFor() >= 0 && ev.key.keysym.scancode == SDL_SCANCODE_ESCAPE) {
+        Net()->Leave(g_);
+        break;
+      }
       // Presses and repeats alike; the hotkeys act on each.
       session_.KeyDown(VirtualKeyFromScancode(ev.key.keysym.scancode));
       break;

@@ -5,8 +5,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
+#include "net/screen_service.h"
 #include "platform/present_rect.h"
 #include "platform/presenter.h"
 #include "platform/sdl_host.h"
@@ -36,6 +38,13 @@ class WindowLoop {
         keep_(std::move(keep)),
         session_(calls) {}
 
+  // Network games can be played through this window (the network screen, --host, --join):
+  // their frames wait for the other machines. `clock` is the game's host.
+  void UseNetwork(replay::ReplayHost& clock, uint16_t port) {
+    network_ = std::make_unique<net::ScreenService>(clock, session_, port);
+  }
+  net::ScreenService* Network() { return network_.get(); }
+
   // Runs until the window is closed (SDL_QUIT or CloseMainWindow).
   void Run();
 
@@ -49,6 +58,9 @@ class WindowLoop {
   // Milliseconds to wait for an event before something is due; -1 for no limit.
   int WaitMs(uint64_t nowMs) const;
   void KeepFinishedGame();
+  // The network's events; false while a network frame waits for another machine (the
+  // picture then stays, saying whom it waits for).
+  bool NetworkReady();
 
   SDL_Window* window_;
   Presenter presenter_;
@@ -61,6 +73,10 @@ class WindowLoop {
   FrameSession session_;
   SdlPads pads_{session_};
   BufferPoint mouse_{-1, -1};  // where the pointer was last put
+  std::unique_ptr<net::ScreenService> network_;
+  net::NetGame* Net() const { return network_ ? network_->Net() : nullptr; }
+  int shownWait_ = -1;  // the machine the picture says is waited for
+  bool netEndTold_ = false;
 };
 
 }  // namespace vt

@@ -12,7 +12,7 @@ uint64_t ReplayHost::ClockMs() {
     served_.pop_front();
     return lastServed_;
   }
-  const uint64_t now = machine_.ClockMs();
+  const uint64_t now = source_ ? source_() : machine_.ClockMs();
   if (recorder_) recorder_->Clock(now);
   return now;
 }

@@ -4,6 +4,7 @@
 // of the window (closing it, full screen) only ends or leaves the playback.
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 
 #include "replay/recorder.h"
@@ -23,6 +24,10 @@ class ReplayHost : public Host {
     playing_ = false;
     recorder_ = nullptr;
   }
+
+  // While set (and not playing back), the clock readings come from `source` instead of the
+  // machine, recorded as ever: a network game seeds every machine alike.
+  void ClockFrom(std::function<uint64_t()> source) { source_ = std::move(source); }
 
   uint64_t ClockMs() override;
   void CloseMainWindow() override;
@@ -44,6 +49,7 @@ class ReplayHost : public Host {
   Recorder* recorder_ = nullptr;
   bool playing_ = false;
   std::deque<uint64_t> served_;
+  std::function<uint64_t()> source_;
   uint64_t lastServed_ = 0;
   bool overdrawn_ = false;
   bool closed_ = false;

@@ -21,5 +21,13 @@ void OptionsStep(Game& g);
 // A click on the options screen: the value under the pointer, up with the left button and
 // down with the others; "back" leaves, keeping the settings.
 void OptionsClick(Game& g);
+// The network screen: host a game, or type the host's address and join; Escape or «Назад»
+// back to the setup screen.
+void NetworkStep(Game& g);
+void NetworkClick(Game& g);
+// The setup screen's «Сеть» button and, in a network game, its line; a click on the button
+// (true) opens the network screen.
+void NetworkOnSetup(Game& g);
+bool NetworkSetupClick(Game& g);
 
 }  // namespace vt

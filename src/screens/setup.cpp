@@ -186,10 +186,12 @@ void SetupStep(Game& g) {
   g.Canvas.Bold = false;
   g.Canvas.FontColor = kWhite;
 
+  NetworkOnSetup(g);
   if (g.Keyboard.IsDown(vk::Escape)) g.ScreenState = Screen::ssMainMenu;
 }
 
 void SetupClick(Game& g) {
+  if (NetworkSetupClick(g)) return;
   for (PlayerSlotRecord& slot : g.PlayerSlot) {
     if (PointerOnButton(g, slot.PanelSprite)) slot.Present = slot.Present ? 0 : 1;
   }

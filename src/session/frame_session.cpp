@@ -24,13 +24,14 @@ void FrameSession::ContinueAfter(bool focused, bool activated, int64_t frames) {
 }
 
 FrameSession::Due FrameSession::WhatIsDue(uint64_t nowMs) const {
-  if (!focus_.Focused(nowMs)) return Due::Nothing;
+  // A network game runs on in the background: the other machines wait for this one.
+  if (!focus_.Focused(nowMs) && !TakenOver()) return Due::Nothing;
   if (!activated_) return Due::Activation;
   return pacer_.Due(nowMs) ? Due::Frame : Due::Nothing;
 }
 
 int64_t FrameSession::WaitMs(uint64_t nowMs) const {
-  if (!focus_.Focused(nowMs)) return focus_.WaitMs(nowMs);
+  if (!focus_.Focused(nowMs) && !TakenOver()) return focus_.WaitMs(nowMs);
   if (!activated_) return 0;
   return static_cast<int64_t>(pacer_.WaitMs(nowMs));
 }
@@ -46,9 +47,15 @@ void FrameSession::Frame(uint64_t nowMs) {
   pads_.AddHeldTo(g_.Keyboard);
   keyTaps_.AddTo(g_.Keyboard);  // a key tapped since the last frame still counts as down
   if (int x = 0, y = 0; pads_.SteerPointer(g_, x, y)) PointerMoved(x, y);
+  if (takeover_) takeover_->BeforeTick(g_, calls_);
   calls_.FrameTick(nowMs);
   frames_++;
   if (taps_.FrameRan()) calls_.ButtonReleased(heldBackRelease_);
+  if (takeover_) takeover_->AfterFrame(g_, calls_);
+}
+
+bool FrameSession::TakenOver() const {
+  return takeover_ && takeover_->Active();
 }
 
 void FrameSession::KeyDown(int key) {
@@ -63,15 +70,21 @@ void FrameSession::HotkeyDown(int key) {
 }
 
 void FrameSession::PointerMoved(int x, int y) {
+  if (TakenOver()) return;
   calls_.PointerMoved(x, y);
 }
 
 void FrameSession::ButtonDown(MouseButton button) {
+  if (TakenOver()) {
+    takeover_->ButtonPressed();
+    return;
+  }
   if (taps_.Pressed()) calls_.ButtonReleased(heldBackRelease_);
   calls_.ButtonPressed(button);
 }
 
 void FrameSession::ButtonUp(MouseButton button, uint64_t nowMs) {
+  if (TakenOver()) return;
   // No frame runs without the focus, so nothing is held back then.
   if (!focus_.Focused(nowMs) || taps_.Released()) {
     ButtonUpAtOnce(button);
@@ -81,6 +94,7 @@ void FrameSession::ButtonUp(MouseButton button, uint64_t nowMs) {
 }
 
 void FrameSession::ButtonUpAtOnce(MouseButton button) {
+  if (TakenOver()) return;
   calls_.ButtonReleased(button);
 }
 

@@ -19,6 +19,20 @@
 
 namespace vt {
 
+// Something that takes the frames' input over: a network game, where what every machine sent
+// drives the game. It sees every frame's keyboard as this machine holds it just before the
+// tick and sets what the game sees; the frame ends with it too. While Active, the pointer
+// and the buttons reach it instead of the game (the play state must not depend on one
+// machine's mouse).
+class InputTakeover {
+ public:
+  virtual ~InputTakeover() = default;
+  virtual bool Active() const = 0;
+  virtual void BeforeTick(Game& g, replay::GameCalls& calls) = 0;
+  virtual void AfterFrame(Game& g, replay::GameCalls& calls) = 0;
+  virtual void ButtonPressed() = 0;
+};
+
 class FrameSession : private pad::Sink {
  public:
   explicit FrameSession(replay::GameCalls& calls) : calls_(calls), g_(calls.game()) {}
@@ -78,11 +92,15 @@ class FrameSession : private pad::Sink {
   void PadAxis(int64_t instance, pad::Axis axis, int value, uint64_t nowMs);
   const pad::PadSet& Pads() const { return pads_.Pads(); }
 
+  // From now on (until null) `takeover` sees every frame and, while active, the buttons.
+  void TakeOver(InputTakeover* takeover) { takeover_ = takeover; }
+
  private:
   // Where a routed pad press goes in.
   void InputPressed(int code) override { KeyDown(code); }
   void InputCancelled(int code) override { keyTaps_.Forget(code); }
   void PointerButton(bool down) override;
+  bool TakenOver() const;
 
   replay::GameCalls& calls_;
   Game& g_;
@@ -95,6 +113,7 @@ class FrameSession : private pad::Sink {
   int64_t frames_ = 0;
   PadInput pads_;
   uint64_t padEventMs_ = 0;  // the time of the pad event being routed
+  InputTakeover* takeover_ = nullptr;
 };
 
 }  // namespace vt

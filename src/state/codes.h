@@ -17,6 +17,7 @@ enum class Screen : uint8_t {
   ssPlay = 7,
   ssLevelResult = 8,
   ssOptions = 9,       // the player's options, reached from the menu's sixth item
+  ssNetwork = 10,      // hosting or joining a network game, reached from the setup screen
   ssRoundResult = 20,  // a battle's round is over: who won it, the rounds of each player
   ssMatchResult = 21,  // a battle's match is over: the winner
   ssSplash = 99,

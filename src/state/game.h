@@ -19,6 +19,7 @@
 #include "state/dimensions.h"
 #include "state/game_state.h"
 #include "state/host.h"
+#include "state/network_screen.h"
 #include "state/player_settings.h"
 #include "state/sprite_catalogue.h"
 
@@ -55,6 +56,9 @@ class Game : public GameState, public SpriteCatalogue {
   // slot fills it before the players' update; a game where nobody does reads the keys alone.
   uint8_t DrivenSlots = 0;
   std::array<uint8_t, kPlayerSlots> DrivenActions{};
+
+  // The network screen («Сеть», from the setup screen): machine side, not play state.
+  NetworkScreen Network;
 
   // Every sprite of the run; their values are part of the play state.
   SpriteEngine Sprites;

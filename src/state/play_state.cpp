@@ -194,14 +194,136 @@ class Relinker {
   SpriteEngine& to_;
 };
 
-const PictureList* ListNamed(const Game& g, const PictureList* like) {
-  if (!like) return nullptr;
+const PictureList* ListNamed(const Game& g, const std::string& name) {
   for (const PictureList* l : {&g.ImageList, &g.WorldList, &g.PlayerImageList, &g.EnemyList,
                                &g.Priziklist, &g.FinishList}) {
-    if (l->Name() == like->Name()) return l;
+    if (l->Name() == name) return l;
   }
   return nullptr;
 }
+
+const PictureList* ListNamed(const Game& g, const PictureList* like) {
+  return like ? ListNamed(g, like->Name()) : nullptr;
+}
+
+// Reads what Encoder writes, into values of `g`'s own store. The bytes may come from another
+// machine: every count is held to what is left, every link to the store, every code to the
+// values the rules know.
+class Decoder {
+ public:
+  Decoder(const std::vector<uint8_t>& in, const Game& g, SpriteEngine& store)
+      : in_(in), g_(g), store_(store) {}
+
+  template <class... T>
+  void operator()(T&... values) {
+    (Get(values), ...);
+  }
+  bool Ok() const { return ok_; }
+  bool AtEnd() const { return pos_ == in_.size(); }
+
+ private:
+  uint64_t Bytes(size_t n) {
+    if (!ok_ || in_.size() - pos_ < n) {
+      ok_ = false;
+      return 0;
+    }
+    uint64_t v = 0;
+    for (size_t i = 0; i < n; ++i) v |= static_cast<uint64_t>(in_[pos_ + i]) << (8 * i);
+    pos_ += n;
+    return v;
+  }
+  // A count of things each at least `least` bytes long.
+  size_t Count(size_t least) {
+    const uint64_t n = Bytes(4);
+    if (n * least > in_.size() - pos_) ok_ = false;
+    return ok_ ? static_cast<size_t>(n) : 0;
+  }
+  void Get(std::string& s) {
+    const size_t n = Count(1);
+    if (!ok_) return;
+    s.assign(in_.begin() + static_cast<std::ptrdiff_t>(pos_),
+             in_.begin() + static_cast<std::ptrdiff_t>(pos_ + n));
+    pos_ += n;
+  }
+  void Get(Sprite*& s) {
+    const uint32_t place = static_cast<uint32_t>(Bytes(4));
+    if (place == UINT32_MAX) {
+      s = nullptr;
+    } else if (place < static_cast<uint32_t>(store_.Count())) {
+      s = &store_.At(static_cast<int>(place));
+    } else {
+      ok_ = false;
+    }
+  }
+  void Get(const PictureList*& list) {
+    std::string name;
+    Get(name);
+    list = name.empty() ? nullptr : ListNamed(g_, name);
+    if (!name.empty() && !list) ok_ = false;
+  }
+  void Get(Rng& r) { r.SetState(Bytes(8)); }
+  // The computer players are written behind their mark only when not at their defaults, and
+  // the store's sprite count follows them either way: the mark is theirs unless the count is.
+  void Get(ComputerPlayers& c) {
+    c = ComputerPlayers{};
+    if (!ok_ || pos_ >= in_.size() || in_[pos_] != 0xC0) return;
+    const size_t saved = pos_;
+    if (Bytes(4) == static_cast<uint64_t>(store_.Count())) {
+      pos_ = saved;
+      return;
+    }
+    pos_ = saved + 1;
+    Fields(c, *this);
+  }
+  template <class T>
+  void Get(std::set<T>& set) {
+    const size_t n = Count(1);
+    set.clear();
+    for (size_t i = 0; i < n && ok_; ++i) {
+      T v{};
+      Get(v);
+      set.insert(std::move(v));
+    }
+  }
+  template <class T>
+  void Get(T& v) {
+    if constexpr (std::is_enum_v<T>) {
+      const auto raw = static_cast<std::underlying_type_t<T>>(Bytes(sizeof(T)));
+      v = static_cast<T>(raw);
+      if (!KnownCode(v)) ok_ = false;
+    } else if constexpr (std::is_floating_point_v<T>) {
+      v = static_cast<T>(std::bit_cast<double>(Bytes(8)));
+    } else if constexpr (std::is_same_v<T, bool>) {
+      v = Bytes(1) != 0;
+    } else if constexpr (std::is_integral_v<T>) {
+      v = static_cast<T>(Bytes(sizeof(T)));
+    } else if constexpr (HasFields<T>) {
+      Fields(v, *this);
+    } else if constexpr (requires { v.resize(0); }) {
+      const size_t n = Count(1);
+      v.resize(n);
+      for (auto& e : v) Get(e);
+    } else {
+      // Fixed sizes: an array, or a sprite's chips, sized once by its map.
+      if (Bytes(4) != v.size()) ok_ = false;
+      for (auto& e : v) Get(e);
+    }
+  }
+  template <class T>
+  static bool KnownCode(T v) {
+    if constexpr (std::is_same_v<T, Mode>) return CodeNumber(v) <= CodeNumber(Mode::gmBattle);
+    if constexpr (std::is_same_v<T, Prize>) return CodeNumber(v) <= CodeNumber(Prize::pkLottery);
+    if constexpr (std::is_same_v<T, SpriteKind>)
+      return static_cast<int>(v) >= 0 && v <= SpriteKind::TBackgroundSprite;
+    return true;  // a screen or a tile of any value is a rule of its own
+  }
+
+  const std::vector<uint8_t>& in_;
+  const Game& g_;
+  SpriteEngine& store_;
+  size_t pos_ = 0;
+  bool ok_ = true;
+};
 
 }  // namespace
 
@@ -231,6 +353,33 @@ std::vector<uint8_t> PlayStateBytes(const Game& g) {
     Fields(g.Battle, out);
   }
   return out.Take();
+}
+
+bool ReadPlayStateBytes(const std::vector<uint8_t>& bytes, Game& g) {
+  GameState state = g;
+  SpriteEngine sprites = g.Sprites;  // read aside, so that a fault changes nothing
+  Decoder in(bytes, g, g.Sprites);
+  Fields(state, in);
+  uint32_t count = 0;
+  in(count);
+  if (!in.Ok() || count != static_cast<uint32_t>(g.Sprites.Count())) return false;
+  for (int i = 0; i < sprites.Count(); ++i) Fields(sprites.At(i), in);
+  state.Battle = BattleState{};
+  if (in.Ok() && !in.AtEnd()) {  // the battle's part, behind its mark
+    uint8_t mark = 0;
+    in(mark);
+    if (mark != 'B') return false;
+    Fields(state.Battle, in);
+  }
+  if (!in.Ok() || !in.AtEnd()) return false;
+  static_cast<GameState&>(g) = std::move(state);
+  for (int i = 0; i < sprites.Count(); ++i) {
+    Sprite& s = g.Sprites.At(i);
+    const char* name = s.Name;
+    s = sprites.At(i);
+    s.Name = name;
+  }
+  return true;
 }
 
 bool SamePlayState(const Game& a, const Game& b) {

@@ -21,6 +21,11 @@ void CopyPlayState(const Game& from, Game& to);
 // places in the store, pictures by list name and item.
 std::vector<uint8_t> PlayStateBytes(const Game& g);
 
+// Sets the play state of `g` from PlayStateBytes of a Game with the same sprite catalogue (a
+// network game's start, sent by its host). Every count, length, link and code is checked
+// against `g`; on any fault nothing is changed and false is returned.
+bool ReadPlayStateBytes(const std::vector<uint8_t>& bytes, Game& g);
+
 // True when the two play states are the same, value for value.
 bool SamePlayState(const Game& a, const Game& b);
 

@@ -121,6 +121,42 @@ void WriteTexts(JsonWriter& w, const std::vector<DrawnText>& log, bool added) {
 
 }  // namespace
 
+namespace {
+
+// A network game's state, only in a run with --host or --join.
+void WriteNet(JsonWriter& w, const net::NetGame& n) {
+  static const char* kRoles[] = {"none", "host", "peer"};
+  static const char* kPhases[] = {"off", "connecting", "lobby", "playing", "ended"};
+  w.Key("Net");
+  w.BeginObject();
+  w.Key("Role");
+  w.String(kRoles[static_cast<int>(n.GetRole())]);
+  w.Key("Phase");
+  w.String(kPhases[static_cast<int>(n.GetPhase())]);
+  IntMember(w, "Machine", n.Machine());
+  IntMember(w, "Peers", n.Peers());
+  IntMember(w, "OwnSlots", n.OwnSlots());
+  IntMember(w, "Frame", n.Frame());
+  IntMember(w, "InputDelay", n.InputDelay());
+  IntMember(w, "WaitingFor", n.WaitingFor());
+  IntMember(w, "HashesCompared", n.HashesCompared());
+  w.Key("LevelHashes");
+  w.BeginArray();
+  for (uint64_t h : n.LevelHashes()) w.String(HashText(h));
+  w.EndArray();
+  IntMember(w, "BytesSent", static_cast<int64_t>(n.BytesSent()));
+  IntMember(w, "BytesReceived", static_cast<int64_t>(n.BytesReceived()));
+  IntMember(w, "BytesSentInPlay", static_cast<int64_t>(n.BytesSentInPlay()));
+  IntMember(w, "RoundTripMs", n.RoundTripMs());
+  IntMember(w, "WaitMs", n.TotalWaitMs());
+  IntMember(w, "FramesWaited", n.FramesWaited());
+  w.Key("Message");
+  w.String(n.Notice());
+  w.EndObject();
+}
+
+}  // namespace
+
 std::string DumpJson(const Game& g, const DumpExtras& x) {
   JsonWriter w;
   w.BeginObject();
@@ -343,6 +379,7 @@ std::string DumpJson(const Game& g, const DumpExtras& x) {
     w.EndArray();
     w.EndObject();
   }
+  if (x.net) WriteNet(w, *x.net);
   w.EndObject();
   return w.Text();
 }

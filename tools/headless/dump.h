@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "net/net_game.h"
 #include "pads/pad_set.h"
 #include "state/game.h"
 
@@ -23,6 +24,7 @@ struct DumpExtras {
   int fullScreenToggles = 0;
   bool musicMuted = false;
   std::array<pad::PadInfo, pad::kMaxPads> pads;  // by pad number - 1
+  const net::NetGame* net = nullptr;             // with --host or --join
 };
 
 std::string DumpJson(const Game& g, const DumpExtras& extras);

@@ -14,6 +14,7 @@
 #include "engine/files.h"
 #include "engine/keyboard.h"
 #include "headless/runner.h"
+#include "net/protocol.h"
 #include "replay/format.h"
 
 namespace {
@@ -21,7 +22,13 @@ namespace {
 int Usage() {
   std::cerr
       << "usage: vertushan-headless --data DIR [--seed N] [--no-draw] [--record FILE] SCRIPT\n"
-         "       vertushan-headless --data DIR --replay FILE [--verify] [--no-draw] [SCRIPT]\n";
+         "       vertushan-headless --data DIR --replay FILE [--verify] [--no-draw] [SCRIPT]\n"
+         "       vertushan-headless --data DIR (--host [PORT] | --join ADDRESS[:PORT])\n"
+         "                          [--input-delay N] [--paced] [--port N] [--discover-at ADDRESS] "
+         "[--seed N] [--no-draw] "
+         "[--record "
+         "FILE] "
+         "SCRIPT\n";
   return 2;
 }
 
@@ -48,6 +55,12 @@ int main(int argc, char** argv) {
   std::optional<uint64_t> seed;
   bool draw = true;
   bool verify = false;
+  std::optional<uint16_t> hostPort;
+  std::string joinAddress;
+  int64_t inputDelay = 0;
+  bool paced = false;
+  std::optional<uint16_t> screenPort;
+  std::string discoverAt;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--data" && i + 1 < argc) {
@@ -67,6 +80,42 @@ int main(int argc, char** argv) {
       recordPath = Absolute(argv[++i]);
     } else if (arg == "--replay" && i + 1 < argc) {
       replayPath = Absolute(argv[++i]);
+    } else if (arg == "--host") {
+      hostPort = vt::net::kDefaultPort;
+      // The port is optional: a number next is it.
+      if (i + 1 < argc && argv[i + 1][0] >= '0' && argv[i + 1][0] <= '9') {
+        const std::string v = argv[++i];
+        unsigned n = 0;
+        auto res = std::from_chars(v.data(), v.data() + v.size(), n);
+        if (res.ec != std::errc() || res.ptr != v.data() + v.size() || n < 1 || n > 65535) {
+          std::cerr << "bad port '" << v << "' (1 .. 65535)\n";
+          return 2;
+        }
+        hostPort = static_cast<uint16_t>(n);
+      }
+    } else if (arg == "--port" && i + 1 < argc) {
+      const std::string v = argv[++i];
+      unsigned n = 0;
+      auto res = std::from_chars(v.data(), v.data() + v.size(), n);
+      if (res.ec != std::errc() || res.ptr != v.data() + v.size() || n < 1 || n > 65535) {
+        std::cerr << "bad port '" << v << "' (1 .. 65535)\n";
+        return 2;
+      }
+      screenPort = static_cast<uint16_t>(n);
+    } else if (arg == "--discover-at" && i + 1 < argc) {
+      discoverAt = argv[++i];
+    } else if (arg == "--paced") {
+      paced = true;
+    } else if (arg == "--join" && i + 1 < argc) {
+      joinAddress = argv[++i];
+    } else if (arg == "--input-delay" && i + 1 < argc) {
+      const std::string v = argv[++i];
+      auto res = std::from_chars(v.data(), v.data() + v.size(), inputDelay);
+      if (res.ec != std::errc() || res.ptr != v.data() + v.size() || inputDelay < 3 ||
+          inputDelay > vt::net::kMaxInputDelay) {
+        std::cerr << "bad input delay '" << v << "' (3 .. " << vt::net::kMaxInputDelay << ")\n";
+        return 2;
+      }
     } else if (arg == "--verify") {
       verify = true;
     } else if (!arg.empty() && arg[0] == '-') {
@@ -82,6 +131,8 @@ int main(int argc, char** argv) {
   // A replay brings its own clock and records nothing.
   if (replaying && (seed || !recordPath.empty())) return Usage();
   if (verify && !replaying) return Usage();
+  const bool networked = hostPort || !joinAddress.empty();
+  if (networked && (replaying || (hostPort && !joinAddress.empty()))) return Usage();
 
   std::string script;
   if (!scriptPath.empty() && !ReadText(scriptPath, script)) {
@@ -91,6 +142,8 @@ int main(int argc, char** argv) {
 
   vt::headless::Runner runner(seed, dataDir);
   runner.SetDrawing(draw);
+  if (screenPort) runner.SetScreenPort(*screenPort);
+  if (!discoverAt.empty()) runner.DiscoverAt(discoverAt);
   if (replaying) {
     std::vector<uint8_t> bytes;
     std::string why;
@@ -117,7 +170,22 @@ int main(int argc, char** argv) {
     runner.Record();
   }
 
+  if (networked) {
+    if (std::string e = runner.Start(); !e.empty()) {
+      std::cerr << e << "\n";
+      return 1;
+    }
+    const std::string e = hostPort ? runner.HostNet(*hostPort) : runner.JoinNet(joinAddress);
+    if (!e.empty()) {
+      std::cerr << e << "\n";
+      return 1;
+    }
+    if (inputDelay) runner.Net()->FixInputDelay(static_cast<uint32_t>(inputDelay));
+    runner.PaceNet(paced);
+  }
   const std::string error = runner.RunScript(script);
+  // What this machine sent must still reach the others once its script is done.
+  runner.FinishNet(10000);
   if (!recordPath.empty()) {
     try {
       vt::WriteFileReplacing(recordPath, runner.RecordedFile());

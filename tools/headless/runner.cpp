@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "app/shell.h"
 #include "audio/midi_file.h"
@@ -206,7 +207,29 @@ std::string ParseScript(const std::string& text, std::vector<Command>& out) {
     Command c;
     c.line = lineNo;
     const std::string cmd = Lower(w[0]);
-    if (cmd == "frames") {
+    if (cmd == "net") {
+      // net wait-peers N | net wait-players N | net wait-start | net claim SLOT... |
+      // net wander SEED | net play-out N | net leave | net vanish
+      if (w.size() < 2) return fail("'net' needs a word");
+      c.op = Command::Op::Net;
+      c.file = Lower(w[1]);
+      const bool counted = c.file == "wait-peers" || c.file == "wait-players" ||
+                           c.file == "wait-found" || c.file == "wander" || c.file == "play-out";
+      if (counted) {
+        if (w.size() != 3 || !ParseInt(w[2], 0, INT32_MAX, c.a))
+          return fail("'net " + c.file + "' needs one number");
+      } else if (c.file == "claim") {
+        for (size_t i = 2; i < w.size(); ++i) {
+          int64_t slot = 0;
+          if (!ParseInt(w[i], 1, 4, slot)) return fail("bad slot '" + w[i] + "' (1..4)");
+          c.a |= int64_t{1} << (slot - 1);
+        }
+      } else if (c.file == "wait-start" || c.file == "leave" || c.file == "vanish") {
+        if (w.size() != 2) return fail("too many arguments to 'net " + c.file + "'");
+      } else {
+        return fail("unknown network command '" + w[1] + "'");
+      }
+    } else if (cmd == "frames") {
       if (auto e = want(1); !e.empty()) return e;
       if (!ParseInt(w[1], 0, INT32_MAX, c.a)) return fail("bad frame count '" + w[1] + "'");
       c.op = Command::Op::Frames;
@@ -280,6 +303,7 @@ Runner::Runner(std::optional<uint64_t> seed, std::string dataDir)
       session_(std::make_unique<FrameSession>(*calls_)) {
   // The window starts in the background: nothing runs before the first `activate`.
   session_->FocusLost();
+  network_ = std::make_unique<net::ScreenService>(replayHost_, *session_, net::kDefaultPort);
 }
 
 void Runner::Record() {
@@ -367,8 +391,117 @@ void Runner::SyncKeyboard() {
 }
 
 void Runner::RunFrame() {
+  network_->Serve(*game_);
+  if (net::NetGame* net_ = Net()) {
+    // A network frame waits for every machine's input; the game gives up by itself on a
+    // machine silent too long, so this ends.
+    net_->Pump(*game_);
+    while (net_->WaitingFor() >= 0) net_->Pump(*game_, 2);
+    if (paced_ && net_->Active()) {
+      const auto due = lastNetFrame_ + std::chrono::milliseconds(FramePacer::kFrameIntervalMs);
+      while (std::chrono::steady_clock::now() < due) net_->Pump(*game_, 1);
+      lastNetFrame_ = std::chrono::steady_clock::now();
+    }
+  }
   SyncKeyboard();
   session_->Frame(clock_);
+}
+
+std::string Runner::HostNet(uint16_t port) {
+  return network_->Host(*game_, port);
+}
+
+std::string Runner::JoinNet(const std::string& where) {
+  return network_->Join(*game_, where);
+}
+
+void Runner::FinishNet(int64_t limitMs) {
+  if (Net()) Net()->Finish(*game_, limitMs);
+}
+
+std::string Runner::NetWait(const std::function<bool()>& done, const std::string& what) {
+  const auto since = std::chrono::steady_clock::now();
+  while (!done()) {
+    Net()->Pump(*game_, 5);
+    if (std::chrono::steady_clock::now() - since > std::chrono::milliseconds(net::kWaitLimitMs))
+      return "gave up waiting for " + what;
+  }
+  return {};
+}
+
+net::LocalInput Runner::Wander(const Game& g) {
+  // A player of no skill: a new direction, or none, every eight frames, a bomb now and then,
+  // and a click on the story and result screens.
+  auto next = [&] {
+    wander_ ^= wander_ << 13;
+    wander_ ^= wander_ >> 7;
+    wander_ ^= wander_ << 17;
+    return wander_;
+  };
+  net::LocalInput in;
+  if (wanderFrames_++ % 8 == 0) {
+    for (uint8_t& a : wanderActions_) {
+      const uint64_t r = next();
+      a = static_cast<uint8_t>((r % 5 < 4 ? 1 << (r % 5) : 0) |
+                               ((r >> 8) % 6 == 0 ? 1 << actBomb : 0));
+    }
+  }
+  in.actions = wanderActions_;
+  in.click = (g.ScreenState == Screen::ssStory || g.ScreenState == Screen::ssLevelResult) &&
+             wanderFrames_ % 20 == 0;
+  return in;
+}
+
+std::string Runner::ExecuteNet(const Command& c) {
+  auto fail = [&](const std::string& why) { return "line " + std::to_string(c.line) + ": " + why; };
+  if (c.file == "wait-found") {
+    // The network screen's search: waits until N games have answered.
+    const auto since = std::chrono::steady_clock::now();
+    while (game_->Network.found.size() < static_cast<size_t>(c.a)) {
+      network_->Serve(*game_);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      if (std::chrono::steady_clock::now() - since > std::chrono::milliseconds(net::kWaitLimitMs))
+        return fail("gave up waiting for " + std::to_string(c.a) + " game(s) to answer");
+    }
+    return {};
+  }
+  if (!Net()) return fail("no network game: start with --host or --join");
+  net::NetGame& n = *Net();
+  std::string e;
+  if (c.file == "wait-peers") {
+    e = NetWait([&] { return n.Peers() >= c.a || n.GetPhase() == net::Phase::Ended; },
+                std::to_string(c.a) + " peer(s)");
+  } else if (c.file == "wait-players") {
+    const auto present = [&] {
+      int n = 0;
+      for (const PlayerSlotRecord& p : game_->PlayerSlot) n += p.Present ? 1 : 0;
+      return n;
+    };
+    e = NetWait([&] { return present() >= c.a || n.GetPhase() == net::Phase::Ended; },
+                std::to_string(c.a) + " player(s)");
+  } else if (c.file == "wait-start") {
+    e = NetWait(
+        [&] { return n.GetPhase() != net::Phase::Connecting && n.GetPhase() != net::Phase::Lobby; },
+        "the start");
+  } else if (c.file == "claim") {
+    e = NetWait([&] { return n.GetPhase() != net::Phase::Connecting; }, "the host's welcome");
+    n.Claim(*game_, static_cast<uint8_t>(c.a));
+  } else if (c.file == "wander") {
+    wander_ = static_cast<uint64_t>(c.a) * 0x9E3779B97F4A7C15ull + 1;
+    n.InputFrom([this](const Game& g) { return Wander(g); });
+  } else if (c.file == "play-out") {
+    // Frames until the network game is over (back at the menu, or stopped), at most N.
+    for (int64_t i = 0; i < c.a && n.GetPhase() == net::Phase::Playing; ++i) {
+      clock_ += FramePacer::kFrameIntervalMs;
+      if (session_->WhatIsDue(clock_) == FrameSession::Due::Frame) RunFrame();
+    }
+  } else if (c.file == "leave") {
+    n.Leave(*game_);
+  } else if (c.file == "vanish") {
+    n.Vanish();
+  }
+  if (n.GetPhase() == net::Phase::Ended && !n.Notice().empty()) host_.errors.push_back(n.Notice());
+  return e.empty() ? std::string() : fail(e);
 }
 
 std::string Runner::Dump() {
@@ -386,6 +519,7 @@ std::string Runner::Dump() {
   x.fullScreenToggles = host_.fullScreenToggles;
   x.musicMuted = audio_.musicMuted;
   for (int n = 0; n < pad::kMaxPads; ++n) x.pads[static_cast<size_t>(n)] = session_->Pads().Info(n);
+  x.net = Net();
   return DumpJson(*game_, x);
 }
 
@@ -455,6 +589,8 @@ std::string Runner::Execute(const Command& c) {
       if (!out) return fail("cannot write " + c.file);
       break;
     }
+    case Command::Op::Net:
+      return ExecuteNet(c);
     case Command::Op::PadAttach:
     case Command::Op::PadDetach:
     case Command::Op::PadButton:

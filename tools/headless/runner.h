@@ -3,13 +3,17 @@
 // keys, mouse, focus changes, state dumps and screenshots. Everything the game asks of
 // the machine is answered by recording stand-ins, so a fixed seed replays exactly.
 #include <array>
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/canvas.h"
+#include "net/net_game.h"
+#include "net/screen_service.h"
 #include "replay/format.h"
 #include "replay/game_calls.h"
 #include "replay/recorder.h"
@@ -77,14 +81,15 @@ struct Command {
     PadAttach,
     PadDetach,
     PadButton,
-    PadAxis
+    PadAxis,
+    Net
   };
   int line = 0;
   Op op = Op::Frames;
   // Frame count; key code; mouse x, y; button (0 left, 1 right, 2 middle); pad number 1..8,
   // its button and 1 down / 0 up, or its axis and value.
   int64_t a = 0, b = 0, c = 0;
-  std::string file;  // also a pad's name
+  std::string file;  // also a pad's name; the network command's word
 };
 
 // Parses a whole script; on error returns "line N: ..." and leaves `out` incomplete.
@@ -132,9 +137,29 @@ class Runner {
   bool Focused() const { return session_->Focused(clock_); }
   bool WindowClosed() const { return host_.closeRequested; }
 
+  // A network game (after Start): hosting at `port`, or joining "ADDRESS[:PORT]"; frames
+  // then wait for every machine's input. Returns an error text or "".
+  std::string HostNet(uint16_t port);
+  std::string JoinNet(const std::string& where);
+  net::NetGame* Net() { return network_ ? network_->Net() : nullptr; }
+  // The port the network screen's «Открыть игру» listens on.
+  void SetScreenPort(uint16_t port) {
+    network_ = std::make_unique<net::ScreenService>(replayHost_, *session_, port);
+  }
+  // Where the network screen's «Найти игры» asks (loopback in the tests).
+  void DiscoverAt(const std::string& target) { network_->DiscoverAt(target); }
+  // Network frames at most one per 30 ms of real time, as the window runs them (figures).
+  void PaceNet(bool on) { paced_ = on; }
+  // Waits, at most limitMs, until what was sent has arrived and the others have gone.
+  void FinishNet(int64_t limitMs);
+
  private:
   std::string Execute(const Command& c);
   std::string ExecutePad(const Command& c);
+  std::string ExecuteNet(const Command& c);
+  // Runs frames until `done` says so or the limit is reached: a script error then.
+  std::string NetWait(const std::function<bool()>& done, const std::string& what);
+  net::LocalInput Wander(const Game& g);
   void RunFrame();
   void SyncKeyboard();
   std::string EnterDataDir();
@@ -157,6 +182,12 @@ class Runner {
   // attach, as a device gets.
   std::array<int64_t, pad::kMaxPads> padInstance_{-1, -1, -1, -1, -1, -1, -1, -1};
   int64_t nextPadInstance_ = 0;
+  std::unique_ptr<net::ScreenService> network_;  // the network screen, --host, --join
+  bool paced_ = false;
+  std::chrono::steady_clock::time_point lastNetFrame_{};
+  uint64_t wander_ = 0;  // the state of `net wander`'s own generator; 0 when off
+  std::array<uint8_t, 4> wanderActions_{};
+  int64_t wanderFrames_ = 0;
 };
 
 }  // namespace vt::headless

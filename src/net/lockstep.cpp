@@ -1,0 +1,86 @@
+#include "net/lockstep.h"
+
+#include <bit>
+
+namespace vt::net {
+
+void Lockstep::Begin(const std::array<uint8_t, kSlots>& owner, uint8_t machines) {
+  owner_ = owner;
+  machines_ = machines;
+  frame_ = 0;
+  for (int m = 0; m < kMachines; ++m) {
+    const size_t i = static_cast<size_t>(m);
+    next_[i] = kLeadFrames;
+    queue_[i].clear();
+    // The lead frames: nothing held, nothing pressed.
+    const size_t width = 1 + static_cast<size_t>(std::popcount(SlotsOf(m)));
+    for (uint32_t f = 0; f < kLeadFrames; ++f) queue_[i].emplace_back(width, 0);
+    gone_[i] = false;
+    goneAt_[i] = 0;
+  }
+}
+
+uint8_t Lockstep::SlotsOf(int machine) const {
+  uint8_t mask = 0;
+  for (int p = 0; p < kSlots; ++p) {
+    if (owner_[static_cast<size_t>(p)] == machine) mask |= static_cast<uint8_t>(1 << p);
+  }
+  return mask;
+}
+
+std::string Lockstep::Receive(const Inputs& in) {
+  const int m = in.machine;
+  const size_t i = static_cast<size_t>(m);
+  if (m < 0 || m >= kMachines || !Plays(m)) return "inputs of a machine that does not play";
+  if (gone_[i]) return {};  // sent before it was given up; nobody waits for it any more
+  if (in.slots != SlotsOf(m)) return "inputs for slots that are not its own";
+  if (in.first != next_[i]) return "inputs out of order";
+  if (in.first + in.frames.size() > frame_ + kMaxAhead) return "inputs too far ahead";
+  for (const std::vector<uint8_t>& f : in.frames) queue_[i].push_back(f);
+  next_[i] += static_cast<uint32_t>(in.frames.size());
+  return {};
+}
+
+void Lockstep::Leave(int machine, uint32_t frame) {
+  const size_t i = static_cast<size_t>(machine);
+  if (machine < 0 || machine >= kMachines || !Plays(machine) || gone_[i]) return;
+  gone_[i] = true;
+  goneAt_[i] = frame < frame_ ? frame_ : frame;
+  // Its input before that frame still counts; after it, none is kept.
+  const uint32_t keep = goneAt_[i] - frame_;
+  while (queue_[i].size() > keep) queue_[i].pop_back();
+}
+
+int Lockstep::WaitingFor() const {
+  for (int m = 0; m < kMachines; ++m) {
+    const size_t i = static_cast<size_t>(m);
+    if (!Plays(m)) continue;
+    if (gone_[i] && frame_ >= goneAt_[i]) continue;
+    if (queue_[i].empty()) return m;
+  }
+  return -1;
+}
+
+FrameInput Lockstep::Take() {
+  FrameInput out;
+  for (int m = 0; m < kMachines; ++m) {
+    const size_t i = static_cast<size_t>(m);
+    if (!Plays(m)) continue;
+    if (gone_[i] && frame_ >= goneAt_[i]) {
+      if (frame_ == goneAt_[i]) out.goneSlots |= SlotsOf(m);
+      continue;
+    }
+    const std::vector<uint8_t> f = std::move(queue_[i].front());
+    queue_[i].pop_front();
+    out.escape = out.escape || (f[0] & kFlagEscape);
+    out.click = out.click || (f[0] & kFlagClick);
+    size_t k = 1;
+    for (int p = 0; p < kSlots; ++p) {
+      if (owner_[static_cast<size_t>(p)] == m) out.actions[static_cast<size_t>(p)] = f[k++];
+    }
+  }
+  ++frame_;
+  return out;
+}
+
+}  // namespace vt::net

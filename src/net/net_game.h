@@ -1,0 +1,178 @@
+#pragma once
+// A network game on this machine: hosting or joining, the lobby, and lockstep play. Every
+// machine runs the whole game; only the players' inputs travel. A frame runs only when every
+// machine's input for it is in, and then every machine applies the same input: each slot is
+// driven (Game::DrivenSlots) by the actions its machine sent, Escape and the click of the
+// story and result screens count when any machine sent them. Every kHashEvery frames the
+// machines compare state hashes. The host starts the game by sending its play state, and
+// passes on what each peer sends to the others.
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "net/discovery.h"
+#include "net/link.h"
+#include "net/lockstep.h"
+#include "net/protocol.h"
+#include "replay/replay_host.h"
+#include "session/frame_session.h"
+#include "state/game.h"
+
+namespace vt::net {
+
+inline constexpr uint32_t kHashEvery = 30;
+inline constexpr uint32_t kMaxInputDelay = 30;
+// The longest a machine waits for anything (a connection, a start, a frame's input) before it
+// gives up the game by itself; ENet gives up a silent peer after 5 s already.
+inline constexpr int64_t kWaitLimitMs = 20000;
+
+enum class Role { None, Host, Peer };
+enum class Phase { Off, Connecting, Lobby, Playing, Ended };
+
+// This machine's input for one frame.
+struct LocalInput {
+  bool escape = false;
+  bool click = false;
+  std::array<uint8_t, kSlots> actions{};  // for its own slots
+};
+
+class NetGame : public InputTakeover {
+ public:
+  explicit NetGame(replay::ReplayHost& clock) : clock_(clock) {}
+  ~NetGame() override;
+
+  // Hosts a game at `port`. A Russian message when it cannot, else "".
+  std::string Host(uint16_t port);
+  // Joins the game at "ADDRESS[:PORT]".
+  std::string Join(const std::string& where);
+  // "ADDRESS[:PORT]" read: digits, dots and letters, then an optional port 1..65535.
+  static bool ParseAddress(const std::string& text, std::string& address, uint16_t& port);
+
+  // The network's events, between frames: handshake, lobby, inputs, hashes, leaving; waits
+  // up to waitMs for the first.
+  void Pump(Game& g, uint32_t waitMs = 0);
+
+  Role GetRole() const { return role_; }
+  Phase GetPhase() const { return phase_; }
+  int Machine() const { return machine_; }
+  int Peers() const;
+  // A peer's slots for its own players; the host makes them present in its setup. Here they
+  // are switched on as a click on their panels would.
+  void Claim(Game& g, uint8_t slots);
+  uint8_t OwnSlots() const { return lockstep_.SlotsOf(machine_); }
+
+  // Playing: the machine whose input the next frame waits for (its number from 0, the
+  // host's 0), or -1 when the frame may run.
+  int WaitingFor() const;
+  // How long the current wait has lasted, ms (0 when not waiting).
+  int64_t WaitedMs() const;
+  // Why the game ended or could not begin (Russian, UTF-8); "" after a game played out.
+  const std::string& Notice() const { return message_; }
+
+  // Leaves: tells the others and closes the connection; the game goes back to the menu.
+  void Leave(Game& g);
+  // Stops talking at once, telling nobody (a machine that died).
+  void Vanish();
+  // After the game has ended: pumps until what was sent has arrived and the others have
+  // gone, at most limitMs. True when everything was delivered.
+  bool Finish(Game& g, int64_t limitMs);
+
+  // The frame's input of this machine from `source` instead of its keyboard (the runner).
+  void InputFrom(std::function<LocalInput(const Game&)> source) { source_ = std::move(source); }
+  // A fixed input delay instead of one following the round trip (0: follow it).
+  void FixInputDelay(uint32_t frames) { fixedDelay_ = frames; }
+
+  // Figures.
+  uint32_t Frame() const { return lockstep_.Frame(); }
+  uint32_t InputDelay() const { return delay_; }
+  const std::vector<uint64_t>& LevelHashes() const { return levelHashes_; }
+  uint32_t HashesCompared() const { return compared_; }
+  uint64_t BytesSent() const { return link_ ? link_->BytesSent() + sentBefore_ : sentBefore_; }
+  uint64_t BytesReceived() const { return link_ ? link_->BytesReceived() : 0; }
+  // Sent since the game began, the start's state left out.
+  uint64_t BytesSentInPlay() const { return BytesSent() - sentAtStart_; }
+  uint32_t RoundTripMs() const;
+  // Milliseconds spent waiting for others' input in all, and the frames that waited.
+  int64_t TotalWaitMs() const { return totalWaitMs_; }
+  uint32_t FramesWaited() const { return framesWaited_; }
+  uint16_t Port() const { return link_ ? link_->Port() : 0; }
+
+  // InputTakeover.
+  bool Active() const override { return phase_ == Phase::Playing; }
+  void BeforeTick(Game& g, replay::GameCalls& calls) override;
+  void AfterFrame(Game& g, replay::GameCalls& calls) override;
+  void ButtonPressed() override { clicked_ = true; }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  struct Connection {
+    int machine = -1;  // 1..3 once its hello was good
+  };
+
+  void OnConnected(Game& g, int conn);
+  void OnDisconnected(Game& g, int conn);
+  void OnReceived(Game& g, int conn, const std::vector<uint8_t>& bytes);
+  void HostReceived(Game& g, int conn, const Message& m, const std::vector<uint8_t>& bytes);
+  void PeerReceived(Game& g, const Message& m);
+  void StartHere(Game& g);
+  void Begin(Game& g, const Start& s);
+  void GiveUp(int machine);
+  void End(Game& g, const std::string& message);
+  void Stop(Game& g, StopReason reason, uint32_t frame);
+  void SendLobby(Game& g);
+  void SendClaim(const Game& g, uint8_t slots);
+  // The setup as the lobby shares it: mode, slots present, heroes.
+  static uint64_t LobbySignature(const Game& g);
+  void SendInputs(const Game& g);
+  void NoteHash(Game& g, int machine, uint32_t frame, uint64_t hash);
+  void AdjustDelay();
+  int ConnOf(int machine) const;
+  LocalInput ReadKeyboard(const Game& g);
+  void Broadcast(const std::vector<uint8_t>& bytes, int except = -1);
+  void Drop(Game& g, int conn, const std::string& why);
+
+  replay::ReplayHost& clock_;
+  std::unique_ptr<Link> link_;
+  Discovery discovery_;  // a host answers those looking for games
+  Role role_ = Role::None;
+  Phase phase_ = Phase::Off;
+  int machine_ = 0;
+  int hostConn_ = -1;  // a peer's connection to the host
+  std::map<int, Connection> conns_;
+  std::array<uint8_t, kSlots> claims_{kNoOwner, kNoOwner, kNoOwner, kNoOwner};      // host
+  std::array<uint8_t, kSlots> lobbyOwner_{kNoOwner, kNoOwner, kNoOwner, kNoOwner};  // peer
+  uint8_t claimed_ = 0;                                                             // peer
+  uint64_t lobbySent_ = 0;  // the signature of the setup last shared
+  Lockstep lockstep_;
+  std::string message_;
+  Clock::time_point phaseSince_ = Clock::now();
+  Clock::time_point waitSince_{};
+  bool waiting_ = false;
+  int64_t totalWaitMs_ = 0;
+  uint32_t framesWaited_ = 0;
+
+  std::function<LocalInput(const Game&)> source_;
+  decltype(GameState::KeyBindings) localBindings_{};
+  bool clicked_ = false;
+  bool clickDown_ = false;
+  uint32_t nextSend_ = kLeadFrames;
+  LocalInput lastInput_;
+  uint32_t delay_ = kLeadFrames;
+  uint32_t fixedDelay_ = 0;
+  uint64_t clockSeed_ = 0;
+  uint64_t clockReads_ = 0;
+  Screen lastScreen_ = Screen::ssSplash;
+  std::vector<uint64_t> levelHashes_;
+  std::map<uint32_t, uint64_t> myHashes_;
+  std::map<uint32_t, std::vector<std::pair<int, uint64_t>>> theirHashes_;
+  uint32_t compared_ = 0;
+  uint64_t sentBefore_ = 0;
+  uint64_t sentAtStart_ = 0;
+};
+
+}  // namespace vt::net

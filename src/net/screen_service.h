@@ -1,0 +1,42 @@
+#pragma once
+// The network screen's requests served: «Открыть игру» and «Войти в игру» become a network
+// game (a new one each time), and what it says goes back to the screen's texts. Shared by the
+// window and the headless runner; called between frames.
+#include <cstdint>
+#include <memory>
+
+#include "net/net_game.h"
+#include "replay/replay_host.h"
+#include "session/frame_session.h"
+#include "state/game.h"
+
+namespace vt::net {
+
+class ScreenService {
+ public:
+  ScreenService(replay::ReplayHost& clock, FrameSession& session, uint16_t port)
+      : clock_(clock), session_(session), port_(port) {}
+
+  // Hosts or joins at once (the command line's --host and --join); "" or the message.
+  std::string Host(Game& g, uint16_t port);
+  std::string Join(Game& g, const std::string& where);
+  // The requests of the screen, the network's events, the screen's texts.
+  void Serve(Game& g);
+  // The network game, once one has been asked for.
+  NetGame* Net() { return net_.get(); }
+  // Where «Найти игры» asks: the local network's broadcast address unless told (tests ask
+  // loopback only).
+  void DiscoverAt(const std::string& target) { discoverAt_ = target; }
+
+ private:
+  void Fresh();
+  replay::ReplayHost& clock_;
+  FrameSession& session_;
+  uint16_t port_;
+  std::unique_ptr<NetGame> net_;
+  std::unique_ptr<Discovery> seeker_;
+  std::string discoverAt_ = "255.255.255.255";
+  Phase shownPhase_ = Phase::Off;
+};
+
+}  // namespace vt::net

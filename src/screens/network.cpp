@@ -1,0 +1,135 @@
+// The network screen and the setup screen's «Сеть» button. The buttons are the image list's
+// button pictures drawn by the step, not sprites: no sprite of the store changes, so games
+// that never come here hash as before. The screen only asks (Game::Network.request); the
+// network itself is run by the program (net/), which answers in Network.status.
+#include <string>
+
+#include "engine/color.h"
+#include "engine/cp1251.h"
+#include "engine/hit_test.h"
+#include "engine/key_codes.h"
+#include "engine/rounding.h"
+#include "scenery/scenery.h"
+#include "screens/screens.h"
+
+namespace vt {
+namespace {
+
+constexpr int kButtonW = 100, kButtonH = 20;
+constexpr int kSetupButtonX = 500, kSetupButtonY = 460;
+constexpr int kHostY = 120, kJoinY = 250, kSeekY = 340, kFoundY = 368, kBackY = 440;
+constexpr int kButtonX = 270, kFoundX = 220, kFoundW = 200, kFoundH = 18;
+constexpr size_t kFoundShown = 3;
+constexpr size_t kAddressLimit = 21;  // 255.255.255.255:65535
+constexpr uint8_t kTypeDelay = 4;
+
+const std::string& Cp(const char* utf8) {
+  // A handful of fixed texts, converted once each.
+  static thread_local std::string last;
+  last = Utf8ToCp1251(utf8);
+  return last;
+}
+
+bool PointerIn(const Game& g, int x, int y) {
+  return g.PointerSprite &&
+         PointInRect(g.PointerSprite->X, g.PointerSprite->Y, x, y, kButtonW, kButtonH);
+}
+
+void Button(Game& g, int x, int y, const std::string& label) {
+  if (g.DrawPictures && g.ImageList.HasItem(1)) {
+    g.ImageList.Draw(g.BackBuffer, x, y, PointerIn(g, x, y) ? 4 : 1, 0);
+  }
+  g.Canvas.TextOut(x + kButtonW / 2 - Round(TextLength(label) * 3.5), y + 2, label);
+}
+
+void Centred(Game& g, int y, const std::string& text) {
+  g.Canvas.TextOut(320 - Round(TextLength(text) * 3.7), y, text);
+}
+
+// Digits, dots and one colon, as the editor types names: one character every few frames.
+void TypeAddress(Game& g) {
+  NetworkScreen& n = g.Network;
+  if (n.typingDelay > 0) {
+    --n.typingDelay;
+    return;
+  }
+  char typed = 0;
+  for (int k = '0'; k <= '9'; ++k) {
+    if (g.Keyboard.IsDown(k) || g.Keyboard.IsDown(vk::Num0 + (k - '0')))
+      typed = static_cast<char>(k);
+  }
+  if (g.Keyboard.IsDown('.') || g.Keyboard.IsDown(vk::NumPoint)) typed = '.';
+  if (g.Keyboard.IsDown(';') && n.address.find(':') == std::string::npos) typed = ':';
+  if (typed && n.address.size() < kAddressLimit) {
+    n.address += typed;
+    n.typingDelay = kTypeDelay;
+  } else if (g.Keyboard.IsDown(vk::Backspace) && !n.address.empty()) {
+    n.address.pop_back();
+    n.typingDelay = kTypeDelay;
+  }
+}
+
+}  // namespace
+
+void NetworkOnSetup(Game& g) {
+  if (g.ModeButton && g.ModeButton->Y > 31) return;  // once the setup's buttons are in
+  Button(g, kSetupButtonX, kSetupButtonY, Cp(g.Network.active ? "Сеть: в игре" : "Сеть"));
+  if (!g.Network.setupLine.empty()) g.Canvas.TextOut(10, 440, g.Network.setupLine);
+}
+
+bool NetworkSetupClick(Game& g) {
+  if (g.ModeButton && g.ModeButton->Y > 31) return false;
+  if (!PointerIn(g, kSetupButtonX, kSetupButtonY)) return false;
+  g.ScreenState = Screen::ssNetwork;
+  return true;
+}
+
+void NetworkStep(Game& g) {
+  FrameCounterStep(g);
+  DecorFall(g);
+  // The setup screen's sprites stay where they are; a dark page goes over them.
+  if (g.DrawPictures) g.BackBuffer.Fill(0);
+  NetworkScreen& n = g.Network;
+  TypeAddress(g);
+  g.Canvas.Bold = true;
+  Centred(g, 60, Cp("Сетевая игра"));
+  g.Canvas.Bold = false;
+  Button(g, kButtonX, kHostY, Cp("Открыть игру"));
+  Centred(g, kHostY + 30, Cp("Другие присоединятся по адресу этой машины."));
+  Centred(g, kJoinY - 60, Cp("Или присоединиться к игре на другой машине:"));
+  Centred(g, kJoinY - 35, Cp("адрес хозяина: ") + n.address + "_");
+  Button(g, kButtonX, kJoinY, Cp("Войти в игру"));
+  Centred(g, kJoinY + 30, Cp("Адрес набирается цифрами, точками и двоеточием перед портом."));
+  if (!n.status.empty()) Centred(g, 305, n.status);
+  Button(g, kButtonX, kSeekY, Cp("Найти игры"));
+  for (size_t i = 0; i < n.found.size() && i < kFoundShown; ++i) {
+    const int y = kFoundY + static_cast<int>(i) * (kFoundH + 2);
+    const bool over = g.PointerSprite && PointInRect(g.PointerSprite->X, g.PointerSprite->Y,
+                                                     kFoundX, y, kFoundW, kFoundH);
+    if (over) g.Canvas.FontColor = 0x0000FFFF;  // yellow
+    Centred(g, y, n.found[i]);
+    g.Canvas.FontColor = kWhite;
+  }
+  Button(g, kButtonX, kBackY, Cp("Назад"));
+  if (g.Keyboard.IsDown(vk::Enter) && !n.address.empty()) n.request = NetworkScreen::Request::Join;
+  if (g.Keyboard.IsDown(vk::Escape)) g.ScreenState = Screen::ssSetup;
+}
+
+void NetworkClick(Game& g) {
+  NetworkScreen& n = g.Network;
+  if (PointerIn(g, kButtonX, kHostY)) n.request = NetworkScreen::Request::Host;
+  if (PointerIn(g, kButtonX, kJoinY) && !n.address.empty())
+    n.request = NetworkScreen::Request::Join;
+  if (PointerIn(g, kButtonX, kSeekY)) n.request = NetworkScreen::Request::Seek;
+  for (size_t i = 0; i < n.found.size() && i < kFoundShown; ++i) {
+    const int y = kFoundY + static_cast<int>(i) * (kFoundH + 2);
+    if (g.PointerSprite &&
+        PointInRect(g.PointerSprite->X, g.PointerSprite->Y, kFoundX, y, kFoundW, kFoundH)) {
+      n.address = n.found[i];
+      n.request = NetworkScreen::Request::Join;
+    }
+  }
+  if (PointerIn(g, kButtonX, kBackY)) g.ScreenState = Screen::ssSetup;
+}
+
+}  // namespace vt

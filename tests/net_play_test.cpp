@@ -1,0 +1,428 @@
+// Network games of two to four headless runners on loopback, each peer behind a relay that
+// delays, reorders and loses datagrams: every machine reaches the same state hash at every
+// level end and at the end, and a machine that stops mid-level leaves the others playing.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "net/link.h"
+#include "net/protocol.h"
+#include "net_relay.h"
+#include "replay/data_files.h"
+#include "runner_json_check.h"
+#include "test_support/temp_dir.h"
+
+extern char** environ;
+
+namespace vt::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// One runner process; killed if it outlives the test's limit.
+class Machine {
+ public:
+  Machine(const fs::path& dir, const std::string& name, const std::vector<std::string>& netArgs,
+          const std::string& script, bool pictures = false)
+      : out_(dir / (name + ".out")) {
+    const fs::path scriptPath = dir / (name + ".txt");
+    std::ofstream(scriptPath) << script;
+    std::vector<std::string> args = {VERTUSHAN_HEADLESS, "--data", VERTUSHAN_DATA_DIR};
+    if (!pictures) args.push_back("--no-draw");
+    args.insert(args.end(), netArgs.begin(), netArgs.end());
+    args.push_back(scriptPath.string());
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 1, out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&files, 1, 2);
+    if (posix_spawn(&pid_, argv[0], &files, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&files);
+  }
+  ~Machine() {
+    if (pid_ > 0 && !exited_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  // The exit status, or -1 when it ran past the deadline (and was killed).
+  int Wait(std::chrono::steady_clock::time_point deadline) {
+    if (pid_ <= 0) return -2;
+    while (!exited_) {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        exited_ = true;
+        status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        break;
+      }
+      if (std::chrono::steady_clock::now() > deadline) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        exited_ = true;
+        status_ = -1;
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return status_;
+  }
+  std::string Output() const {
+    std::ifstream in(out_);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+
+ private:
+  fs::path out_;
+  pid_t pid_ = -1;
+  bool exited_ = false;
+  int status_ = 0;
+};
+
+// The setup screen with slot 1 on, as the host leaves it for the peers to join.
+const char* kHostToSetup = R"(activate
+frames 20
+mouse 320 300
+button left down
+button left up
+frames 70
+mouse 135 100
+button left down
+frames 1
+button left up
+mouse 600 300
+frames 90
+mouse 90 110
+button left down
+button left up
+frames 5
+)";
+
+class NetPlayTest : public ::testing::Test {
+ protected:
+  static uint16_t FreshPort() {
+    static int n = 0;
+    return static_cast<uint16_t>(20000 + (getpid() * 37 + 1013 * n++) % 30000);
+  }
+
+  // The host waits for `peers` and their players, starts the campaign, and plays until the
+  // game is over; it ends the level with Escape at frame `escapeAt` should nobody have died.
+  std::string HostScript(int peers, int escapeAt) const {
+    std::ostringstream s;
+    s << kHostToSetup << "net wait-peers " << peers << "\nnet wait-players " << peers + 1
+      << "\nframes 2\nnet wander 1\nmouse 325 468\nbutton left down\nframes 1\n"
+         "button left up\nnet play-out "
+      << escapeAt
+      << "\nkey escape down\nnet play-out 3\nkey escape up\nnet play-out 5000\n"
+         "dump "
+      << (dir.path() / "host.json").string() << "\n";
+    return s.str();
+  }
+  // A peer takes `slot` and plays on until the game is over, or vanishes after `vanishAfter`.
+  std::string PeerScript(int n, int slot, int vanishAfter = 0) const {
+    std::ostringstream s;
+    s << "activate\nframes 20\nnet claim " << slot << "\nnet wait-start\nnet wander " << n + 1
+      << "\n";
+    if (vanishAfter) {
+      s << "net play-out " << vanishAfter << "\ndump "
+        << (dir.path() / ("peer" + std::to_string(n) + ".json")).string() << "\nnet vanish\n";
+    } else {
+      s << "net play-out 5000\ndump "
+        << (dir.path() / ("peer" + std::to_string(n) + ".json")).string() << "\n";
+    }
+    return s.str();
+  }
+
+  // Plays a game of a host and `peers` peers, each peer behind its own relay (by default
+  // 50..150 ms a round trip and 5 % lost; else oneWayMs each way, nothing lost).
+  void Play(int peers, const std::vector<std::string>& extraArgs, int escapeAt, int vanishing = 0,
+            int oneWayMs = -1) {
+    const uint16_t port = FreshPort();
+    std::vector<std::string> hostArgs = {"--seed", "11", "--host", std::to_string(port)};
+    hostArgs.insert(hostArgs.end(), extraArgs.begin(), extraArgs.end());
+    machines.push_back(
+        std::make_unique<Machine>(dir.path(), "host", hostArgs, HostScript(peers, escapeAt)));
+    for (int n = 1; n <= peers; ++n) {
+      const uint32_t seed = 100u + static_cast<uint32_t>(n);
+      relays.push_back(oneWayMs < 0
+                           ? std::make_unique<UdpRelay>(port, seed)
+                           : std::make_unique<UdpRelay>(port, seed, oneWayMs, oneWayMs, 0));
+      std::vector<std::string> args = {"--seed", std::to_string(20 + n), "--join",
+                                       "127.0.0.1:" + std::to_string(relays.back()->Port())};
+      args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+      machines.push_back(std::make_unique<Machine>(dir.path(), "peer" + std::to_string(n), args,
+                                                   PeerScript(n, n + 1, n == vanishing ? 200 : 0)));
+    }
+    // A guard against a hang, never a measure: a game takes seconds.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    for (size_t i = 0; i < machines.size(); ++i) {
+      EXPECT_EQ(machines[i]->Wait(deadline), 0) << "machine " << i << ":\n"
+                                                << machines[i]->Output();
+    }
+  }
+
+  jcheck::Value Dump(const std::string& name) const {
+    std::ifstream in(dir.path() / (name + ".json"));
+    std::stringstream text;
+    text << in.rdbuf();
+    jcheck::Value v;
+    std::string err;
+    EXPECT_TRUE(jcheck::Reader(text.str()).ReadDocument(v, err)) << name << ": " << err;
+    return v;
+  }
+
+  static std::vector<std::string> LevelHashes(const jcheck::Value& d) {
+    std::vector<std::string> out;
+    for (const jcheck::Value& h : d.at("Net").at("LevelHashes").arr) out.push_back(h.str);
+    return out;
+  }
+
+  // Every named machine ended the game normally, in the same state, through the same level
+  // ends, having compared hashes on the way.
+  void ExpectSameGame(const std::vector<std::string>& names) {
+    const jcheck::Value host = Dump(names[0]);
+    for (const std::string& n : names) {
+      const jcheck::Value& d = Dump(n).at("Net");
+      std::cerr << n << " frame " << d.at("Frame").num << " wait " << d.at("WaitMs").num
+                << " waited " << d.at("FramesWaited").num << " sent " << d.at("BytesSent").num
+                << " delay " << d.at("InputDelay").num << " rtt " << d.at("RoundTripMs").num
+                << " levels " << d.at("LevelHashes").arr.size() << "\n";
+    }
+    ASSERT_EQ(host.at("Net").at("Phase").str, "ended") << host.at("Net").at("Message").str;
+    EXPECT_EQ(host.at("Net").at("Message").str, "");
+    EXPECT_FALSE(LevelHashes(host).empty()) << "a level was played to its end";
+    for (size_t i = 1; i < names.size(); ++i) {
+      const jcheck::Value d = Dump(names[i]);
+      SCOPED_TRACE(names[i]);
+      EXPECT_EQ(d.at("Net").at("Phase").str, "ended");
+      EXPECT_EQ(d.at("Net").at("Message").str, "");
+      EXPECT_EQ(LevelHashes(d), LevelHashes(host));
+      EXPECT_EQ(d.at("StateHash").str, host.at("StateHash").str);
+      EXPECT_EQ(d.at("Net").at("Frame").num, host.at("Net").at("Frame").num);
+      EXPECT_GT(d.at("Net").at("HashesCompared").num, 0);
+    }
+  }
+
+  TempDir dir;
+  std::vector<std::unique_ptr<UdpRelay>> relays;
+  std::vector<std::unique_ptr<Machine>> machines;
+};
+
+// The input delay follows the round trip here, as in the window.
+TEST_F(NetPlayTest, TwoMachinesPlayTheSameGame) {
+  Play(1, {}, 400);
+  ExpectSameGame({"host", "peer1"});
+  EXPECT_GT(Dump("peer1").at("Net").at("InputDelay").num, 3) << "the delay followed the trip";
+}
+
+// A longer, fixed delay lets runners that wait for no clock play faster than real time.
+TEST_F(NetPlayTest, FourMachinesPlayTheSameGame) {
+  Play(3, {"--input-delay", "12"}, 700);
+  ExpectSameGame({"host", "peer1", "peer2", "peer3"});
+  const jcheck::Value host = Dump("host");
+  EXPECT_EQ(host.at("Net").at("Peers").num, 3);
+}
+
+TEST_F(NetPlayTest, TheOthersPlayOnWhenAMachineStops) {
+  Play(2, {"--input-delay", "12"}, 700, 2);
+  ExpectSameGame({"host", "peer1"});
+  const jcheck::Value host = Dump("host");
+  EXPECT_GT(host.at("Net").at("Frame").num, 300) << "play went on after peer 2 stopped";
+  EXPECT_EQ(host.at("PlayerSlot").arr.at(2).at("Present").num, 0) << "its player is absent";
+  EXPECT_EQ(Dump("peer1").at("PlayerSlot").arr.at(2).at("Present").num, 0);
+}
+
+// A machine with other data files is refused with a message saying so; the host is unmoved.
+TEST_F(NetPlayTest, OtherDataFilesAreRefused) {
+  const fs::path data = dir.path() / "data";
+  fs::copy(VERTUSHAN_DATA_DIR, data, fs::copy_options::recursive);
+  std::ofstream(data / "SC1.txt", std::ios::app) << "\n";  // one story line more
+  const uint16_t port = FreshPort();
+  Machine host(dir.path(), "host", {"--host", std::to_string(port)},
+               "activate\nnet wait-peers 1\n");
+  std::vector<std::string> args = {"--join", "127.0.0.1:" + std::to_string(port)};
+  const std::string script =
+      "activate\nframes 5\nnet wait-start\ndump " + (dir.path() / "peer.json").string() + "\n";
+  std::ofstream(dir.path() / "peer.txt") << script;
+  Machine peer(dir.path(), "peer",
+               {"--data", data.string(), "--join", "127.0.0.1:" + std::to_string(port)}, script);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  ASSERT_EQ(peer.Wait(deadline), 0) << peer.Output();
+  const jcheck::Value d = Dump("peer");
+  EXPECT_EQ(d.at("Net").at("Phase").str, "ended");
+  EXPECT_NE(d.at("Net").at("Message").str.find("другие файлы игры"), std::string::npos)
+      << d.at("Net").at("Message").str;
+}
+
+// A peer that sends what it may not is cut off, whatever it sent; the host plays on.
+TEST_F(NetPlayTest, APeerBreakingTheRulesIsCutOff) {
+  const uint16_t port = FreshPort();
+  Machine host(dir.path(), "host", {"--host", std::to_string(port)},
+               std::string(kHostToSetup) + "net wait-players 4\n");
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  uint64_t dataHash = 0;
+  {
+    const fs::path here = fs::current_path();
+    fs::current_path(VERTUSHAN_DATA_DIR);
+    dataHash = replay::DataFilesHash();
+    fs::current_path(here);
+  }
+  net::Message lobby;
+  lobby.kind = net::Kind::Lobby;
+  net::Message inputs;
+  inputs.kind = net::Kind::Inputs;
+  inputs.inputs = {0, 1, 3, {{0, 1}}};
+  const struct {
+    const char* what;
+    std::vector<uint8_t> bytes;
+  } cases[] = {
+      {"bytes that are no message", {0xEE, 0x01}},
+      {"a message only a host sends", net::Encode(lobby)},
+      {"inputs before any game, in the host's name", net::Encode(inputs)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // A hand-made peer: it says hello as the game does, then breaks a rule.
+    std::unique_ptr<net::Link> link;
+    std::string error;
+    link = net::Link::Connect("127.0.0.1", port, error);
+    ASSERT_TRUE(link) << error;
+    net::Link::Event e;
+    auto next = [&](net::Link::Event::Type type) {
+      while (std::chrono::steady_clock::now() < deadline) {
+        if (link->Poll(e, 10) && e.type == type) return true;
+      }
+      return false;
+    };
+    ASSERT_TRUE(next(net::Link::Event::Type::Connected));
+    const int hostConn = e.peer;
+    net::Message hello;
+    hello.kind = net::Kind::Hello;
+    hello.hello.gameVersion = replay::GameVersion();
+    hello.hello.dataHash = dataHash;
+    link->Send(hostConn, net::Encode(hello));
+    ASSERT_TRUE(next(net::Link::Event::Type::Received));
+    const std::optional<net::Message> answer = net::Decode(e.data.data(), e.data.size());
+    ASSERT_TRUE(answer);
+    ASSERT_EQ(answer->kind, net::Kind::Welcome);
+    link->Send(hostConn, c.bytes);
+    EXPECT_TRUE(next(net::Link::Event::Type::Disconnected));
+  }
+  EXPECT_EQ(host.Wait(std::chrono::steady_clock::now()), -1) << "still waiting for players";
+}
+
+// The window's way in: «Сеть» on the setup screen, «Открыть игру» on one machine, the host's
+// address typed and «Войти в игру» on another; both are then in the shared setup.
+TEST_F(NetPlayTest, TheNetworkScreenHostsAndJoins) {
+  const uint16_t port = FreshPort();
+  const std::string d = dir.path().string() + "/";
+  const std::string openNetwork = "mouse 550 470\nbutton left down\nbutton left up\nframes 5\n";
+  Machine host(dir.path(), "host", {"--port", std::to_string(port)},
+               std::string(kHostToSetup) + openNetwork + "screenshot " + d +
+                   "network.bmp\nmouse 320 130\nbutton left down\nbutton left up\nframes 5\n"
+                   "net wait-players 2\nframes 5\nscreenshot " +
+                   d + "hosting.bmp\ndump " + d + "host.json\n",
+               true);
+  // The setup screen, then the address typed key by key: digits, dots and ';' for the colon.
+  std::string typing;
+  for (char c : "127.0.0.1;" + std::to_string(port)) {
+    typing += "key " + std::to_string(c == '.' ? 46 : c == ';' ? 59 : int(c)) + " tap\nframes 5\n";
+  }
+  std::string peerScript = kHostToSetup;
+  peerScript.replace(peerScript.rfind("mouse 90 110"), std::string::npos, "");  // no slot yet
+  peerScript += openNetwork + typing + "screenshot " + d + "typed.bmp\nkey enter tap\nframes 2\n" +
+                "net claim 2\nframes 5\ndump " + d + "peer1.json\n";
+  Machine peer(dir.path(), "peer1", {}, peerScript, true);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  ASSERT_EQ(host.Wait(deadline), 0) << host.Output();
+  ASSERT_EQ(peer.Wait(deadline), 0) << peer.Output();
+  const jcheck::Value h = Dump("host"), p = Dump("peer1");
+  EXPECT_EQ(h.at("Net").at("Role").str, "host");
+  EXPECT_EQ(h.at("Net").at("Peers").num, 1);
+  EXPECT_EQ(h.at("ScreenState").num, 5) << "back on the setup screen";
+  EXPECT_EQ(h.at("PlayerSlot").arr.at(1).at("Present").num, 1) << "the peer's player";
+  EXPECT_EQ(p.at("Net").at("Role").str, "peer");
+  EXPECT_EQ(p.at("Net").at("Phase").str, "lobby");
+  EXPECT_EQ(p.at("ScreenState").num, 5);
+  if (const char* keep = std::getenv("VERTUSHAN_KEEP_PICTURES")) {
+    for (const char* f : {"network.bmp", "hosting.bmp", "typed.bmp"})
+      fs::copy_file(dir.path() / f, fs::path(keep) / f, fs::copy_options::overwrite_existing);
+  }
+}
+
+// «Найти игры»: a hosted game answers the question (asked on loopback here, never on the
+// network), and a click on the answer joins it.
+TEST_F(NetPlayTest, AGameFoundOnTheNetworkIsJoinedByAClick) {
+  const uint16_t port = FreshPort();
+  const std::string d = dir.path().string() + "/";
+  const std::string openNetwork = "mouse 550 470\nbutton left down\nbutton left up\nframes 5\n";
+  Machine host(dir.path(), "host", {"--port", std::to_string(port)},
+               std::string(kHostToSetup) + openNetwork +
+                   "mouse 320 130\nbutton left down\nbutton left up\nframes 5\n"
+                   "net wait-players 2\nframes 2\n");
+  std::string peerScript = kHostToSetup;
+  peerScript.replace(peerScript.rfind("mouse 90 110"), std::string::npos, "");
+  peerScript += openNetwork +
+                "mouse 320 350\nbutton left down\nbutton left up\nframes 2\nnet wait-found 1\n"
+                "frames 2\nscreenshot " +
+                d + "found.bmp\nmouse 320 375\nbutton left down\nbutton left up\nframes 2\n" +
+                "net claim 2\nframes 5\ndump " + d + "peer1.json\n";
+  // The host must be listening before the question goes out.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  Machine peer(dir.path(), "peer1", {"--discover-at", "127.0.0.1"}, peerScript, true);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  ASSERT_EQ(peer.Wait(deadline), 0) << peer.Output();
+  ASSERT_EQ(host.Wait(deadline), 0) << host.Output();
+  const jcheck::Value p = Dump("peer1");
+  ASSERT_EQ(p.at("Net").at("Phase").str, "lobby");
+  if (const char* keep = std::getenv("VERTUSHAN_KEEP_PICTURES"))
+    fs::copy_file(dir.path() / "found.bmp", fs::path(keep) / "found.bmp",
+                  fs::copy_options::overwrite_existing);
+}
+
+// The figures of the README: bytes a second and waits of a game run at the window's pace, at
+// 0, 50 and 150 ms a round trip. A measure, not a check: run it by name with
+// --gtest_also_run_disabled_tests.
+TEST_F(NetPlayTest, DISABLED_Cost) {
+  for (int rtt : {0, 50, 150}) {
+    machines.clear();
+    relays.clear();
+    Play(1, {"--paced"}, 600, 0, rtt / 2);
+    for (const char* name : {"host", "peer1"}) {
+      const jcheck::Value& n = Dump(name).at("Net");
+      const double seconds = n.at("Frame").num * 0.030;
+      std::cout << "rtt " << rtt << " ms, " << name << ": " << n.at("Frame").num << " frames, "
+                << n.at("BytesSentInPlay").num / seconds << " B/s sent, delay "
+                << n.at("InputDelay").num << ", waited " << n.at("FramesWaited").num << " frames, "
+                << n.at("WaitMs").num << " ms in all\n";
+    }
+    // On the wire: every datagram with its 28 bytes of UDP and IP, the start's included.
+    const UdpRelay& r = *relays[0];
+    const double seconds = Dump("host").at("Net").at("Frame").num * 0.030;
+    std::cout << "rtt " << rtt << " ms, wire: peer to host "
+              << static_cast<double>(r.UpBytes() + 28 * r.UpDatagrams()) / seconds
+              << " B/s, host to peer "
+              << static_cast<double>(r.DownBytes() + 28 * r.DownDatagrams()) / seconds << " B/s, "
+              << static_cast<double>(r.UpDatagrams()) / seconds << " datagrams/s up\n";
+  }
+}
+
+}  // namespace
+}  // namespace vt::testing

@@ -1,0 +1,215 @@
+// The network game's messages and its frame-by-frame inputs: what a broken or hostile peer
+// might send is refused, and lockstep runs a frame only on everyone's input.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "net/lockstep.h"
+#include "net/net_game.h"
+#include "net/protocol.h"
+
+namespace vt::net {
+namespace {
+
+std::optional<Message> RoundTrip(const Message& m) {
+  const std::vector<uint8_t> b = Encode(m);
+  return Decode(b.data(), b.size());
+}
+
+Message InputsOf(uint8_t machine, uint8_t slots, uint32_t first,
+                 std::vector<std::vector<uint8_t>> frames) {
+  Message m;
+  m.kind = Kind::Inputs;
+  m.inputs = {machine, slots, first, std::move(frames)};
+  return m;
+}
+
+TEST(NetProtocol, EveryKindReadsBackAsWritten) {
+  Message hello;
+  hello.kind = Kind::Hello;
+  hello.hello = {kProtocolVersion, "0.1.0", 0x1122334455667788ull};
+  auto h = RoundTrip(hello);
+  ASSERT_TRUE(h);
+  EXPECT_EQ(h->hello.gameVersion, "0.1.0");
+  EXPECT_EQ(h->hello.dataHash, 0x1122334455667788ull);
+
+  Message start;
+  start.kind = Kind::Start;
+  start.start.clockSeed = 77;
+  start.start.owner = {0, 1, kNoOwner, 3};
+  start.start.machines = 0b1011;
+  start.start.state = {1, 2, 3};
+  auto s = RoundTrip(start);
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->start.owner, start.start.owner);
+  EXPECT_EQ(s->start.state, start.start.state);
+
+  auto in = RoundTrip(InputsOf(2, 0b0110, 40, {{kFlagClick, 0x1F, 0}, {0, 1, 2}}));
+  ASSERT_TRUE(in);
+  EXPECT_EQ(in->inputs.first, 40u);
+  ASSERT_EQ(in->inputs.frames.size(), 2u);
+  EXPECT_EQ(in->inputs.frames[0], (std::vector<uint8_t>{kFlagClick, 0x1F, 0}));
+}
+
+TEST(NetProtocol, MalformedPacketsAreRefused) {
+  const auto encoded = [](const Message& m) { return Encode(m); };
+  const struct {
+    const char* what;
+    std::vector<uint8_t> bytes;
+  } cases[] = {
+      {"nothing", {}},
+      {"an unknown kind", {0xEE, 1, 2}},
+      {"a kind alone", {static_cast<uint8_t>(Kind::Hash)}},
+      {"a byte too many",
+       [&] {
+         auto b = encoded(InputsOf(1, 1, 3, {{0, 0}}));
+         b.push_back(0);
+         return b;
+       }()},
+      {"a cut message",
+       [&] {
+         auto b = encoded(InputsOf(1, 1, 3, {{0, 0}, {0, 0}}));
+         b.pop_back();
+         return b;
+       }()},
+      {"an action bit beyond the bomb", encoded(InputsOf(1, 1, 3, {{0, 0x20}}))},
+      {"an unknown flag", encoded(InputsOf(1, 1, 3, {{4, 0}}))},
+      {"no frames", encoded(InputsOf(1, 1, 3, {}))},
+      {"a machine beyond four", encoded(InputsOf(4, 1, 3, {{0, 0}}))},
+      {"a slot beyond four", encoded(InputsOf(1, 0x10, 3, {{0}}))},
+      {"a version string too long",
+       [&] {
+         Message m;
+         m.kind = Kind::Hello;
+         m.hello.gameVersion = std::string(kMaxVersionBytes + 1, 'x');
+         return encoded(m);
+       }()},
+      {"a state longer than the packet",
+       [&] {
+         Message m;
+         m.kind = Kind::Start;
+         m.start.state = {1, 2, 3, 4};
+         auto b = encoded(m);
+         b.resize(b.size() - 2);
+         return b;
+       }()},
+      {"a start without the host",
+       [&] {
+         Message m;
+         m.kind = Kind::Start;
+         m.start.machines = 0b10;
+         return encoded(m);
+       }()},
+      {"an owner beyond the machines",
+       [&] {
+         Message m;
+         m.kind = Kind::Lobby;
+         m.lobby.owner = {0, 9, kNoOwner, kNoOwner};
+         return encoded(m);
+       }()},
+      {"a welcome as the host",
+       [&] {
+         Message m;
+         m.kind = Kind::Welcome;
+         m.number = 0;
+         return encoded(m);
+       }()},
+  };
+  for (const auto& c : cases) {
+    EXPECT_FALSE(Decode(c.bytes.data(), c.bytes.size())) << c.what;
+  }
+}
+
+TEST(NetProtocol, AddressesAreReadWithTheirPort) {
+  const struct {
+    const char* text;
+    bool ok;
+    const char* address;
+    uint16_t port;
+  } cases[] = {
+      {"192.168.1.5", true, "192.168.1.5", kDefaultPort},
+      {"127.0.0.1:4000", true, "127.0.0.1", 4000},
+      {"localhost:65535", true, "localhost", 65535},
+      {"", false, "", 0},
+      {":4000", false, "", 0},
+      {"10.0.0.1:", false, "", 0},
+      {"10.0.0.1:0", false, "", 0},
+      {"10.0.0.1:70000", false, "", 0},
+      {"10.0.0.1:40x", false, "", 0},
+      {"10.0.0.1 4000", false, "", 0},
+  };
+  for (const auto& c : cases) {
+    std::string address;
+    uint16_t port = 0;
+    ASSERT_EQ(NetGame::ParseAddress(c.text, address, port), c.ok) << c.text;
+    if (!c.ok) continue;
+    EXPECT_EQ(address, c.address);
+    EXPECT_EQ(port, c.port);
+  }
+}
+
+class LockstepTest : public ::testing::Test {
+ protected:
+  // Host with slot 1, machine 1 with slots 2 and 3, machine 2 with slot 4.
+  LockstepTest() { ls.Begin({0, 1, 1, 2}, 0b0111); }
+
+  std::string Send(uint8_t machine, uint32_t first, std::vector<std::vector<uint8_t>> frames) {
+    return ls.Receive(InputsOf(machine, ls.SlotsOf(machine), first, std::move(frames)).inputs);
+  }
+  void AllSend(uint32_t frame) {
+    ASSERT_EQ(Send(0, frame, {{0, 1}}), "");
+    ASSERT_EQ(Send(1, frame, {{0, 2, 4}}), "");
+    ASSERT_EQ(Send(2, frame, {{0, 8}}), "");
+  }
+  Lockstep ls;
+};
+
+TEST_F(LockstepTest, AFrameRunsOnlyOnEveryonesInput) {
+  for (uint32_t f = 0; f < kLeadFrames; ++f) {
+    ASSERT_EQ(ls.WaitingFor(), -1) << "the lead frames need no input";
+    const FrameInput in = ls.Take();
+    EXPECT_EQ(in.actions, (std::array<uint8_t, kSlots>{}));
+  }
+  EXPECT_EQ(ls.WaitingFor(), 0);
+  ASSERT_EQ(Send(0, kLeadFrames, {{0, 1}}), "");
+  ASSERT_EQ(Send(2, kLeadFrames, {{kFlagClick, 8}}), "");
+  EXPECT_EQ(ls.WaitingFor(), 1);
+  ASSERT_EQ(Send(1, kLeadFrames, {{kFlagEscape, 2, 4}}), "");
+  ASSERT_EQ(ls.WaitingFor(), -1);
+  const FrameInput in = ls.Take();
+  EXPECT_EQ(in.actions, (std::array<uint8_t, kSlots>{1, 2, 4, 8}));
+  EXPECT_TRUE(in.escape);
+  EXPECT_TRUE(in.click);
+}
+
+TEST_F(LockstepTest, InputsAMachineMayNotSendAreRefused) {
+  const Message other = InputsOf(1, 0b0001, kLeadFrames, {{0, 0}});
+  EXPECT_NE(ls.Receive(other.inputs), "") << "slot 1 is the host's";
+  EXPECT_NE(ls.Receive(InputsOf(3, 0, kLeadFrames, {{0}}).inputs), "") << "machine 3 plays not";
+  EXPECT_NE(Send(1, kLeadFrames + 1, {{0, 0, 0}}), "") << "a frame skipped";
+  EXPECT_NE(Send(1, kLeadFrames + kMaxAhead, {{0, 0, 0}}), "") << "far ahead";
+  EXPECT_EQ(Send(1, kLeadFrames, {{0, 0, 0}}), "");
+  EXPECT_NE(Send(1, kLeadFrames, {{0, 0, 0}}), "") << "the same frame again";
+}
+
+TEST_F(LockstepTest, AMachineThatLeavesIsWaitedForNoMore) {
+  for (uint32_t f = 0; f < kLeadFrames; ++f) ls.Take();
+  AllSend(kLeadFrames);
+  ASSERT_EQ(Send(0, kLeadFrames + 1, {{0, 1}, {0, 1}}), "");
+  ASSERT_EQ(Send(2, kLeadFrames + 1, {{0, 8}, {0, 8}}), "");
+  ls.Leave(1, kLeadFrames + 1);
+  ASSERT_EQ(ls.WaitingFor(), -1);
+  EXPECT_EQ(ls.Take().goneSlots, 0) << "its last input still counts";
+  ASSERT_EQ(ls.WaitingFor(), -1);
+  const FrameInput gone = ls.Take();
+  EXPECT_EQ(gone.goneSlots, 0b0110);
+  EXPECT_EQ(gone.actions[1], 0);
+  EXPECT_EQ(ls.WaitingFor(), -1);
+  EXPECT_EQ(ls.Take().goneSlots, 0) << "once only";
+  EXPECT_EQ(Send(1, kLeadFrames + 1, {{0, 2, 4}}), "") << "late input is no fault";
+}
+
+}  // namespace
+}  // namespace vt::net
