@@ -14,8 +14,34 @@ constexpr int kDc[4] = {1, 0, -1, 0};
 constexpr int kDr[4] = {0, 1, 0, -1};
 
 void Burn(ArenaView& v, int cell, int from, int to) {
-  v.burnFrom[static_cast<size_t>(cell)] = std::min(v.burnFrom[static_cast<size_t>(cell)], from);
-  v.burnTo[static_cast<size_t>(cell)] = std::max(v.burnTo[static_cast<size_t>(cell)], to);
+  const size_t n = static_cast<size_t>(cell);
+  v.burnFrom[n] = std::min(v.burnFrom[n], from);
+  v.burnTo[n] = std::max(v.burnTo[n], to);
+  if (!v.battle) return;
+  // Spells that touch become one; with no room left the new one joins the last.
+  auto& s = v.spell[n];
+  int count = v.spells[n];
+  for (int i = 0; i < count;) {
+    int32_t& f = s[static_cast<size_t>(2 * i)];
+    int32_t& t = s[static_cast<size_t>(2 * i + 1)];
+    if (from <= t + 1 && f <= to + 1) {
+      from = std::min(from, f);
+      to = std::max(to, t);
+      --count;
+      f = s[static_cast<size_t>(2 * count)];
+      t = s[static_cast<size_t>(2 * count + 1)];
+      continue;
+    }
+    ++i;
+  }
+  if (count == ArenaView::kSpells) {
+    --count;
+    from = std::min(from, s[static_cast<size_t>(2 * count)]);
+    to = std::max(to, s[static_cast<size_t>(2 * count + 1)]);
+  }
+  s[static_cast<size_t>(2 * count)] = from;
+  s[static_cast<size_t>(2 * count + 1)] = to;
+  v.spells[n] = static_cast<uint8_t>(count + 1);
 }
 
 // A figure's cell in the playfield, or -1 (parked figures lie below it).
@@ -95,6 +121,7 @@ void BuildArenaView(const Game& g, ArenaView& v) {
   for (int& n : v.ownTicking) n = 0;
   v.burnFrom.fill(kNever);
   v.burnTo.fill(-1);
+  v.spells.fill(0);
   v.enemyNear.fill(0);
   v.enemyHeat.fill(0);
   for (int r = 0; r < kRows; ++r) {

@@ -39,6 +39,11 @@ struct ArenaView {
   // The frames, counted from this one, between which the cell burns (hull of all its burns).
   std::array<int32_t, kCells> burnFrom{};
   std::array<int32_t, kCells> burnTo{};
+  // In the battle the burns one by one as well (the hull alone would make a cell whose flame
+  // dies now and which a bomb sets alight later look aflame all along, a way out lost).
+  static constexpr int kSpells = 4;
+  std::array<std::array<int32_t, 2 * kSpells>, kCells> spell{};  // from, to; pairs in use first
+  std::array<uint8_t, kCells> spells{};
   // An enemy touches a figure standing there now or soon.
   std::array<uint8_t, kCells> enemyNear{};
   // Enemies on or about to walk into the cell: what a bomb there would catch.

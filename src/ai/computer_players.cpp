@@ -58,9 +58,7 @@ void Plan(const ArenaView& v, int p, int cell, int t, PlannedBurst& out, ai::Cro
   out.from = t + kBombFuse;
   // In the battle a flame reaching its cell before its fuse has burnt sets it off then.
   const size_t n = static_cast<size_t>(cell);
-  if (v.battle && v.burnTo[n] >= t && v.burnFrom[n] < out.from) {
-    out.from = std::max(t, v.burnFrom[n]);
-  }
+  if (v.battle) out.from = std::min(out.from, ai::FirstBurn(v, static_cast<int>(n), t));
   out.to = out.from + kFlameLife - 1;
 }
 
@@ -372,6 +370,22 @@ uint8_t Decide(Game& g, const ArenaView& v, int p) {
   const int off = std::max(Abs(30 * c - me.X), Abs(30 * r - me.Y));
   // One touch of fire is worth more in the battle, where it can end the round.
   m.walker.margin = (v.battle ? 8 : 4) + (off + speed - 1) / speed;
+  if (v.battle) {
+    // The way it has come off the middle counts: the cell ahead is that much nearer, the ones
+    // behind and aside that much farther. A margin widened by it instead pushed the arrivals
+    // later with every frame of an escape, until the way out looked shut and it stood still
+    // on its own bomb.
+    constexpr int kDc[4] = {1, 0, -1, 0};
+    constexpr int kDr[4] = {0, 1, 0, -1};
+    const int dx = me.X - 30 * c, dy = me.Y - 30 * r;
+    m.walker.margin = 8;
+    for (int a = 0; a < 4; ++a) {
+      const int along = dx * kDc[a] + dy * kDr[a];
+      const int aside = Abs(dx * kDr[a]) + Abs(dy * kDc[a]);
+      const int frames = (Abs(along) + aside + speed - 1) / speed;
+      m.walker.lead[static_cast<size_t>(a)] = along > 0 ? aside / speed - along / speed : frames;
+    }
+  }
   m.walker.shield = me.ShieldTimer;
   if (brain.Bold > 0) brain.Bold--;
   m.walker.enemyShield = std::max(me.ShieldTimer, brain.Bold);

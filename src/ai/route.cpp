@@ -22,8 +22,9 @@ void Search(const ArenaView& v, const PlannedBurst* x, const Walker& w, int star
   while (head < tail) {
     const int cell = queue[static_cast<size_t>(head++)];
     const int c = cell % kColumns, r = cell / kColumns;
-    const int t = out.time[static_cast<size_t>(cell)] + w.framesPerCell;
+    const int step = out.time[static_cast<size_t>(cell)] + w.framesPerCell;
     for (int a = 0; a < 4; ++a) {
+      const int t = cell == start ? step + w.lead[static_cast<size_t>(a)] : step;
       const int nc = c + kDc[a], nr = r + kDr[a];
       if (!InField(nc, nr)) continue;
       const int n = CellAt(nc, nr);

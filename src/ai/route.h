@@ -1,6 +1,7 @@
 #pragma once
 // Ways through the arena in time: from a cell, the earliest frame each cell can be reached
 // without standing in fire on the way, walking at the player's pace.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -15,6 +16,9 @@ struct Walker {
   int margin = 4;
   int shield = 0;       // frames flames and enemies cannot hurt it
   int enemyShield = 0;  // frames it walks on whatever enemies are near (shield, or boldness)
+  // Frames the first step right, down, left, up takes beyond a whole one (less when the figure
+  // is on its way there already).
+  std::array<int, 4> lead{};
 };
 
 // A bomb it thinks of laying: the cells of its cross and the frames they would burn.
@@ -24,12 +28,33 @@ struct PlannedBurst {
   int to = -1;
 };
 
+// The first frame from t on at which `cell` burns, or kNever.
+inline int FirstBurn(const ArenaView& v, int cell, int t) {
+  const size_t n = static_cast<size_t>(cell);
+  if (v.burnTo[n] < t) return kNever;
+  if (!v.battle) return v.burnFrom[n] > t ? v.burnFrom[n] : t;
+  int first = kNever;
+  for (int i = 0; i < v.spells[n]; ++i) {
+    if (v.spell[n][static_cast<size_t>(2 * i + 1)] < t) continue;
+    const int from = v.spell[n][static_cast<size_t>(2 * i)];
+    first = std::min(first, from > t ? from : t);
+  }
+  return first;
+}
+
 // Whether `cell` burns at any frame from a to b (none before `from`: the shield's end).
 inline bool Burns(const ArenaView& v, const PlannedBurst* x, int cell, int a, int b, int from = 0) {
   const size_t n = static_cast<size_t>(cell);
   if (a < from) a = from;
   if (a > b) return false;
-  if (v.burnFrom[n] != kNever && v.burnFrom[n] <= b && a <= v.burnTo[n]) return true;
+  if (v.burnFrom[n] != kNever && v.burnFrom[n] <= b && a <= v.burnTo[n]) {
+    if (!v.battle) return true;
+    for (int i = 0; i < v.spells[n]; ++i) {
+      if (v.spell[n][static_cast<size_t>(2 * i)] <= b &&
+          a <= v.spell[n][static_cast<size_t>(2 * i + 1)])
+        return true;
+    }
+  }
   return x != nullptr && x->in[n] && x->from != kNever && x->from <= b && a <= x->to;
 }
 

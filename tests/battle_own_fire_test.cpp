@@ -1,0 +1,192 @@
+// Strong computer players in the battle, round after round over a table of seeds: a death by
+// the player's own flame (its own bomb, however set off) is a fault of its plans. The harness
+// counts every death by whose flame or wall it came, and with VT_BATTLE_TRACE set prints the
+// frames before each own-flame death.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "arena/battle.h"
+#include "engine/hit_test.h"
+#include "headless/runner.h"
+#include "state/arena_grid.h"
+#include "state/dimensions.h"
+
+namespace vt::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kRoundBound = kCloseAfterFrames + kBattleCells * kWallEvery;
+
+// The setup of battle_match_test: `computers` strengths slot by slot, the battle, the start.
+std::string BattleStart(int roundsToWin, const std::vector<int>& computers) {
+  std::ostringstream s;
+  s << "activate\nframes 3\nmouse 320 300\nbutton left down\nbutton left up\nframes 70\n"
+       "mouse 135 100\nbutton left down\nframes 1\nbutton left up\nmouse 600 300\nframes 90\n";
+  for (size_t p = 0; p < computers.size(); p++)
+    s << "mouse " << 90 + 150 * p << " 110\nbutton left down\nbutton left up\n";
+  s << "frames 2\n";
+  for (size_t p = 0; p < computers.size(); p++) {
+    for (int i = 0; i < computers[p]; i++)
+      s << "mouse " << 90 + 150 * p << " 133\nbutton left down\nbutton left up\n";
+  }
+  for (int i = 0; i < 3; i++) s << "mouse 325 40\nbutton left down\nbutton left up\n";
+  s << "frames 2\n";
+  for (int i = roundsToWin; i < 3; i++) s << "mouse 390 300\nbutton right down\nbutton right up\n";
+  s << "frames 3\nmouse 325 468\nbutton left down\nframes 1\nbutton left up\nmouse 600 300\n";
+  return s.str();
+}
+
+struct Tally {
+  int rounds = 0;
+  int ownDeaths = 0;
+  int otherDeaths = 0;
+  int wallDeaths = 0;
+  int draws = 0;
+  int endedBeforeWalls = 0;
+};
+
+// One line of what player p sees and does, for the trace.
+std::string Line(const Game& g, int p) {
+  const PlayerSlotRecord& pl = g.PlayerSlot[static_cast<size_t>(p)];
+  const ComputerBrain& b = g.Computers.Brain[static_cast<size_t>(p)];
+  std::ostringstream s;
+  s << "f" << g.Battle.RoundFrames << " p" << p << " at " << pl.X << "," << pl.Y << " cell "
+    << TileOf(pl.X) << "," << TileOf(pl.Y) << " hp " << pl.Health << " sh " << pl.ShieldTimer
+    << " goal " << b.GoalColumn << "," << b.GoalRow << (b.BombAtGoal ? "B" : "") << " act "
+    << int(b.Actions) << " reach " << BattleReach(g, p) << " speed+"
+    << int(g.Battle.ExtraSpeed[static_cast<size_t>(p)]) << " bombs:";
+  for (const BombSlotRecord& bo : g.BombSlot) {
+    if (bo.Active == 0) continue;
+    s << " [" << int(bo.Owner) << "@" << TileOf(bo.Sprite->X - ArenaLeft) << ","
+      << TileOf(bo.Sprite->Y) << " fuse " << bo.Fuse << "]";
+  }
+  s << " others:";
+  for (int q = 0; q < kPlayerSlots; ++q) {
+    const PlayerSlotRecord& o = g.PlayerSlot[static_cast<size_t>(q)];
+    if (q != p && o.Present && o.Health > 0)
+      s << " " << q << "@" << TileOf(o.X) << "," << TileOf(o.Y);
+  }
+  return s.str();
+}
+
+// Plays `rounds` rounds of `players` strong computer players from `seed`.
+void PlayRounds(const std::string& data, uint64_t seed, int players, int rounds, Tally& t,
+                bool trace) {
+  headless::Runner r(seed, data);
+  ASSERT_EQ(r.Start(), "");
+  r.SetDrawing(false);
+  ASSERT_EQ(r.RunScript(BattleStart(3, std::vector<int>(static_cast<size_t>(players), 3))), "");
+  ASSERT_EQ(r.game().ScreenState, Screen::ssPlay);
+  std::deque<std::string> history[kPlayerSlots];
+  for (int played = 0; played < rounds;) {
+    Game& g = r.game();
+    if (g.ScreenState == Screen::ssMatchResult) {
+      // A new match: the result's click leaves to the menu; start again.
+      break;
+    }
+    if (g.ScreenState != Screen::ssPlay) {
+      ASSERT_EQ(r.RunScript("button left down\nbutton left up\nframes 2\n"), "");
+      continue;
+    }
+    int health[kPlayerSlots];
+    double sx[kPlayerSlots], sy[kPlayerSlots];
+    for (int p = 0; p < kPlayerSlots; ++p) {
+      health[p] = g.PlayerSlot[p].Present ? g.PlayerSlot[p].Health : 0;
+      sx[p] = g.PlayerSlot[p].Sprite->X;
+      sy[p] = g.PlayerSlot[p].Sprite->Y;
+      if (trace && health[p] > 0) {
+        history[p].push_back(Line(g, p));
+        if (history[p].size() > 110) history[p].pop_front();
+      }
+    }
+    ASSERT_EQ(r.RunScript("frames 1\n"), "");
+    for (int p = 0; p < kPlayerSlots; ++p) {
+      if (health[p] <= 0 || g.PlayerSlot[p].Health > 0) continue;
+      int owner = -1;
+      for (const FlameSlotRecord& f : g.FlameSlot) {
+        if (f.Sprite->Y >= kParkedY) continue;
+        if (CentreInSquare(sx[p], sy[p], f.Sprite->X, f.Sprite->Y)) {
+          if (owner != p) owner = f.Owner;
+        }
+      }
+      if (owner == p) {
+        t.ownDeaths++;
+        if (trace) {
+          std::printf("OWN DEATH seed %llu round %d p%d\n", (unsigned long long)seed,
+                      g.Battle.Round, p);
+          for (const std::string& l : history[p]) std::printf("  %s\n", l.c_str());
+          std::printf("  now %s\n", Line(g, p).c_str());
+        }
+      } else if (owner >= 0) {
+        t.otherDeaths++;
+      } else {
+        t.wallDeaths++;
+      }
+    }
+    if (g.ScreenState == Screen::ssRoundResult || g.ScreenState == Screen::ssMatchResult) {
+      played++;
+      t.rounds++;
+      if (g.Battle.RoundWinner < 0) t.draws++;
+      if (g.Battle.RoundFrames < kCloseAfterFrames) t.endedBeforeWalls++;
+      for (auto& h : history) h.clear();
+      if (g.ScreenState == Screen::ssMatchResult) break;
+    }
+    ASSERT_LT(g.Battle.RoundFrames, kRoundBound + 10);
+  }
+}
+
+class BattleOwnFire : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() /
+            ("vt_own_fire_" + std::to_string(getpid()) + "_" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(root_);
+    fs::create_directories(root_);
+    fs::copy(VERTUSHAN_DATA_DIR, data(), fs::copy_options::recursive);
+  }
+  void TearDown() override { fs::remove_all(root_); }
+  std::string data() const { return (root_ / "data").string(); }
+
+  fs::path root_;
+};
+
+// The first rounds of a few matches, two and four players: their own bombs used to catch
+// them here (a flame dying on the way out merged with the bomb's own into one long burn, and
+// an escape under way counted as if begun from the cell's middle each frame).
+TEST_F(BattleOwnFire, StrongPlayersDoNotDieByTheirOwnFlames) {
+  for (int players : {2, 4}) {
+    for (uint64_t seed : {1, 2, 3, 4}) {
+      SCOPED_TRACE(std::to_string(players) + " players, seed " + std::to_string(seed));
+      Tally t;
+      PlayRounds(data(), seed, players, 3, t, false);
+      EXPECT_EQ(t.rounds, 3);
+      EXPECT_EQ(t.ownDeaths, 0);
+    }
+  }
+}
+
+// The figures for a sweep: VT_BATTLE_SEEDS seeds from 1, each a match of up to five rounds.
+TEST_F(BattleOwnFire, Measure) {
+  const char* seeds = std::getenv("VT_BATTLE_SEEDS");
+  if (!seeds) GTEST_SKIP() << "set VT_BATTLE_SEEDS to measure";
+  const bool trace = std::getenv("VT_BATTLE_TRACE") != nullptr;
+  for (int players : {2, 4}) {
+    Tally t;
+    for (int s = 1; s <= std::atoi(seeds); ++s) PlayRounds(data(), s, players, 5, t, trace);
+    std::printf("%d players: rounds %d own %d other %d wall %d draws %d before-walls %d\n", players,
+                t.rounds, t.ownDeaths, t.otherDeaths, t.wallDeaths, t.draws, t.endedBeforeWalls);
+  }
+}
+
+}  // namespace
+}  // namespace vt::testing
