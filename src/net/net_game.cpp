@@ -174,8 +174,9 @@ void NetGame::Pump(Game& g, uint32_t waitMs) {
     }
   }
   // Lost inputs come again: while this machine waits, it repeats what the others lack, lest
-  // they wait for it in turn.
-  if (phase_ == Phase::Playing && MsSince(lastSend_) >= kRepeatMs) SendPending();
+  // they wait for it in turn. Else each frame it runs sends them.
+  if (phase_ == Phase::Playing && lockstep_.WaitingFor() >= 0 && MsSince(lastSend_) >= kRepeatMs)
+    SendPending();
   // Every wait has its limit.
   if (phase_ == Phase::Connecting && MsSince(phaseSince_) > kWaitLimitMs) {
     End(g, "Хозяин игры не отвечает: подключиться не удалось.");
@@ -447,7 +448,10 @@ void NetGame::Begin(Game& g, const Start& s) {
   }
   for (auto& [conn, c] : conns_) c.has.fill(kLeadFrames);
   lastSend_ = Clock::now();
-  delay_ = fixedDelay_ ? fixedDelay_ : kLeadFrames;
+  delay_ = kLeadFrames;
+  // The round trip is known from the lobby's messages: the delay follows it from the start.
+  AdjustDelay();
+  if (fixedDelay_) delay_ = fixedDelay_;
   lastScreen_ = g.ScreenState;
   clicked_ = false;
   phase_ = Phase::Playing;
