@@ -139,7 +139,7 @@ class NetPlayTest : public ::testing::Test {
     return s.str();
   }
   // A peer takes `slot` and plays on until the game is over, or vanishes after `vanishAfter`.
-  std::string PeerScript(int n, int slot, int vanishAfter = 0) const {
+  std::string PeerScript(int n, int slot, int vanishAfter = 0, int playOut = 5000) const {
     std::ostringstream s;
     s << "activate\nframes 20\nnet claim " << slot << "\nnet wait-start\nnet wander " << n + 1
       << "\n";
@@ -147,7 +147,7 @@ class NetPlayTest : public ::testing::Test {
       s << "net play-out " << vanishAfter << "\ndump "
         << (dir.path() / ("peer" + std::to_string(n) + ".json")).string() << "\nnet vanish\n";
     } else {
-      s << "net play-out 5000\ndump "
+      s << "net play-out " << playOut << "\ndump "
         << (dir.path() / ("peer" + std::to_string(n) + ".json")).string() << "\n";
     }
     return s.str();
@@ -207,8 +207,9 @@ class NetPlayTest : public ::testing::Test {
       args = {"--seed", std::to_string(20 + n), "--join",
               "127.0.0.1:" + std::to_string(relays.back()->Port())};
       args.insert(args.end(), delay.begin(), delay.end());
-      machines.push_back(std::make_unique<Machine>(dir.path(), "peer" + std::to_string(n), args,
-                                                   PeerScript(n, n + 1)));
+      machines.push_back(
+          std::make_unique<Machine>(dir.path(), "peer" + std::to_string(n), args,
+                                    PeerScript(n, n + 1, 0, kCampaignFrames + 3000)));
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
     for (size_t i = 0; i < machines.size(); ++i) {
@@ -303,6 +304,45 @@ TEST_F(NetPlayTest, ComputerPlayersPlayACampaignInStep) {
     EXPECT_GT(standing, 0) << "the third won too";
     std::cerr << "after three levels: frame " << levels.at("Net").at("Frame").num << "\n";
   }
+}
+
+// A battle of two strong computer players, one each machine's, to two won rounds: the same
+// hash at every round's end.
+TEST_F(NetPlayTest, ComputerPlayersPlayABattleInStep) {
+  const uint16_t port = FreshPort();
+  std::ostringstream host;
+  host << kHostToSetup << "net wait-peers 1\nnet wait-players 2\nframes 2\n";
+  for (int i = 0; i < 3; ++i) host << "mouse 325 40\nbutton left down\nbutton left up\nframes 2\n";
+  host << "mouse 390 300\nbutton right down\nbutton right up\nframes 2\n";  // two rounds to win
+  for (int p = 0; p < 2; ++p) {
+    host << "mouse " << 90 + 150 * p << " 134\n";
+    for (int click = 0; click < 3; ++click) host << "button left down\nbutton left up\nframes 2\n";
+  }
+  host << "dump " << (dir.path() / "setup.json").string() << "\n"
+       << "net wander 1\nmouse 325 468\nbutton left down\nframes 1\nbutton left up\n"
+       << "net play-out 20000\ndump " << (dir.path() / "host.json").string() << "\n";
+  machines.push_back(std::make_unique<Machine>(
+      dir.path(), "host",
+      std::vector<std::string>{"--seed", "11", "--host", std::to_string(port), "--input-delay",
+                               "30"},
+      host.str()));
+  relays.push_back(std::make_unique<UdpRelay>(port, 101));
+  machines.push_back(std::make_unique<Machine>(
+      dir.path(), "peer1",
+      std::vector<std::string>{"--seed", "21", "--join",
+                               "127.0.0.1:" + std::to_string(relays.back()->Port()),
+                               "--input-delay", "30"},
+      PeerScript(1, 2, 0, 20000)));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+  for (size_t i = 0; i < machines.size(); ++i) {
+    ASSERT_EQ(machines[i]->Wait(deadline), 0) << "machine " << i << ":\n" << machines[i]->Output();
+  }
+  const jcheck::Value setup = Dump("setup");
+  ASSERT_EQ(setup.at("GameMode").num, 3);
+  ASSERT_EQ(setup.at("Battle").at("RoundsToWin").num, 2);
+  ASSERT_EQ(setup.at("Computer").arr.at(1).num, 3);
+  ExpectSameGame({"host", "peer1"});
+  EXPECT_GE(LevelHashes(Dump("host")).size(), 2u) << "two rounds or more ended";
 }
 
 TEST_F(NetPlayTest, TheOthersPlayOnWhenAMachineStops) {

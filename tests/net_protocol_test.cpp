@@ -46,6 +46,13 @@ TEST(NetProtocol, EveryKindReadsBackAsWritten) {
   EXPECT_EQ(s->start.owner, start.start.owner);
   EXPECT_EQ(s->start.state, start.start.state);
 
+  Message lobby;
+  lobby.kind = Kind::Lobby;
+  lobby.lobby.mode = 3;  // the battle
+  auto l = RoundTrip(lobby);
+  ASSERT_TRUE(l);
+  EXPECT_EQ(l->lobby.mode, 3);
+
   Message inputs =
       InputsOf(2, 0b0110, 40, {{kFlagClick, 0x1F, 0}, {0, 1, 2}, {0, 1, 2}, {0, 1, 2}, {0, 0, 0}});
   inputs.inputs.ackMask = 0b1001;
@@ -103,6 +110,13 @@ TEST(NetProtocol, MalformedPacketsAreRefused) {
        }()},
       {"a machine beyond four", encoded(InputsOf(4, 1, 3, {{0, 0}}))},
       {"a slot beyond four", encoded(InputsOf(1, 0x10, 3, {{0}}))},
+      {"a mode beyond the battle",
+       [&] {
+         Message m;
+         m.kind = Kind::Lobby;
+         m.lobby.mode = 4;
+         return encoded(m);
+       }()},
       {"a version string too long",
        [&] {
          Message m;

@@ -664,7 +664,9 @@ void NetGame::AfterFrame(Game& g, replay::GameCalls& calls) {
   if (clickDown_) calls.ButtonReleased(MouseButton::Left);
   clickDown_ = false;
   g.DrivenSlots = 0;
-  if (g.ScreenState != lastScreen_ && g.ScreenState == Screen::ssLevelResult)
+  // A level's end, or a battle round's.
+  if (g.ScreenState != lastScreen_ &&
+      (g.ScreenState == Screen::ssLevelResult || g.ScreenState == Screen::ssRoundResult))
     levelHashes_.push_back(PlayStateHash(g));
   lastScreen_ = g.ScreenState;
   const uint32_t done = lockstep_.Frame();

@@ -200,7 +200,8 @@ std::optional<Message> Decode(const uint8_t* bytes, size_t size) {
       ok = r.U8(m.number) && r.U32(m.frame) && m.number >= 1 && m.number <= 3;
       break;
     case Kind::Lobby:
-      ok = r.U8(m.lobby.mode) && m.lobby.mode <= 2 && ReadOwners(r, m.lobby.owner);
+      // The modes: campaign, random, arcade, battle.
+      ok = r.U8(m.lobby.mode) && m.lobby.mode <= 3 && ReadOwners(r, m.lobby.owner);
       for (uint8_t& c : m.lobby.character) ok = ok && r.U8(c);
       ok = ok && r.U8(m.lobby.machines) && m.lobby.machines < (1 << kMachines);
       break;

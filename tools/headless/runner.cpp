@@ -451,7 +451,8 @@ net::LocalInput Runner::Wander(const Game& g) {
     }
   }
   in.actions = wanderActions_;
-  in.click = (g.ScreenState == Screen::ssStory || g.ScreenState == Screen::ssLevelResult) &&
+  in.click = (g.ScreenState == Screen::ssStory || g.ScreenState == Screen::ssLevelResult ||
+              g.ScreenState == Screen::ssRoundResult || g.ScreenState == Screen::ssMatchResult) &&
              wanderFrames_ % 20 == 0;
   return in;
 }
