@@ -117,6 +117,9 @@ frames 5
 
 class NetPlayTest : public ::testing::Test {
  protected:
+  // Enough for three campaign levels of strong computer players, story and results between.
+  static constexpr int kCampaignFrames = 12000;
+
   static uint16_t FreshPort() {
     static int n = 0;
     return static_cast<uint16_t>(20000 + (getpid() * 37 + 1013 * n++) % 30000);
@@ -136,7 +139,7 @@ class NetPlayTest : public ::testing::Test {
     return s.str();
   }
   // A peer takes `slot` and plays on until the game is over, or vanishes after `vanishAfter`.
-  std::string PeerScript(int n, int slot, int vanishAfter = 0) const {
+  std::string PeerScript(int n, int slot, int vanishAfter = 0, int playOut = 5000) const {
     std::ostringstream s;
     s << "activate\nframes 20\nnet claim " << slot << "\nnet wait-start\nnet wander " << n + 1
       << "\n";
@@ -144,16 +147,16 @@ class NetPlayTest : public ::testing::Test {
       s << "net play-out " << vanishAfter << "\ndump "
         << (dir.path() / ("peer" + std::to_string(n) + ".json")).string() << "\nnet vanish\n";
     } else {
-      s << "net play-out 5000\ndump "
+      s << "net play-out " << playOut << "\ndump "
         << (dir.path() / ("peer" + std::to_string(n) + ".json")).string() << "\n";
     }
     return s.str();
   }
 
   // Plays a game of a host and `peers` peers, each peer behind its own relay (by default
-  // 50..150 ms a round trip and 5 % lost; else oneWayMs each way, nothing lost).
+  // 50..150 ms a round trip and 5 % lost; else oneWayMs each way, lossPercent lost).
   void Play(int peers, const std::vector<std::string>& extraArgs, int escapeAt, int vanishing = 0,
-            int oneWayMs = -1) {
+            int oneWayMs = -1, int lossPercent = 0) {
     const uint16_t port = FreshPort();
     std::vector<std::string> hostArgs = {"--seed", "11", "--host", std::to_string(port)};
     hostArgs.insert(hostArgs.end(), extraArgs.begin(), extraArgs.end());
@@ -161,9 +164,9 @@ class NetPlayTest : public ::testing::Test {
         std::make_unique<Machine>(dir.path(), "host", hostArgs, HostScript(peers, escapeAt)));
     for (int n = 1; n <= peers; ++n) {
       const uint32_t seed = 100u + static_cast<uint32_t>(n);
-      relays.push_back(oneWayMs < 0
-                           ? std::make_unique<UdpRelay>(port, seed)
-                           : std::make_unique<UdpRelay>(port, seed, oneWayMs, oneWayMs, 0));
+      relays.push_back(
+          oneWayMs < 0 ? std::make_unique<UdpRelay>(port, seed)
+                       : std::make_unique<UdpRelay>(port, seed, oneWayMs, oneWayMs, lossPercent));
       std::vector<std::string> args = {"--seed", std::to_string(20 + n), "--join",
                                        "127.0.0.1:" + std::to_string(relays.back()->Port())};
       args.insert(args.end(), extraArgs.begin(), extraArgs.end());
@@ -176,6 +179,46 @@ class NetPlayTest : public ::testing::Test {
       EXPECT_EQ(machines[i]->Wait(deadline), 0) << "machine " << i << ":\n"
                                                 << machines[i]->Output();
     }
+  }
+
+  // A host and `peers` peers behind relays; every slot of a machine is a strong computer
+  // player (the host's is slot 1, peer n's slot n + 1).
+  void PlayCampaign(int peers) {
+    const uint16_t port = FreshPort();
+    const std::vector<std::string> delay = {"--input-delay", "30"};
+    std::ostringstream host;
+    host << kHostToSetup << "net wait-peers " << peers << "\nnet wait-players " << peers + 1
+         << "\nframes 2\n";
+    for (int p = 0; p <= peers; ++p) {
+      host << "mouse " << 90 + 150 * p << " 134\n";
+      for (int click = 0; click < 3; ++click)
+        host << "button left down\nbutton left up\nframes 2\n";
+    }
+    host << "dump " << (dir.path() / "setup.json").string() << "\n"
+         << "net wander 1\nmouse 325 468\nbutton left down\nframes 1\nbutton left up\n"
+         << "net play-levels 3 " << kCampaignFrames << "\ndump "
+         << (dir.path() / "levels.json").string() << "\nkey escape down\nnet play-out 3000\n"
+         << "key escape up\ndump " << (dir.path() / "host.json").string() << "\n";
+    std::vector<std::string> args = {"--seed", "11", "--host", std::to_string(port)};
+    args.insert(args.end(), delay.begin(), delay.end());
+    machines.push_back(std::make_unique<Machine>(dir.path(), "host", args, host.str()));
+    for (int n = 1; n <= peers; ++n) {
+      relays.push_back(std::make_unique<UdpRelay>(port, 100u + static_cast<uint32_t>(n)));
+      args = {"--seed", std::to_string(20 + n), "--join",
+              "127.0.0.1:" + std::to_string(relays.back()->Port())};
+      args.insert(args.end(), delay.begin(), delay.end());
+      machines.push_back(
+          std::make_unique<Machine>(dir.path(), "peer" + std::to_string(n), args,
+                                    PeerScript(n, n + 1, 0, kCampaignFrames + 3000)));
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    for (size_t i = 0; i < machines.size(); ++i) {
+      ASSERT_EQ(machines[i]->Wait(deadline), 0) << "machine " << i << ":\n"
+                                                << machines[i]->Output();
+    }
+    const jcheck::Value setup = Dump("setup");
+    for (int p = 0; p <= peers; ++p)
+      ASSERT_EQ(setup.at("Computer").arr.at(static_cast<size_t>(p)).num, 3) << "slot " << p + 1;
   }
 
   jcheck::Value Dump(const std::string& name) const {
@@ -238,6 +281,68 @@ TEST_F(NetPlayTest, FourMachinesPlayTheSameGame) {
   ExpectSameGame({"host", "peer1", "peer2", "peer3"});
   const jcheck::Value host = Dump("host");
   EXPECT_EQ(host.at("Net").at("Peers").num, 3);
+}
+
+// Strong computer players, one in each machine's slot, play the campaign from level 1 behind
+// the relays: each drives its slot alike on every machine, from the shared state alone. The
+// host ends the game with Escape once three levels have ended.
+TEST_F(NetPlayTest, ComputerPlayersPlayACampaignInStep) {
+  for (const int peers : {1, 3}) {
+    SCOPED_TRACE(std::to_string(peers + 1) + " machines");
+    machines.clear();
+    relays.clear();
+    PlayCampaign(peers);
+    std::vector<std::string> names = {"host"};
+    for (int n = 1; n <= peers; ++n) names.push_back("peer" + std::to_string(n));
+    ExpectSameGame(names);
+    const jcheck::Value levels = Dump("levels");
+    EXPECT_EQ(levels.at("Net").at("LevelHashes").arr.size(), 3u) << "three levels ended";
+    EXPECT_EQ(levels.at("LevelNumber").num, 3) << "the first two won";
+    int standing = 0;
+    for (const jcheck::Value& slot : levels.at("PlayerSlot").arr)
+      standing += slot.at("Health").num > 0 ? 1 : 0;
+    EXPECT_GT(standing, 0) << "the third won too";
+    std::cerr << "after three levels: frame " << levels.at("Net").at("Frame").num << "\n";
+  }
+}
+
+// A battle of two strong computer players, one each machine's, to two won rounds: the same
+// hash at every round's end.
+TEST_F(NetPlayTest, ComputerPlayersPlayABattleInStep) {
+  const uint16_t port = FreshPort();
+  std::ostringstream host;
+  host << kHostToSetup << "net wait-peers 1\nnet wait-players 2\nframes 2\n";
+  for (int i = 0; i < 3; ++i) host << "mouse 325 40\nbutton left down\nbutton left up\nframes 2\n";
+  host << "mouse 390 300\nbutton right down\nbutton right up\nframes 2\n";  // two rounds to win
+  for (int p = 0; p < 2; ++p) {
+    host << "mouse " << 90 + 150 * p << " 134\n";
+    for (int click = 0; click < 3; ++click) host << "button left down\nbutton left up\nframes 2\n";
+  }
+  host << "dump " << (dir.path() / "setup.json").string() << "\n"
+       << "net wander 1\nmouse 325 468\nbutton left down\nframes 1\nbutton left up\n"
+       << "net play-out 20000\ndump " << (dir.path() / "host.json").string() << "\n";
+  machines.push_back(std::make_unique<Machine>(
+      dir.path(), "host",
+      std::vector<std::string>{"--seed", "11", "--host", std::to_string(port), "--input-delay",
+                               "30"},
+      host.str()));
+  relays.push_back(std::make_unique<UdpRelay>(port, 101));
+  machines.push_back(std::make_unique<Machine>(
+      dir.path(), "peer1",
+      std::vector<std::string>{"--seed", "21", "--join",
+                               "127.0.0.1:" + std::to_string(relays.back()->Port()),
+                               "--input-delay", "30"},
+      PeerScript(1, 2, 0, 20000)));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+  for (size_t i = 0; i < machines.size(); ++i) {
+    ASSERT_EQ(machines[i]->Wait(deadline), 0) << "machine " << i << ":\n" << machines[i]->Output();
+  }
+  const jcheck::Value setup = Dump("setup");
+  ASSERT_EQ(setup.at("GameMode").num, 3);
+  ASSERT_EQ(setup.at("Battle").at("RoundsToWin").num, 2);
+  ASSERT_EQ(setup.at("Computer").arr.at(1).num, 3);
+  ExpectSameGame({"host", "peer1"});
+  EXPECT_GE(LevelHashes(Dump("host")).size(), 2u) << "two rounds or more ended";
 }
 
 TEST_F(NetPlayTest, TheOthersPlayOnWhenAMachineStops) {
@@ -398,25 +503,25 @@ TEST_F(NetPlayTest, AGameFoundOnTheNetworkIsJoinedByAClick) {
 }
 
 // The figures of the README: bytes a second and waits of a game run at the window's pace, at
-// 0, 50 and 150 ms a round trip. A measure, not a check: run it by name with
-// --gtest_also_run_disabled_tests.
+// 0, 50 and 150 ms a round trip, with nothing lost and with 5 % lost. A measure, not a check:
+// run it by name with --gtest_also_run_disabled_tests.
 TEST_F(NetPlayTest, DISABLED_Cost) {
-  for (int rtt : {0, 50, 150}) {
+  for (const auto [rtt, loss] : {std::pair{0, 0}, {50, 0}, {150, 0}, {0, 5}, {50, 5}, {150, 5}}) {
     machines.clear();
     relays.clear();
-    Play(1, {"--paced"}, 600, 0, rtt / 2);
+    Play(1, {"--paced"}, 600, 0, rtt / 2, loss);
     for (const char* name : {"host", "peer1"}) {
       const jcheck::Value& n = Dump(name).at("Net");
       const double seconds = n.at("Frame").num * 0.030;
-      std::cout << "rtt " << rtt << " ms, " << name << ": " << n.at("Frame").num << " frames, "
-                << n.at("BytesSentInPlay").num / seconds << " B/s sent, delay "
-                << n.at("InputDelay").num << ", waited " << n.at("FramesWaited").num << " frames, "
-                << n.at("WaitMs").num << " ms in all\n";
+      std::cout << "rtt " << rtt << " ms, loss " << loss << " %, " << name << ": "
+                << n.at("Frame").num << " frames, " << n.at("BytesSentInPlay").num / seconds
+                << " B/s sent, delay " << n.at("InputDelay").num << ", waited "
+                << n.at("FramesWaited").num << " frames, " << n.at("WaitMs").num << " ms in all\n";
     }
     // On the wire: every datagram with its 28 bytes of UDP and IP, the start's included.
     const UdpRelay& r = *relays[0];
     const double seconds = Dump("host").at("Net").at("Frame").num * 0.030;
-    std::cout << "rtt " << rtt << " ms, wire: peer to host "
+    std::cout << "rtt " << rtt << " ms, loss " << loss << " %, wire: peer to host "
               << static_cast<double>(r.UpBytes() + 28 * r.UpDatagrams()) / seconds
               << " B/s, host to peer "
               << static_cast<double>(r.DownBytes() + 28 * r.DownDatagrams()) / seconds << " B/s, "

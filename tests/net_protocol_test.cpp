@@ -46,11 +46,29 @@ TEST(NetProtocol, EveryKindReadsBackAsWritten) {
   EXPECT_EQ(s->start.owner, start.start.owner);
   EXPECT_EQ(s->start.state, start.start.state);
 
-  auto in = RoundTrip(InputsOf(2, 0b0110, 40, {{kFlagClick, 0x1F, 0}, {0, 1, 2}}));
+  Message lobby;
+  lobby.kind = Kind::Lobby;
+  lobby.lobby.mode = 3;  // the battle
+  auto l = RoundTrip(lobby);
+  ASSERT_TRUE(l);
+  EXPECT_EQ(l->lobby.mode, 3);
+
+  Message inputs =
+      InputsOf(2, 0b0110, 40, {{kFlagClick, 0x1F, 0}, {0, 1, 2}, {0, 1, 2}, {0, 1, 2}, {0, 0, 0}});
+  inputs.inputs.ackMask = 0b1001;
+  inputs.inputs.ack = {70000, 0, 0, 41};
+  const size_t frameBytes = 5 * 3;
+  EXPECT_LT(Encode(inputs).size(), 1 + 1 + 1 + 4 + 1 + 8 + 1 + frameBytes) << "runs are shorter";
+  auto in = RoundTrip(inputs);
   ASSERT_TRUE(in);
   EXPECT_EQ(in->inputs.first, 40u);
-  ASSERT_EQ(in->inputs.frames.size(), 2u);
-  EXPECT_EQ(in->inputs.frames[0], (std::vector<uint8_t>{kFlagClick, 0x1F, 0}));
+  EXPECT_EQ(in->inputs.frames, inputs.inputs.frames);
+  EXPECT_EQ(in->inputs.ackMask, 0b1001);
+  EXPECT_EQ(in->inputs.ack, inputs.inputs.ack);
+
+  auto ackOnly = RoundTrip(InputsOf(1, 1, 3, {}));
+  ASSERT_TRUE(ackOnly) << "an acknowledgement alone";
+  EXPECT_TRUE(ackOnly->inputs.frames.empty());
 }
 
 TEST(NetProtocol, MalformedPacketsAreRefused) {
@@ -76,9 +94,29 @@ TEST(NetProtocol, MalformedPacketsAreRefused) {
        }()},
       {"an action bit beyond the bomb", encoded(InputsOf(1, 1, 3, {{0, 0x20}}))},
       {"an unknown flag", encoded(InputsOf(1, 1, 3, {{4, 0}}))},
-      {"no frames", encoded(InputsOf(1, 1, 3, {}))},
+      {"a run of no frames", {static_cast<uint8_t>(Kind::Inputs), 1, 1, 3, 0, 0, 0, 0, 1, 0, 0, 0}},
+      {"two runs of the same frame",
+       {static_cast<uint8_t>(Kind::Inputs), 1, 1, 3, 0, 0, 0, 0, 2, 1, 0, 0, 1, 0, 0}},
+      {"more frames than a message carries",
+       [&] {
+         return encoded(
+             InputsOf(1, 1, 3, std::vector<std::vector<uint8_t>>(kMaxFramesPerInputs + 1, {0, 0})));
+       }()},
+      {"an acknowledgement of a fifth machine",
+       [&] {
+         auto b = encoded(InputsOf(1, 1, 3, {{0, 0}}));
+         b[7] = 0x10;
+         return b;
+       }()},
       {"a machine beyond four", encoded(InputsOf(4, 1, 3, {{0, 0}}))},
       {"a slot beyond four", encoded(InputsOf(1, 0x10, 3, {{0}}))},
+      {"a mode beyond the battle",
+       [&] {
+         Message m;
+         m.kind = Kind::Lobby;
+         m.lobby.mode = 4;
+         return encoded(m);
+       }()},
       {"a version string too long",
        [&] {
          Message m;
@@ -190,8 +228,23 @@ TEST_F(LockstepTest, InputsAMachineMayNotSendAreRefused) {
   EXPECT_NE(ls.Receive(InputsOf(3, 0, kLeadFrames, {{0}}).inputs), "") << "machine 3 plays not";
   EXPECT_NE(Send(1, kLeadFrames + 1, {{0, 0, 0}}), "") << "a frame skipped";
   EXPECT_NE(Send(1, kLeadFrames + kMaxAhead, {{0, 0, 0}}), "") << "far ahead";
-  EXPECT_EQ(Send(1, kLeadFrames, {{0, 0, 0}}), "");
-  EXPECT_NE(Send(1, kLeadFrames, {{0, 0, 0}}), "") << "the same frame again";
+}
+
+// Inputs come unreliably, each message repeating what was not acknowledged: frames had are
+// passed over, whatever order the messages come in.
+TEST_F(LockstepTest, RepeatedInputsArePassedOver) {
+  for (uint32_t f = 0; f < kLeadFrames; ++f) ls.Take();
+  ASSERT_EQ(Send(0, kLeadFrames, {{0, 1}, {0, 1}}), "");
+  ASSERT_EQ(Send(2, kLeadFrames, {{0, 8}, {0, 8}}), "");
+  ASSERT_EQ(Send(1, kLeadFrames, {{0, 2, 4}}), "");
+  ASSERT_EQ(Send(1, kLeadFrames, {{0, 2, 4}, {0, 4, 2}}), "") << "one old, one new";
+  ASSERT_EQ(Send(1, kLeadFrames, {{kFlagEscape, 0, 0}}), "") << "old news, overtaken";
+  EXPECT_EQ(ls.NextFrom(1), kLeadFrames + 2);
+  EXPECT_EQ(ls.Take().actions, (std::array<uint8_t, kSlots>{1, 2, 4, 8}));
+  const FrameInput second = ls.Take();
+  EXPECT_EQ(second.actions, (std::array<uint8_t, kSlots>{1, 4, 2, 8}));
+  EXPECT_FALSE(second.escape) << "the stale copy changed nothing";
+  EXPECT_EQ(ls.WaitingFor(), 0);
 }
 
 TEST_F(LockstepTest, AMachineThatLeavesIsWaitedForNoMore) {
@@ -209,6 +262,22 @@ TEST_F(LockstepTest, AMachineThatLeavesIsWaitedForNoMore) {
   EXPECT_EQ(ls.WaitingFor(), -1);
   EXPECT_EQ(ls.Take().goneSlots, 0) << "once only";
   EXPECT_EQ(Send(1, kLeadFrames + 1, {{0, 2, 4}}), "") << "late input is no fault";
+  EXPECT_EQ(ls.NextFrom(1), kLeadFrames + 1) << "and nothing after its leaving is taken";
+}
+
+// Its input before the frame it left at may come after the word that it left: it still counts.
+TEST_F(LockstepTest, InputOfAMachineGoneStillCountsUpToItsLeaving) {
+  for (uint32_t f = 0; f < kLeadFrames; ++f) ls.Take();
+  ls.Leave(1, kLeadFrames + 1);
+  ASSERT_EQ(Send(0, kLeadFrames, {{0, 1}, {0, 1}}), "");
+  ASSERT_EQ(Send(2, kLeadFrames, {{0, 8}, {0, 8}}), "");
+  EXPECT_EQ(ls.WaitingFor(), 1);
+  ASSERT_EQ(Send(1, kLeadFrames, {{0, 2, 4}, {0, 4, 4}, {0, 4, 4}}), "");
+  ASSERT_EQ(ls.WaitingFor(), -1);
+  EXPECT_EQ(ls.Take().actions, (std::array<uint8_t, kSlots>{1, 2, 4, 8}));
+  const FrameInput gone = ls.Take();
+  EXPECT_EQ(gone.goneSlots, 0b0110);
+  EXPECT_EQ(gone.actions[1], 0);
 }
 
 }  // namespace

@@ -113,6 +113,13 @@ void Link::Send(int peer, const std::vector<uint8_t>& bytes) {
   if (packet && enet_peer_send(p, 0, packet) != 0) enet_packet_destroy(packet);
 }
 
+void Link::SendUnreliable(int peer, const std::vector<uint8_t>& bytes) {
+  ENetPeer* p = PeerAt(peer);
+  if (!p || p->state != ENET_PEER_STATE_CONNECTED) return;
+  ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_UNSEQUENCED);
+  if (packet && enet_peer_send(p, 0, packet) != 0) enet_packet_destroy(packet);
+}
+
 void Link::Flush() {
   enet_host_flush(host_);
 }

@@ -1,5 +1,6 @@
 #pragma once
-// The connection to the other machines, over ENet (reliable, sequenced delivery over UDP).
+// The connection to the other machines, over ENet (reliable, sequenced delivery over UDP, and
+// unsequenced datagrams for what is repeated anyway).
 // The host listens and every peer connects to it alone; the host passes on what one peer
 // says to the others. Only bytes here: what they mean is the game session's.
 #include <cstdint>
@@ -33,6 +34,8 @@ class Link {
   // The next event, waiting at most waitMs for one. False when none came.
   bool Poll(Event& e, uint32_t waitMs);
   void Send(int peer, const std::vector<uint8_t>& bytes);
+  // Sent once, unsequenced: it may be lost, or overtaken, and nothing waits for it.
+  void SendUnreliable(int peer, const std::vector<uint8_t>& bytes);
   // Sends what is queued now rather than at the next Poll.
   void Flush();
   // Asks the peer to go, after what is queued for it; a Disconnected event follows.

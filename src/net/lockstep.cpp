@@ -1,5 +1,6 @@
 #include "net/lockstep.h"
 
+#include <algorithm>
 #include <bit>
 
 namespace vt::net {
@@ -32,12 +33,19 @@ std::string Lockstep::Receive(const Inputs& in) {
   const int m = in.machine;
   const size_t i = static_cast<size_t>(m);
   if (m < 0 || m >= kMachines || !Plays(m)) return "inputs of a machine that does not play";
-  if (gone_[i]) return {};  // sent before it was given up; nobody waits for it any more
   if (in.slots != SlotsOf(m)) return "inputs for slots that are not its own";
-  if (in.first != next_[i]) return "inputs out of order";
-  if (in.first + in.frames.size() > frame_ + kMaxAhead) return "inputs too far ahead";
-  for (const std::vector<uint8_t>& f : in.frames) queue_[i].push_back(f);
-  next_[i] += static_cast<uint32_t>(in.frames.size());
+  if (in.frames.empty()) return {};
+  // Inputs come unreliably and repeat what the receiver has not acknowledged: a run may start
+  // before the frames had (those are old news), never after them, since its sender repeats
+  // from what was acknowledged.
+  if (in.first > next_[i]) return "inputs out of order";
+  const uint64_t end = static_cast<uint64_t>(in.first) + in.frames.size();
+  if (end > static_cast<uint64_t>(frame_) + kMaxAhead) return "inputs too far ahead";
+  // A machine given up still has its input before the frame it left at counted.
+  const uint32_t last = gone_[i] ? goneAt_[i] : static_cast<uint32_t>(end);
+  for (uint32_t f = next_[i]; f < end && f < last; ++f)
+    queue_[i].push_back(in.frames[f - in.first]);
+  next_[i] = std::max(next_[i], std::min(static_cast<uint32_t>(end), last));
   return {};
 }
 
@@ -49,6 +57,7 @@ void Lockstep::Leave(int machine, uint32_t frame) {
   // Its input before that frame still counts; after it, none is kept.
   const uint32_t keep = goneAt_[i] - frame_;
   while (queue_[i].size() > keep) queue_[i].pop_back();
+  next_[i] = std::min(next_[i], goneAt_[i]);
 }
 
 int Lockstep::WaitingFor() const {

@@ -34,10 +34,11 @@ class Lockstep {
   bool Plays(int machine) const { return (machines_ >> machine) & 1; }
   uint8_t Machines() const { return machines_; }
 
-  // One machine's input, the next frames after those it sent before. "" when taken; else
-  // why the message is not one its machine may send (the caller drops that peer).
+  // One machine's input, from the first frame not had yet (or before it: what is had already
+  // is passed over). "" when taken; else why the message is not one its machine may send
+  // (the caller drops that peer).
   std::string Receive(const Inputs& in);
-  // The frame the machine's next input is for.
+  // The frame the machine's next input is for: every one before it is had.
   uint32_t NextFrom(int machine) const { return next_[static_cast<size_t>(machine)]; }
 
   // Machine m leaves: from `frame` on its input is not waited for and its slots are absent.

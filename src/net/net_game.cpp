@@ -11,6 +11,9 @@
 namespace vt::net {
 namespace {
 
+// How often a waiting machine repeats its inputs: a frame's time.
+constexpr int64_t kRepeatMs = 30;
+
 int64_t MsSince(std::chrono::steady_clock::time_point t) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t)
       .count();
@@ -170,6 +173,10 @@ void NetGame::Pump(Game& g, uint32_t waitMs) {
         break;
     }
   }
+  // Lost inputs come again: while this machine waits, it repeats what the others lack, lest
+  // they wait for it in turn. Else each frame it runs sends them.
+  if (phase_ == Phase::Playing && lockstep_.WaitingFor() >= 0 && MsSince(lastSend_) >= kRepeatMs)
+    SendPending();
   // Every wait has its limit.
   if (phase_ == Phase::Connecting && MsSince(phaseSince_) > kWaitLimitMs) {
     End(g, "Хозяин игры не отвечает: подключиться не удалось.");
@@ -231,14 +238,14 @@ void NetGame::OnReceived(Game& g, int conn, const std::vector<uint8_t>& bytes) {
   const std::optional<Message> m = Decode(bytes.data(), bytes.size());
   if (role_ == Role::Host) {
     if (!m) return Drop(g, conn, "a packet that is no message");
-    return HostReceived(g, conn, *m, bytes);
+    return HostReceived(g, conn, *m);
   }
   if (conn != hostConn_) return;
   if (!m) return End(g, "Хозяин прислал непонятное: сетевая игра остановлена.");
   PeerReceived(g, *m);
 }
 
-void NetGame::HostReceived(Game& g, int conn, const Message& m, const std::vector<uint8_t>& bytes) {
+void NetGame::HostReceived(Game& g, int conn, const Message& m) {
   const auto it = conns_.find(conn);
   if (it == conns_.end()) return;
   Connection& c = it->second;
@@ -295,8 +302,20 @@ void NetGame::HostReceived(Game& g, int conn, const Message& m, const std::vecto
     case Kind::Inputs: {
       if (phase_ != Phase::Playing) return Drop(g, conn, "inputs outside a game");
       if (m.inputs.machine != c.machine) return Drop(g, conn, "inputs in another's name");
+      if (!TakeAcks(m.inputs, c.has)) return Drop(g, conn, "acknowledges input never sent");
+      const uint32_t before = lockstep_.NextFrom(c.machine);
       if (!lockstep_.Receive(m.inputs).empty()) return Drop(g, conn, "bad inputs");
-      Broadcast(bytes, conn);
+      const uint32_t after = lockstep_.NextFrom(c.machine);
+      Keep(c.machine, m.inputs, before, after);
+      Trim();
+      // New input goes on to the others at once, not at this machine's next frame.
+      if (after > before) {
+        for (const auto& [other, o] : conns_) {
+          if (o.machine > 0 && other != conn)
+            SendPendingTo(other, o.machine, o.has, c.machine, false);
+        }
+        link_->Flush();
+      }
       return;
     }
     case Kind::Hash:
@@ -338,9 +357,12 @@ void NetGame::PeerReceived(Game& g, const Message& m) {
       if (phase_ != Phase::Lobby) return;
       return Begin(g, m.start);
     case Kind::Inputs:
+      // Unsequenced inputs may overtake the start; they come again.
       if (phase_ != Phase::Playing) return;
-      if (m.inputs.machine == machine_ || !lockstep_.Receive(m.inputs).empty())
+      if (m.inputs.machine == machine_ || !TakeAcks(m.inputs, hostHas_) ||
+          !lockstep_.Receive(m.inputs).empty())
         return End(g, "Хозяин прислал неверные ходы: сетевая игра остановлена.");
+      Trim();
       return;
     case Kind::Hash:
       if (phase_ != Phase::Playing) return;
@@ -418,7 +440,18 @@ void NetGame::Begin(Game& g, const Start& s) {
   // Every level start seeds the generator from the clock: the same readings everywhere.
   clock_.ClockFrom([this] { return clockSeed_ + 7919 * ++clockReads_; });
   nextSend_ = kLeadFrames;
-  delay_ = fixedDelay_ ? fixedDelay_ : kLeadFrames;
+  for (int k = 0; k < kMachines; ++k) {
+    const size_t i = static_cast<size_t>(k);
+    kept_[i].clear();
+    keptFirst_[i] = kLeadFrames;
+    hostHas_[i] = kLeadFrames;
+  }
+  for (auto& [conn, c] : conns_) c.has.fill(kLeadFrames);
+  lastSend_ = Clock::now();
+  delay_ = kLeadFrames;
+  // The round trip is known from the lobby's messages: the delay follows it from the start.
+  AdjustDelay();
+  if (fixedDelay_) delay_ = fixedDelay_;
   lastScreen_ = g.ScreenState;
   clicked_ = false;
   phase_ = Phase::Playing;
@@ -462,26 +495,113 @@ void NetGame::SendInputs(const Game& g) {
   // A longer delay repeats this input over the frames it opens; a shorter one waits until
   // the frames sent already have run.
   const uint32_t target = lockstep_.Frame() + delay_;
-  if (nextSend_ > target) return;
-  Message m;
-  m.kind = Kind::Inputs;
-  m.inputs.machine = static_cast<uint8_t>(machine_);
-  m.inputs.slots = own;
-  m.inputs.first = nextSend_;
-  while (nextSend_ <= target && m.inputs.frames.size() < kMaxFramesPerInputs) {
+  Inputs mine;
+  mine.machine = static_cast<uint8_t>(machine_);
+  mine.slots = own;
+  mine.first = nextSend_;
+  while (nextSend_ <= target && mine.frames.size() < kMaxFramesPerInputs) {
     // A click or Escape counts once, in the first of the frames.
-    m.inputs.frames.push_back(frame);
+    mine.frames.push_back(frame);
     frame[0] &= static_cast<uint8_t>(~kFlagClick);
     ++nextSend_;
   }
-  lockstep_.Receive(m.inputs);
-  const std::vector<uint8_t> bytes = Encode(m);
+  if (!mine.frames.empty()) {
+    lockstep_.Receive(mine);
+    Keep(machine_, mine, mine.first, nextSend_);
+  }
+  SendPending();
+}
+
+void NetGame::SendPending(bool reliable) {
+  if (!link_) return;
+  lastSend_ = Clock::now();
   if (role_ == Role::Host) {
-    Broadcast(bytes);
+    for (const auto& [conn, c] : conns_) {
+      if (c.machine > 0 && lockstep_.Plays(c.machine))
+        SendPendingTo(conn, c.machine, c.has, -1, reliable);
+    }
   } else if (hostConn_ >= 0) {
-    link_->Send(hostConn_, bytes);
+    SendPendingTo(hostConn_, 0, hostHas_, machine_, reliable);
   }
   link_->Flush();
+}
+
+void NetGame::SendPendingTo(int conn, int to, const std::array<uint32_t, kMachines>& has, int only,
+                            bool reliable) {
+  Message m;
+  m.kind = Kind::Inputs;
+  // What this machine has of the input `to` sends it: a peer sends its own only, the host
+  // everyone's.
+  m.inputs.ackMask = role_ == Role::Host
+                         ? static_cast<uint8_t>(1 << to)
+                         : static_cast<uint8_t>(lockstep_.Machines() & ~(1 << machine_));
+  for (int k = 0; k < kMachines; ++k) m.inputs.ack[static_cast<size_t>(k)] = lockstep_.NextFrom(k);
+  bool sent = false;
+  for (int k = 0; k < kMachines; ++k) {
+    const size_t i = static_cast<size_t>(k);
+    if (k == to || (only >= 0 && k != only) || kept_[i].empty()) continue;
+    uint32_t from = std::max(has[i], keptFirst_[i]);
+    // Unreliably the first 32 frames lacked are enough: more follow with the next frame.
+    do {
+      const uint32_t end = std::min(KeptEnd(k), from + static_cast<uint32_t>(kMaxFramesPerInputs));
+      if (from >= end) break;
+      m.inputs.machine = static_cast<uint8_t>(k);
+      m.inputs.slots = lockstep_.SlotsOf(k);
+      m.inputs.first = from;
+      m.inputs.frames.assign(kept_[i].begin() + (from - keptFirst_[i]),
+                             kept_[i].begin() + (end - keptFirst_[i]));
+      const std::vector<uint8_t> bytes = Encode(m);
+      reliable ? link_->Send(conn, bytes) : link_->SendUnreliable(conn, bytes);
+      sent = true;
+      from = end;
+    } while (reliable);
+  }
+  if (!sent && only < 0) {
+    // Nothing lacked: the acknowledgement alone, so the other side stops repeating.
+    m.inputs.machine = static_cast<uint8_t>(machine_);
+    m.inputs.slots = OwnSlots();
+    m.inputs.first = nextSend_;
+    m.inputs.frames.clear();
+    link_->SendUnreliable(conn, Encode(m));
+  }
+}
+
+bool NetGame::TakeAcks(const Inputs& in, std::array<uint32_t, kMachines>& has) const {
+  for (int k = 0; k < kMachines; ++k) {
+    const size_t i = static_cast<size_t>(k);
+    if (!((in.ackMask >> k) & 1) || !lockstep_.Plays(k)) continue;
+    const uint32_t sent = role_ == Role::Host ? lockstep_.NextFrom(k) : nextSend_;
+    if (role_ == Role::Peer && k != machine_) continue;  // the host has the others' from them
+    if (in.ack[i] > sent) return false;
+    has[i] = std::max(has[i], in.ack[i]);
+  }
+  return true;
+}
+
+void NetGame::Keep(int machine, const Inputs& in, uint32_t from, uint32_t to) {
+  const size_t i = static_cast<size_t>(machine);
+  if (role_ == Role::Peer && machine != machine_) return;
+  for (uint32_t f = std::max(from, KeptEnd(machine)); f < to; ++f)
+    kept_[i].push_back(in.frames[f - in.first]);
+}
+
+void NetGame::Trim() {
+  for (int k = 0; k < kMachines; ++k) {
+    const size_t i = static_cast<size_t>(k);
+    uint32_t lowest = KeptEnd(k);
+    if (role_ == Role::Host) {
+      for (const auto& [conn, c] : conns_) {
+        if (c.machine > 0 && c.machine != k && lockstep_.Plays(c.machine))
+          lowest = std::min(lowest, c.has[i]);
+      }
+    } else {
+      lowest = std::min(lowest, hostHas_[i]);
+    }
+    while (keptFirst_[i] < lowest && !kept_[i].empty()) {
+      kept_[i].pop_front();
+      ++keptFirst_[i];
+    }
+  }
 }
 
 void NetGame::BeforeTick(Game& g, replay::GameCalls& calls) {
@@ -544,7 +664,9 @@ void NetGame::AfterFrame(Game& g, replay::GameCalls& calls) {
   if (clickDown_) calls.ButtonReleased(MouseButton::Left);
   clickDown_ = false;
   g.DrivenSlots = 0;
-  if (g.ScreenState != lastScreen_ && g.ScreenState == Screen::ssLevelResult)
+  // A level's end, or a battle round's.
+  if (g.ScreenState != lastScreen_ &&
+      (g.ScreenState == Screen::ssLevelResult || g.ScreenState == Screen::ssRoundResult))
     levelHashes_.push_back(PlayStateHash(g));
   lastScreen_ = g.ScreenState;
   const uint32_t done = lockstep_.Frame();
@@ -564,7 +686,9 @@ void NetGame::AfterFrame(Game& g, replay::GameCalls& calls) {
   }
   if (done % 33 == 0) AdjustDelay();
   if (g.ScreenState == Screen::ssMainMenu) {
-    // The game is over on every machine at this very frame.
+    // The game is over on every machine at this very frame; the others may still lack input
+    // that this machine will no longer repeat, so it goes reliably, before the goodbye.
+    SendPending(true);
     phase_ = Phase::Ended;
     message_.clear();
     clock_.ClockFrom(nullptr);

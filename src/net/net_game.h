@@ -9,6 +9,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -111,13 +112,14 @@ class NetGame : public InputTakeover {
  private:
   using Clock = std::chrono::steady_clock;
   struct Connection {
-    int machine = -1;  // 1..3 once its hello was good
+    int machine = -1;                       // 1..3 once its hello was good
+    std::array<uint32_t, kMachines> has{};  // by machine: the first frame of input it lacks
   };
 
   void OnConnected(Game& g, int conn);
   void OnDisconnected(Game& g, int conn);
   void OnReceived(Game& g, int conn, const std::vector<uint8_t>& bytes);
-  void HostReceived(Game& g, int conn, const Message& m, const std::vector<uint8_t>& bytes);
+  void HostReceived(Game& g, int conn, const Message& m);
   void PeerReceived(Game& g, const Message& m);
   void StartHere(Game& g);
   void Begin(Game& g, const Start& s);
@@ -129,6 +131,20 @@ class NetGame : public InputTakeover {
   // The setup as the lobby shares it: mode, slots present, heroes.
   static uint64_t LobbySignature(const Game& g);
   void SendInputs(const Game& g);
+  // Every frame of input the others have not acknowledged, to each of them; reliably when
+  // nothing is to follow (the game is over here, and the others may still need its end).
+  void SendPending(bool reliable = false);
+  void SendPendingTo(int conn, int to, const std::array<uint32_t, kMachines>& has, int only,
+                     bool reliable);
+  // Takes what the sender says it has; false when that is more than was ever sent.
+  bool TakeAcks(const Inputs& in, std::array<uint32_t, kMachines>& has) const;
+  // Keeps the input that a machine may still need.
+  void Keep(int machine, const Inputs& in, uint32_t from, uint32_t to);
+  void Trim();
+  uint32_t KeptEnd(int machine) const {
+    const size_t k = static_cast<size_t>(machine);
+    return keptFirst_[k] + static_cast<uint32_t>(kept_[k].size());
+  }
   void NoteHash(Game& g, int machine, uint32_t frame, uint64_t hash);
   void AdjustDelay();
   int ConnOf(int machine) const;
@@ -161,6 +177,12 @@ class NetGame : public InputTakeover {
   bool clicked_ = false;
   bool clickDown_ = false;
   uint32_t nextSend_ = kLeadFrames;
+  // The inputs kept for sending again, by machine: this machine's own, and on the host every
+  // machine's, from the first frame some receiver lacks.
+  std::array<std::deque<std::vector<uint8_t>>, kMachines> kept_;
+  std::array<uint32_t, kMachines> keptFirst_{};
+  std::array<uint32_t, kMachines> hostHas_{};  // peer: what the host has of each machine's input
+  Clock::time_point lastSend_{};
   LocalInput lastInput_;
   uint32_t delay_ = kLeadFrames;
   uint32_t fixedDelay_ = 0;

@@ -72,6 +72,48 @@ bool ReadOwners(Reader& r, std::array<uint8_t, kSlots>& owner) {
   return OwnersValid(owner);
 }
 
+// Frames as runs of equal ones: inputs change seldom, and every message repeats those the
+// receiver still lacks.
+void WriteRuns(Writer& w, const std::vector<std::vector<uint8_t>>& frames) {
+  std::vector<std::pair<uint8_t, size_t>> runs;  // length, first frame
+  for (size_t f = 0; f < frames.size(); ++f) {
+    if (!runs.empty() && frames[f] == frames[runs.back().second] && runs.back().first < 255) {
+      ++runs.back().first;
+    } else {
+      runs.emplace_back(1, f);
+    }
+  }
+  w.U8(static_cast<uint8_t>(runs.size()));
+  for (const auto& [length, f] : runs) {
+    w.U8(length);
+    for (uint8_t b : frames[f]) w.U8(b);
+  }
+}
+
+// Reads what WriteRuns wrote, and only that: runs of one frame or more, no two alike in a
+// row (so the bytes read back as written), at most kMaxFramesPerInputs frames.
+bool ReadRuns(Reader& r, int width, std::vector<std::vector<uint8_t>>& frames) {
+  uint8_t runs = 0;
+  if (!r.U8(runs)) return false;
+  std::vector<uint8_t> last;
+  for (int n = 0; n < runs; ++n) {
+    uint8_t length = 0;
+    if (!r.U8(length) || length == 0 || frames.size() + length > kMaxFramesPerInputs) return false;
+    std::vector<uint8_t> frame(static_cast<size_t>(width));
+    for (uint8_t& b : frame) {
+      if (!r.U8(b)) return false;
+    }
+    if ((frame[0] & ~kFlagBits) != 0) return false;
+    for (size_t i = 1; i < frame.size(); ++i) {
+      if ((frame[i] & ~kActionBits) != 0) return false;
+    }
+    if (n > 0 && frame == last) return false;
+    frames.insert(frames.end(), length, frame);
+    last = std::move(frame);
+  }
+  return true;
+}
+
 }  // namespace
 
 std::vector<uint8_t> Encode(const Message& m) {
@@ -111,10 +153,11 @@ std::vector<uint8_t> Encode(const Message& m) {
       w.U8(m.inputs.machine);
       w.U8(m.inputs.slots);
       w.U32(m.inputs.first);
-      w.U8(static_cast<uint8_t>(m.inputs.frames.size()));
-      for (const std::vector<uint8_t>& f : m.inputs.frames) {
-        for (uint8_t b : f) w.U8(b);
+      w.U8(m.inputs.ackMask);
+      for (int k = 0; k < kMachines; ++k) {
+        if ((m.inputs.ackMask >> k) & 1) w.U32(m.inputs.ack[static_cast<size_t>(k)]);
       }
+      WriteRuns(w, m.inputs.frames);
       break;
     case Kind::Hash:
       w.U8(m.hash.machine);
@@ -157,7 +200,8 @@ std::optional<Message> Decode(const uint8_t* bytes, size_t size) {
       ok = r.U8(m.number) && r.U32(m.frame) && m.number >= 1 && m.number <= 3;
       break;
     case Kind::Lobby:
-      ok = r.U8(m.lobby.mode) && m.lobby.mode <= 2 && ReadOwners(r, m.lobby.owner);
+      // The modes: campaign, random, arcade, battle.
+      ok = r.U8(m.lobby.mode) && m.lobby.mode <= 3 && ReadOwners(r, m.lobby.owner);
       for (uint8_t& c : m.lobby.character) ok = ok && r.U8(c);
       ok = ok && r.U8(m.lobby.machines) && m.lobby.machines < (1 << kMachines);
       break;
@@ -167,18 +211,13 @@ std::optional<Message> Decode(const uint8_t* bytes, size_t size) {
            r.Bytes(m.start.state, kMaxStateBytes);
       break;
     case Kind::Inputs: {
-      uint8_t count = 0;
       ok = r.U8(m.inputs.machine) && m.inputs.machine < kMachines && r.U8(m.inputs.slots) &&
-           m.inputs.slots < (1 << kSlots) && r.U32(m.inputs.first) && r.U8(count) && count >= 1 &&
-           count <= kMaxFramesPerInputs;
-      const int width = 1 + std::popcount(m.inputs.slots);
-      for (int f = 0; ok && f < count; ++f) {
-        std::vector<uint8_t> frame(static_cast<size_t>(width));
-        for (size_t i = 0; ok && i < frame.size(); ++i) ok = r.U8(frame[i]);
-        ok = ok && (frame[0] & ~kFlagBits) == 0;
-        for (size_t i = 1; ok && i < frame.size(); ++i) ok = (frame[i] & ~kActionBits) == 0;
-        m.inputs.frames.push_back(std::move(frame));
+           m.inputs.slots < (1 << kSlots) && r.U32(m.inputs.first) && r.U8(m.inputs.ackMask) &&
+           m.inputs.ackMask < (1 << kMachines);
+      for (int k = 0; ok && k < kMachines; ++k) {
+        if ((m.inputs.ackMask >> k) & 1) ok = r.U32(m.inputs.ack[static_cast<size_t>(k)]);
       }
+      ok = ok && ReadRuns(r, 1 + std::popcount(m.inputs.slots), m.inputs.frames);
       break;
     }
     case Kind::Hash:

@@ -16,7 +16,7 @@ inline constexpr int kMaxPeers = 3;  // besides the host
 inline constexpr int kMachines = 4;  // the host is machine 0
 inline constexpr int kSlots = 4;     // player slots, one bit each in a mask
 inline constexpr uint8_t kNoOwner = 0xFF;
-inline constexpr uint32_t kProtocolVersion = 1;
+inline constexpr uint32_t kProtocolVersion = 2;
 inline constexpr size_t kMaxVersionBytes = 64;
 inline constexpr size_t kMaxStateBytes = 1 << 20;  // a start's play state
 inline constexpr size_t kMaxFramesPerInputs = 32;  // frames one inputs message may carry
@@ -31,7 +31,8 @@ enum class Kind : uint8_t {
   Claim = 4,    // peer -> host: the slots I want for my players, and their heroes (lobby's)
   Lobby = 5,    // host -> peers: the setup as it stands
   Start = 6,    // host -> peers: the game begins from this state
-  Inputs = 7,   // any: one machine's input for a run of frames (the host passes them on)
+  Inputs = 7,   // any, unreliably: one machine's input for a run of frames (the host passes
+                // them on), and what the sender has of the others' input
   Hash = 8,     // any: the state hash after a frame
   Gone = 9,     // host -> peers: a machine left; its slots are absent from a frame on
   Stop = 10,    // host -> peers: the game ends for everyone, and why
@@ -61,12 +62,18 @@ struct Start {
 };
 
 // One machine's input for frames first .. first + frames.size() - 1. Each frame holds the
-// flags byte, then one action byte for each slot of `slots` in ascending order.
+// flags byte, then one action byte for each slot of `slots` in ascending order. Inputs travel
+// unreliably: each message repeats every frame the receiver has not yet acknowledged, and
+// acknowledges in turn, for each machine of ackMask, the frame of its input the sender needs
+// next (it has every one before). No frames at all is an acknowledgement alone. On the wire
+// equal frames in a row are one run: a length, then the frame.
 struct Inputs {
   uint8_t machine = 0;
   uint8_t slots = 0;
   uint32_t first = 0;
   std::vector<std::vector<uint8_t>> frames;
+  uint8_t ackMask = 0;
+  std::array<uint32_t, kMachines> ack{};
 };
 
 struct Hash {

@@ -209,7 +209,7 @@ std::string ParseScript(const std::string& text, std::vector<Command>& out) {
     const std::string cmd = Lower(w[0]);
     if (cmd == "net") {
       // net wait-peers N | net wait-players N | net wait-start | net claim SLOT... |
-      // net wander SEED | net play-out N | net leave | net vanish
+      // net wander SEED | net play-out N | net play-levels L N | net leave | net vanish
       if (w.size() < 2) return fail("'net' needs a word");
       c.op = Command::Op::Net;
       c.file = Lower(w[1]);
@@ -218,6 +218,10 @@ std::string ParseScript(const std::string& text, std::vector<Command>& out) {
       if (counted) {
         if (w.size() != 3 || !ParseInt(w[2], 0, INT32_MAX, c.a))
           return fail("'net " + c.file + "' needs one number");
+      } else if (c.file == "play-levels") {
+        if (w.size() != 4 || !ParseInt(w[2], 1, INT32_MAX, c.a) ||
+            !ParseInt(w[3], 0, INT32_MAX, c.b))
+          return fail("'net play-levels' needs two numbers");
       } else if (c.file == "claim") {
         for (size_t i = 2; i < w.size(); ++i) {
           int64_t slot = 0;
@@ -447,7 +451,8 @@ net::LocalInput Runner::Wander(const Game& g) {
     }
   }
   in.actions = wanderActions_;
-  in.click = (g.ScreenState == Screen::ssStory || g.ScreenState == Screen::ssLevelResult) &&
+  in.click = (g.ScreenState == Screen::ssStory || g.ScreenState == Screen::ssLevelResult ||
+              g.ScreenState == Screen::ssRoundResult || g.ScreenState == Screen::ssMatchResult) &&
              wanderFrames_ % 20 == 0;
   return in;
 }
@@ -492,6 +497,14 @@ std::string Runner::ExecuteNet(const Command& c) {
   } else if (c.file == "play-out") {
     // Frames until the network game is over (back at the menu, or stopped), at most N.
     for (int64_t i = 0; i < c.a && n.GetPhase() == net::Phase::Playing; ++i) {
+      clock_ += FramePacer::kFrameIntervalMs;
+      if (session_->WhatIsDue(clock_) == FrameSession::Due::Frame) RunFrame();
+    }
+  } else if (c.file == "play-levels") {
+    // Frames until L levels have ended in the network game (or it is over), at most N.
+    for (int64_t i = 0; i < c.b && n.GetPhase() == net::Phase::Playing &&
+                        n.LevelHashes().size() < static_cast<size_t>(c.a);
+         ++i) {
       clock_ += FramePacer::kFrameIntervalMs;
       if (session_->WhatIsDue(clock_) == FrameSession::Due::Frame) RunFrame();
     }
