@@ -437,6 +437,9 @@ TEST_F(NetPlayTest, APeerBreakingTheRulesIsCutOff) {
 // address typed and «Войти в игру» on another; both are then in the shared setup.
 TEST_F(NetPlayTest, TheNetworkScreenHostsAndJoins) {
   const uint16_t port = FreshPort();
+  // The question goes to a port of this test's own, not the game's fixed one, which a game of
+  // another test running at the same time may hold.
+  const std::string discovery = std::to_string(FreshPort());
   const std::string d = dir.path().string() + "/";
   const std::string openNetwork = "mouse 550 470\nbutton left down\nbutton left up\nframes 5\n";
   Machine host(dir.path(), "host", {"--port", std::to_string(port)},
@@ -476,9 +479,12 @@ TEST_F(NetPlayTest, TheNetworkScreenHostsAndJoins) {
 // network), and a click on the answer joins it.
 TEST_F(NetPlayTest, AGameFoundOnTheNetworkIsJoinedByAClick) {
   const uint16_t port = FreshPort();
+  // The question goes to a port of this test's own, not the game's fixed one, which a game of
+  // another test running at the same time may hold.
+  const std::string discovery = std::to_string(FreshPort());
   const std::string d = dir.path().string() + "/";
   const std::string openNetwork = "mouse 550 470\nbutton left down\nbutton left up\nframes 5\n";
-  Machine host(dir.path(), "host", {"--port", std::to_string(port)},
+  Machine host(dir.path(), "host", {"--port", std::to_string(port), "--discovery-port", discovery},
                std::string(kHostToSetup) + openNetwork +
                    "mouse 320 130\nbutton left down\nbutton left up\nframes 5\n"
                    "net wait-players 2\nframes 2\n");
@@ -491,7 +497,8 @@ TEST_F(NetPlayTest, AGameFoundOnTheNetworkIsJoinedByAClick) {
                 "net claim 2\nframes 5\ndump " + d + "peer1.json\n";
   // The host must be listening before the question goes out.
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  Machine peer(dir.path(), "peer1", {"--discover-at", "127.0.0.1"}, peerScript, true);
+  Machine peer(dir.path(), "peer1", {"--discover-at", "127.0.0.1", "--discovery-port", discovery},
+               peerScript, true);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   ASSERT_EQ(peer.Wait(deadline), 0) << peer.Output();
   ASSERT_EQ(host.Wait(deadline), 0) << host.Output();
@@ -506,7 +513,7 @@ TEST_F(NetPlayTest, AGameFoundOnTheNetworkIsJoinedByAClick) {
 // 0, 50 and 150 ms a round trip, with nothing lost and with 5 % lost. A measure, not a check:
 // run it by name with --gtest_also_run_disabled_tests.
 TEST_F(NetPlayTest, DISABLED_Cost) {
-  for (const auto [rtt, loss] : {std::pair{0, 0}, {50, 0}, {150, 0}, {0, 5}, {50, 5}, {150, 5}}) {
+  for (const auto& [rtt, loss] : {std::pair{0, 0}, {50, 0}, {150, 0}, {0, 5}, {50, 5}, {150, 5}}) {
     machines.clear();
     relays.clear();
     Play(1, {"--paced"}, 600, 0, rtt / 2, loss);

@@ -34,9 +34,20 @@ bool Discovery::Open(uint16_t port, bool broadcast) {
   return true;
 }
 
+namespace {
+uint16_t discoveryPort = kDiscoveryPort;
+}  // namespace
+
+void SetDiscoveryPort(uint16_t port) {
+  discoveryPort = port;
+}
+uint16_t DiscoveryPort() {
+  return discoveryPort;
+}
+
 bool Discovery::Answer(uint16_t gamePort) {
   gamePort_ = gamePort;
-  answering_ = Open(kDiscoveryPort, false);
+  answering_ = Open(DiscoveryPort(), false);
   return answering_;
 }
 
@@ -48,7 +59,7 @@ bool Discovery::Ask(const std::string& target) {
   } else if (enet_address_set_host_ip(&to, target.c_str()) != 0) {
     return false;
   }
-  to.port = kDiscoveryPort;
+  to.port = DiscoveryPort();
   ENetBuffer b;
   b.data = const_cast<char*>(kQuestion);
   b.dataLength = kTag;

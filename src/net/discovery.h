@@ -10,6 +10,12 @@ namespace vt::net {
 
 inline constexpr uint16_t kDiscoveryPort = 27961;
 
+// The port questions go to and hosts answer on: kDiscoveryPort unless the program sets
+// another. The tests give each of their games its own, so that games of two tests running at
+// once never answer each other's questions or take each other's port.
+void SetDiscoveryPort(uint16_t port);
+uint16_t DiscoveryPort();
+
 class Discovery {
  public:
   Discovery() = default;

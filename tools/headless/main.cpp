@@ -14,6 +14,7 @@
 #include "engine/files.h"
 #include "engine/keyboard.h"
 #include "headless/runner.h"
+#include "net/discovery.h"
 #include "net/protocol.h"
 #include "replay/format.h"
 
@@ -25,11 +26,23 @@ int Usage() {
          "       vertushan-headless --data DIR --replay FILE [--verify] [--no-draw] [SCRIPT]\n"
          "       vertushan-headless --data DIR (--host [PORT] | --join ADDRESS[:PORT])\n"
          "                          [--input-delay N] [--paced] [--port N] [--discover-at ADDRESS] "
+         "[--discovery-port N] "
          "[--seed N] [--no-draw] "
          "[--record "
          "FILE] "
          "SCRIPT\n";
   return 2;
+}
+
+// A port of the command line, 1 to 65535; says why not on stderr.
+std::optional<uint16_t> ParsePort(const std::string& v) {
+  unsigned n = 0;
+  auto res = std::from_chars(v.data(), v.data() + v.size(), n);
+  if (res.ec != std::errc() || res.ptr != v.data() + v.size() || n < 1 || n > 65535) {
+    std::cerr << "bad port '" << v << "' (1 .. 65535)\n";
+    return std::nullopt;
+  }
+  return static_cast<uint16_t>(n);
 }
 
 bool ReadText(const std::string& path, std::string& out) {
@@ -84,26 +97,20 @@ int main(int argc, char** argv) {
       hostPort = vt::net::kDefaultPort;
       // The port is optional: a number next is it.
       if (i + 1 < argc && argv[i + 1][0] >= '0' && argv[i + 1][0] <= '9') {
-        const std::string v = argv[++i];
-        unsigned n = 0;
-        auto res = std::from_chars(v.data(), v.data() + v.size(), n);
-        if (res.ec != std::errc() || res.ptr != v.data() + v.size() || n < 1 || n > 65535) {
-          std::cerr << "bad port '" << v << "' (1 .. 65535)\n";
-          return 2;
-        }
-        hostPort = static_cast<uint16_t>(n);
+        const auto port = ParsePort(argv[++i]);
+        if (!port) return 2;
+        hostPort = *port;
       }
     } else if (arg == "--port" && i + 1 < argc) {
-      const std::string v = argv[++i];
-      unsigned n = 0;
-      auto res = std::from_chars(v.data(), v.data() + v.size(), n);
-      if (res.ec != std::errc() || res.ptr != v.data() + v.size() || n < 1 || n > 65535) {
-        std::cerr << "bad port '" << v << "' (1 .. 65535)\n";
-        return 2;
-      }
-      screenPort = static_cast<uint16_t>(n);
+      const auto port = ParsePort(argv[++i]);
+      if (!port) return 2;
+      screenPort = *port;
     } else if (arg == "--discover-at" && i + 1 < argc) {
       discoverAt = argv[++i];
+    } else if (arg == "--discovery-port" && i + 1 < argc) {
+      const auto port = ParsePort(argv[++i]);
+      if (!port) return 2;
+      vt::net::SetDiscoveryPort(*port);
     } else if (arg == "--paced") {
       paced = true;
     } else if (arg == "--join" && i + 1 < argc) {
