@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "headless/runner.h"
+#include "pads/controls.h"
 
 namespace vt::fuzz {
 
@@ -174,23 +175,6 @@ std::string Start(int mode, int storyFrames) {
 std::string Play(int frames, unsigned seed, bool anyKey) {
   static const int kPlayerKeys[] = {38, 40, 37, 39, 17, 87,  83,  65,  68,  16,
                                     73, 75, 74, 76, 18, 104, 101, 100, 102, 96};
-  static const char* const kPadButtons[] = {"a",
-                                            "b",
-                                            "x",
-                                            "y",
-                                            "back",
-                                            "guide",
-                                            "start",
-                                            "leftstick",
-                                            "rightstick",
-                                            "leftshoulder",
-                                            "rightshoulder",
-                                            "dpup",
-                                            "dpdown",
-                                            "dpleft",
-                                            "dpright"};
-  static const char* const kPadAxes[] = {"leftx",  "lefty",       "rightx",
-                                         "righty", "lefttrigger", "righttrigger"};
   std::mt19937 random(seed);
   std::ostringstream s;
   bool held[256] = {};
@@ -201,11 +185,15 @@ std::string Play(int frames, unsigned seed, bool anyKey) {
       // The two pads: a button, or a stick or trigger anywhere in its range.
       const int pad = 1 + static_cast<int>(random() % 2);
       if (random() % 3 == 0) {
-        s << "pad " << pad << " axis " << kPadAxes[random() % 6] << " "
+        constexpr auto kAxes = static_cast<unsigned>(vt::pad::Axis::kCount);
+        s << "pad " << pad << " axis "
+          << vt::pad::AxisName(static_cast<vt::pad::Axis>(random() % kAxes)) << " "
           << static_cast<int>(random() % 65536) - 32768 << "\n";
       } else {
+        constexpr auto kButtons = static_cast<unsigned>(vt::pad::Button::kCount);
         const std::string button =
-            "pad " + std::to_string(pad) + " button " + kPadButtons[random() % 15];
+            "pad " + std::to_string(pad) + " button " +
+            std::string(vt::pad::ButtonName(static_cast<vt::pad::Button>(random() % kButtons)));
         bool& down = padHeld[button];
         s << button << (down ? " up\n" : " down\n");
         down = !down;

@@ -2,7 +2,6 @@
 // within a bound of frames, and its recording plays back to the same hashes at every round's
 // end and at the end.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <random>
@@ -14,6 +13,7 @@
 #include "headless/runner.h"
 #include "replay/format.h"
 #include "state/play_state.h"
+#include "test_support/data_copy.h"
 
 namespace vt::testing {
 namespace {
@@ -72,18 +72,9 @@ std::string RandomKeys(unsigned seed, int frames) {
 
 class BattleOnData : public ::testing::Test {
  protected:
-  void SetUp() override {
-    root_ = fs::temp_directory_path() /
-            ("vt_battle_" + std::to_string(getpid()) + "_" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root_);
-    fs::create_directories(root_);
-    fs::copy(VERTUSHAN_DATA_DIR, data(), fs::copy_options::recursive);
-  }
-  void TearDown() override { fs::remove_all(root_); }
-  fs::path data() const { return root_ / "data"; }
+  fs::path data() const { return copy_.data(); }
 
-  fs::path root_;
+  DataCopy copy_;
 };
 
 TEST_F(BattleOnData, AMatchOfPeopleEndsWithOneWinnerAndPlaysBackToTheSameHashes) {

@@ -3,7 +3,6 @@
 // counts every death by whose flame or wall it came, and with VT_BATTLE_TRACE set prints the
 // frames before each own-flame death.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +17,7 @@
 #include "headless/runner.h"
 #include "state/arena_grid.h"
 #include "state/dimensions.h"
+#include "test_support/data_copy.h"
 
 namespace vt::testing {
 namespace {
@@ -146,18 +146,9 @@ void PlayRounds(const std::string& data, uint64_t seed, int players, int rounds,
 
 class BattleOwnFire : public ::testing::Test {
  protected:
-  void SetUp() override {
-    root_ = fs::temp_directory_path() /
-            ("vt_own_fire_" + std::to_string(getpid()) + "_" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root_);
-    fs::create_directories(root_);
-    fs::copy(VERTUSHAN_DATA_DIR, data(), fs::copy_options::recursive);
-  }
-  void TearDown() override { fs::remove_all(root_); }
-  std::string data() const { return (root_ / "data").string(); }
+  std::string data() const { return copy_.data().string(); }
 
-  fs::path root_;
+  DataCopy copy_;
 };
 
 // The first rounds of a few matches, two and four players: their own bombs used to catch

@@ -1,7 +1,6 @@
 // Computer players: the setup screen's choice, their play on real levels (they win, they never
 // burn themselves or a person), and games with them recorded and played back in step.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -12,6 +11,7 @@
 #include "replay/format.h"
 #include "screens/screens.h"
 #include "state/play_state.h"
+#include "test_support/data_copy.h"
 
 namespace vt::testing {
 namespace {
@@ -141,11 +141,7 @@ TEST(ComputerPlay, ComputerPlayersNeverBurnAPerson) {
 // A person and a computer player in the campaign, a strong and a weak one in the random
 // mode: recorded from the setup screen on and played back to the same hashes.
 TEST(ComputerReplay, MixedGamesPlayBackInStep) {
-  const fs::path dir =
-      fs::temp_directory_path() / ("vt_computer_replay_" + std::to_string(getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  fs::copy(VERTUSHAN_DATA_DIR, dir / "data", fs::copy_options::recursive);
+  const DataCopy copy;
   struct Game {
     const char* name;
     const char* choices;  // clicks after the slots are switched on
@@ -180,7 +176,7 @@ TEST(ComputerReplay, MixedGamesPlayBackInStep) {
     std::vector<uint8_t> file;
     uint64_t recorded = 0;
     {
-      headless::Runner r(77, (dir / "data").string());
+      headless::Runner r(77, copy.data().string());
       r.Record();
       ASSERT_EQ(r.RunScript(script), "") << game.name;
       EXPECT_NE(r.game().Computers.Computer[1], 0) << game.name;
@@ -191,13 +187,12 @@ TEST(ComputerReplay, MixedGamesPlayBackInStep) {
     replay::Replay replay;
     ASSERT_EQ(replay::ReadReplay(file, KeyboardState::kCodeCount, replay).error,
               replay::ReadError::None);
-    headless::Runner player(std::nullopt, (dir / "data").string());
+    headless::Runner player(std::nullopt, copy.data().string());
     std::string log;
     EXPECT_EQ(player.PlayReplay(replay, true, log), "") << game.name << "\n" << log;
     EXPECT_FALSE(player.OutOfStep()) << game.name;
     EXPECT_EQ(PlayStateHash(player.game()), recorded) << game.name;
   }
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "engine/key_codes.h"
 #include "engine/pad_codes.h"
+#include "pads/controls.h"
 #include "pads/pad_router.h"
 #include "pads/pad_set.h"
 
@@ -24,6 +25,24 @@ TEST(PadCodes, EightPadsAboveTheKeysWithTheirInputsInside) {
   EXPECT_FALSE(IsPadCode(512));
   EXPECT_EQ(PadOf(Code(5, Up)), 5);
   EXPECT_EQ(InputOf(Code(5, Up)), Up);
+}
+
+// Every control's name reads back as that control; other names are refused.
+TEST(PadControls, NamesReadBackAsTheirControls) {
+  for (int i = 0; i < static_cast<int>(Button::kCount); ++i) {
+    Button b{};
+    ASSERT_TRUE(ButtonFromName(ButtonName(static_cast<Button>(i)), b)) << i;
+    EXPECT_EQ(b, static_cast<Button>(i));
+  }
+  for (int i = 0; i < static_cast<int>(Axis::kCount); ++i) {
+    Axis a{};
+    ASSERT_TRUE(AxisFromName(AxisName(static_cast<Axis>(i)), a)) << i;
+    EXPECT_EQ(a, static_cast<Axis>(i));
+  }
+  Button b{};
+  Axis a{};
+  EXPECT_FALSE(ButtonFromName("leftx", b));
+  EXPECT_FALSE(AxisFromName("a", a));
 }
 
 TEST(PadSet, NumbersAreKeptForTheRunAndComeBackWithTheirPad) {

@@ -2,7 +2,6 @@
 // made with other files or another version is refused, a game that goes another way is
 // caught, and nothing the replayed game saves reaches the disk.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -15,6 +14,7 @@
 #include "replay/format.h"
 #include "replay/keeper.h"
 #include "state/play_state.h"
+#include "test_support/data_copy.h"
 
 namespace vt::testing {
 namespace {
@@ -23,16 +23,7 @@ namespace fs = std::filesystem;
 
 class ReplayOnData : public ::testing::Test {
  protected:
-  void SetUp() override {
-    root_ = fs::temp_directory_path() /
-            ("vt_replay_" + std::to_string(getpid()) + "_" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root_);
-    fs::create_directories(root_);
-    fs::copy(VERTUSHAN_DATA_DIR, data(), fs::copy_options::recursive);
-  }
-  void TearDown() override { fs::remove_all(root_); }
-  fs::path data() const { return root_ / "data"; }
+  fs::path data() const { return copy_.data(); }
 
   // Runs `script` recording; returns the file and the state hash at its end.
   std::vector<uint8_t> Record(uint64_t seed, const std::string& script,
@@ -57,7 +48,7 @@ class ReplayOnData : public ::testing::Test {
     return e;
   }
 
-  fs::path root_;
+  DataCopy copy_;
 };
 
 // Random play in each mode, with focus changes, reaches the same state and every level end

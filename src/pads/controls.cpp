@@ -48,4 +48,12 @@ bool AxisFromName(std::string_view name, Axis& out) {
   return false;
 }
 
+std::string_view ButtonName(Button b) {
+  return kButtonNames.at(static_cast<size_t>(b));
+}
+
+std::string_view AxisName(Axis a) {
+  return kAxisNames.at(static_cast<size_t>(a));
+}
+
 }  // namespace vt::pad

@@ -33,5 +33,8 @@ constexpr int kAxisMax = 32767;
 // "a", "b", ..., "dpright"; "leftx", ..., "righttrigger". False for other names.
 bool ButtonFromName(std::string_view name, Button& out);
 bool AxisFromName(std::string_view name, Axis& out);
+// The names back: what the runner's `pad` commands and SDL call each control.
+std::string_view ButtonName(Button b);
+std::string_view AxisName(Axis a);
 
 }  // namespace vt::pad
