@@ -77,7 +77,11 @@ set(CPACK_PACKAGE_DESCRIPTION "\
 Up to four people at one keyboard steer their figures through an arena, lay
 bombs, blast bricks, pick up prizes, fight creatures and hunt for the exit gate
 hidden under a brick. A campaign of 25 levels in five worlds, endless random
-arenas, an arcade mode, key rebinding and a level editor. The game is in Russian.")
+arenas, an arcade mode, and a battle in which the players bomb each other over
+rounds until one has won the match. Computer players of three strengths can take
+any seat, also as partners in the campaign; two to four machines can play one
+game over the network, found on the local network or joined by address. Pads,
+key rebinding and a level editor. The game is in Russian.")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)

@@ -3,6 +3,7 @@
 // end and at the end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <random>
 #include <sstream>
@@ -149,6 +150,8 @@ TEST_F(BattleOnData, AMatchOfComputerPlayersEndsWithOneWinnerAndPlaysBackToTheSa
     r.SetDrawing(false);
     ASSERT_EQ(r.RunScript(BattleStart(players, c.roundsToWin, c.computers)), "");
     ASSERT_EQ(r.game().ScreenState, Screen::ssPlay);
+    // A person's key: the match waits for the clicks below instead of going on by itself.
+    ASSERT_EQ(r.RunScript("key 90 tap\nframes 1\n"), "");
     for (int p = 0; p < players; p++)
       EXPECT_EQ(r.game().Computers.Computer[static_cast<size_t>(p)],
                 c.computers[static_cast<size_t>(p)]);
@@ -183,6 +186,57 @@ TEST_F(BattleOnData, AMatchOfComputerPlayersEndsWithOneWinnerAndPlaysBackToTheSa
     EXPECT_NE(log.find("level end " + std::to_string(played) + " "), std::string::npos) << log;
     EXPECT_EQ(log.find("differs"), std::string::npos) << log;
   }
+}
+
+// Computer players alone go on by themselves past the round and match results, a few seconds
+// on each, until a person presses a key or a button; the leftovers of play are gone from the
+// results and the fallen are whole again on the next setup screen.
+TEST_F(BattleOnData, ADemoGoesOnByItselfUntilAPersonActs) {
+  headless::Runner r(44, data().string());
+  ASSERT_EQ(r.Start(), "");
+  ASSERT_EQ(r.RunScript(BattleStart(2, 2, {3, 3})), "");
+  ASSERT_EQ(r.game().ScreenState, Screen::ssPlay);
+  const Game& g = r.game();
+  // A round: no fallen hero keeps a label or stands on the arena.
+  std::vector<Screen> seen;
+  bool checkedRound = false;
+  for (int f = 0; f < 12 * kRoundBound && g.ScreenState != Screen::ssMainMenu; ++f) {
+    ASSERT_EQ(r.RunScript("frames 1\n"), "");
+    if (seen.empty() || seen.back() != g.ScreenState) seen.push_back(g.ScreenState);
+    if (g.ScreenState == Screen::ssPlay) {
+      for (const PlayerSlotRecord& pl : g.PlayerSlot) {
+        if (pl.Present == 0 || pl.Health > 0) continue;
+        EXPECT_EQ(pl.Sprite->Alpha, 0) << "a fallen hero stays on the arena";
+        for (const DrawnText& t : g.Canvas.Log()) {
+          EXPECT_FALSE(t.Text == std::to_string(pl.Health) && t.X == static_cast<int>(pl.Sprite->X))
+              << "a fallen hero's label " << t.Text;
+        }
+      }
+    }
+    if (g.ScreenState == Screen::ssRoundResult && !checkedRound) {
+      ASSERT_EQ(r.RunScript("frames 2\n"), "");
+      checkedRound = true;
+      for (const PlayerSlotRecord& pl : g.PlayerSlot) EXPECT_GE(pl.Sprite->Y, kParkedY);
+      for (const CrumbleSlotRecord& c : g.CrumbleSlot) EXPECT_GE(c.Sprite->Y, kParkedY);
+      EXPECT_LT(g.ArenaSprite->Y, 100) << "the final arena stays behind the round's result";
+    }
+  }
+  ASSERT_EQ(g.ScreenState, Screen::ssMainMenu) << "the demo stopped on its way";
+  EXPECT_NE(std::find(seen.begin(), seen.end(), Screen::ssMatchResult), seen.end());
+  for (const PlayerSlotRecord& pl : g.PlayerSlot) EXPECT_EQ(pl.Sprite->Alpha, 255);
+
+  // Once a person has pressed a key, a result waits for the click again.
+  // The same match again from the menu: setup, and «В БОЙ!» with the choices kept.
+  ASSERT_EQ(r.RunScript("mouse 135 100\nbutton left down\nframes 1\nbutton left up\n"
+                        "mouse 600 300\nframes 90\nmouse 325 468\nbutton left down\nframes 1\n"
+                        "button left up\nmouse 600 300\nkey 90 tap\n"),
+            "");
+  for (int f = 0; f < 3 * kRoundBound && g.ScreenState == Screen::ssPlay; ++f) {
+    ASSERT_EQ(r.RunScript("frames 1\n"), "");
+  }
+  ASSERT_EQ(g.ScreenState, Screen::ssRoundResult);
+  ASSERT_EQ(r.RunScript("frames 300\n"), "");
+  EXPECT_EQ(g.ScreenState, Screen::ssRoundResult);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@ TEST(CommandLine, OptionsSetWhatTheySay) {
   } cases[] = {
       {{}, false, false, "", -1},
       {{"--help"}, true, false, "", -1},
+      {{"-h"}, true, false, "", -1},
       {{"--version"}, false, true, "", -1},
       {{"--data", "/opt/v"}, false, false, "/opt/v", -1},
       {{"--data=/opt/v"}, false, false, "/opt/v", -1},
@@ -68,11 +69,12 @@ TEST(CommandLine, RefusesWhatItDoesNotKnow) {
     const char* error;
   } cases[] = {
       {{"--bogus"}, "неизвестный параметр «--bogus»"},
-      {{"-h"}, "неизвестный параметр «-h»"},
+      {{"-x"}, "неизвестный параметр «-x»"},
+      {{"-h=1"}, "неизвестный параметр «-h=1»"},
       {{"levels"}, "неизвестный параметр «levels»"},
       {{"--window", "--Window"}, "неизвестный параметр «--Window»"},
-      {{"--data"}, "после --data нужно указать ПАПКА"},
-      {{"--data="}, "после --data нужно указать ПАПКА"},
+      {{"--data"}, "после --data нужно указать ПАПКУ"},
+      {{"--data="}, "после --data нужно указать ПАПКУ"},
       {{"--replay"}, "после --replay нужно указать ФАЙЛ"},
       {{"--window=yes"}, "параметр --window не принимает значения"},
       {{"--host", "0"}, "порт должен быть числом от 1 до 65535"},
@@ -105,7 +107,7 @@ TEST(CommandLine, UsageNamesEveryOptionInOneColumn) {
                                           [](char c) { return (c & 0xC0) != 0x80; })));
     at = usage.find("\n  --", end);
   }
-  ASSERT_EQ(columns.size(), 8u) << usage;
+  ASSERT_EQ(columns.size(), 9u) << usage;
   for (size_t c : columns) EXPECT_EQ(c, columns[0]) << usage;
   EXPECT_NE(usage.find("  --join АДРЕС[:ПОРТ]  "), std::string::npos) << usage;  // the longest
   EXPECT_NE(usage.find("  --host [ПОРТ] "), std::string::npos) << usage;         // may be left out

@@ -158,7 +158,9 @@ struct Recorder : Sink {
   std::vector<std::string> log;
   void InputPressed(int code) override { log.push_back("press " + std::to_string(code)); }
   void InputCancelled(int code) override { log.push_back("cancel " + std::to_string(code)); }
-  void PointerButton(bool down) override { log.push_back(down ? "click" : "unclick"); }
+  void PointerButton(bool down, bool right) override {
+    log.push_back(std::string(right ? "right " : "") + (down ? "click" : "unclick"));
+  }
 };
 
 TEST(PadRouter, APressMeansWhatItsScreenMadeItUntilLetGo) {
@@ -170,13 +172,10 @@ TEST(PadRouter, APressMeansWhatItsScreenMadeItUntilLetGo) {
     const char* press;  // what the press did; "" nothing
     bool held;          // the code reads down in a frame
   } cases[] = {
-      {true, a, "click", false},
-      {true, b, "press 27", false},
-      {true, back, "press 27", false},
-      {true, left, "", false},  // steers the pointer
-      {true, x, "press 258", true},
-      {false, a, "press 256", true},
-      {false, b, "press 257", true},
+      {true, a, "click", false},        {true, b, "press 27", false},
+      {true, back, "press 27", false},  {true, left, "", false},  // steers the pointer
+      {true, x, "right click", false},  // the right button: lowers an option's level
+      {false, a, "press 256", true},    {false, b, "press 257", true},
       {false, back, "press 27", false},  // Back is Escape in play too, and never bound
       {false, left, "press 269", true},
   };
@@ -196,6 +195,9 @@ TEST(PadRouter, APressMeansWhatItsScreenMadeItUntilLetGo) {
     EXPECT_FALSE(r.Held(vk::Escape));
     if (c.code == a && c.pointerScreen) {
       EXPECT_EQ(rec.log.back(), "unclick");
+    }
+    if (c.code == x && c.pointerScreen) {
+      EXPECT_EQ(rec.log.back(), "right unclick");
     }
   }
 }

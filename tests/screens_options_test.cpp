@@ -93,7 +93,7 @@ TEST_F(OptionsTest, ButtonsRestInRowsWithTheirValues) {
   EXPECT_EQ(g.OptionButtons[1].Item, 1);
 }
 
-TEST_F(OptionsTest, VolumesStepByTenComeRoundAndReachTheDevice) {
+TEST_F(OptionsTest, VolumesStepByTenStopAtTheEndsAndReachTheDevice) {
   for (int k = 0; k < 3; k++) Click(0, false);
   EXPECT_EQ(g.Settings.MusicVolume, 70);
   EXPECT_EQ(audio.musicVolume, 70);
@@ -101,8 +101,8 @@ TEST_F(OptionsTest, VolumesStepByTenComeRoundAndReachTheDevice) {
     int from;
     bool left;
     int to;
-  } cases[] = {{100, true, 0},  {0, false, 100}, {0, true, 10}, {100, false, 90},
-               {95, true, 100}, {5, false, 0},   {55, true, 65}};  // one written by hand
+  } cases[] = {{100, true, 100}, {0, false, 0}, {0, true, 10}, {100, false, 90},
+               {95, true, 100},  {5, false, 0}, {55, true, 65}};  // one written by hand
   for (const Case& c : cases) {
     g.Settings.EffectsVolume = c.from;
     Click(1, c.left);

@@ -87,5 +87,56 @@ TEST_F(SessionTest, HotkeysReachTheGameUnlessTheWindowIsKnownToBeBehind) {
   EXPECT_EQ(host.fullScreenToggles, 2);
 }
 
+// Typing into the editor's name and the network screen's address as a player types: each key
+// pressed (a window key event) and held for a while, the device keyboard showing it down
+// until released, frames every 30 ms. Polling with a delay lost keys typed faster than about
+// 6 a second and merged two taps that fell between the same two frames.
+TEST_F(SessionTest, EveryKeyTypedReachesTheFieldHoweverFast) {
+  struct Pace {
+    int everyMs, holdMs;
+  };
+  const Pace paces[] = {{250, 120}, {83, 50}, {40, 25}, {20, 10}};
+  for (const Screen screen : {Screen::ssEditor, Screen::ssNetwork}) {
+    for (const Pace pace : paces) {
+      Game& game = g;  // one game, the fields emptied for each pace
+      game.ScreenState = screen;
+      game.EditorPrompt = 1;
+      game.EditorFileName.clear();
+      game.TypingDelay = 0;
+      game.Network.address.clear();
+      game.Network.typingDelay = 0;
+      replay::GameCalls c{game};
+      FrameSession session{c};
+      session.FocusGained();
+      session.Activate();
+      const std::string typed = screen == Screen::ssEditor ? "abc1;2xyz9" : "127.0.0.1";
+      auto key = [&](char ch) {
+        if (ch == '.') return int('.');
+        return (ch >= 'a' && ch <= 'z') ? ch - 32 : int(ch);
+      };
+      const int end = static_cast<int>(typed.size()) * pace.everyMs + 300;
+      size_t next = 0;
+      for (int t = 0; t <= end; ++t) {
+        if (next < typed.size() && t == static_cast<int>(next) * pace.everyMs) {
+          session.KeyDown(key(typed[next]));
+          ++next;
+        }
+        if (t % 30 == 0) {
+          game.Keyboard.Clear();
+          for (size_t i = 0; i < next; ++i) {
+            const int pressed = static_cast<int>(i) * pace.everyMs;
+            if (t < pressed + pace.holdMs) game.Keyboard.Set(key(typed[i]), true);
+          }
+          session.Frame(static_cast<uint64_t>(t));
+        }
+      }
+      const std::string& field =
+          screen == Screen::ssEditor ? game.EditorFileName : game.Network.address;
+      EXPECT_EQ(field, typed) << (screen == Screen::ssEditor ? "editor" : "address")
+                              << ", a key every " << pace.everyMs << " ms";
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vt::testing

@@ -19,7 +19,8 @@ namespace fs = std::filesystem;
 
 bool operator==(const PlayerSettings& a, const PlayerSettings& b) {
   return a.MusicVolume == b.MusicVolume && a.EffectsVolume == b.EffectsVolume &&
-         a.MusicRepeats == b.MusicRepeats && a.FullScreen == b.FullScreen && a.MusicOn == b.MusicOn;
+         a.MusicRepeats == b.MusicRepeats && a.FullScreen == b.FullScreen &&
+         a.MusicOn == b.MusicOn && a.Comforts == b.Comforts;
 }
 
 PlayerSettings Changed() {
@@ -29,6 +30,7 @@ PlayerSettings Changed() {
   s.MusicRepeats = true;
   s.FullScreen = false;
   s.MusicOn = false;
+  s.Comforts = true;
   return s;
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <set>
@@ -188,6 +189,25 @@ TEST_F(StartupTest, MissingFilesAreNamedTogetherAndTheGameGoesOn) {
   EXPECT_TRUE(g.StoryLines.empty());
   EXPECT_EQ(g.Sprites.Count(), 476);  // start-up was not left half done
   EXPECT_EQ(g.ScreenState, Screen::ssSplash);
+}
+
+TEST_F(StartupTest, ALongListOfMissingFilesIsBrokenIntoLines) {
+  // A message box does not wrap: thirty names in one line ran off the screen.
+  for (int n = 1; n <= 25; n++) std::filesystem::remove(std::to_string(n) + ".bmw");
+  StartUp(g);
+  ASSERT_EQ(host.errors.size(), 1u);
+  const std::string& text = host.errors[0];
+  size_t lines = 0;
+  for (size_t at = 0; at <= text.size();) {
+    const size_t end = std::min(text.find('\n', at), text.size());
+    EXPECT_LE(end - at, 60u) << text.substr(at, end - at);
+    ++lines;
+    at = end + 1;
+  }
+  EXPECT_GE(lines, 4u) << text;
+  for (int n = 1; n <= 25; n++) {
+    EXPECT_NE(text.find(std::to_string(n) + ".bmw"), std::string::npos) << n;
+  }
 }
 
 TEST_F(StartupTest, KeyBindingsAreReadBeforeTheSpritesExist) {

@@ -16,6 +16,7 @@ struct Option {
   const char* name;      // with its dashes
   const char* argument;  // the value's name in the usage; null for an option without one
   const char* help;
+  const char* wanted;  // the value's name as the error message asks for it; null: `argument`
   std::function<void(CommandLine&, const std::string&)> apply;
   bool optionalArgument = false;  // the value may be left out: the next word is taken when
                                   // it does not start with a dash
@@ -30,22 +31,25 @@ int PortNumber(const std::string& v) {
 
 const std::vector<Option>& Options() {
   static const std::vector<Option> kOptions = {
-      {"--help", nullptr, "эта справка", [](CommandLine& c, const std::string&) { c.help = true; }},
-      {"--version", nullptr, "версия игры",
+      {"--help", nullptr, "эта справка (короче: -h)", nullptr,
+       [](CommandLine& c, const std::string&) { c.help = true; }},
+      {"--version", nullptr, "версия игры", nullptr,
        [](CommandLine& c, const std::string&) { c.version = true; }},
-      {"--data", "ПАПКА", "папка с файлами игры (обычно игра находит её сама)",
+      {"--data", "ПАПКА", "папка с файлами игры (обычно игра находит её сама)", "ПАПКУ",
        [](CommandLine& c, const std::string& v) { c.dataDir = v; }},
-      {"--replay", "ФАЙЛ", "сначала показать повтор игры из файла",
+      {"--replay", "ФАЙЛ", "сначала показать повтор игры из файла", nullptr,
        [](CommandLine& c, const std::string& v) { c.replay = v; }},
-      {"--fullscreen", nullptr, "на этот раз во весь экран",
+      {"--fullscreen", nullptr, "на этот раз во весь экран", nullptr,
        [](CommandLine& c, const std::string&) { c.fullScreen = true; }},
-      {"--window", nullptr, "на этот раз в окне 640 x 480",
+      {"--window", nullptr, "на этот раз в окне 640 x 480", nullptr,
        [](CommandLine& c, const std::string&) { c.fullScreen = false; }},
-      {"--host", "ПОРТ", "открыть сетевую игру (порт можно не указывать)",
+      {"--host", "ПОРТ", "открыть сетевую игру (порт можно не указывать)", nullptr,
        [](CommandLine& c, const std::string& v) { c.hostPort = v.empty() ? 0 : PortNumber(v); },
        true},
-      {"--join", "АДРЕС[:ПОРТ]", "присоединиться к сетевой игре",
+      {"--join", "АДРЕС[:ПОРТ]", "присоединиться к сетевой игре", nullptr,
        [](CommandLine& c, const std::string& v) { c.join = v; }},
+      {"--comforts", nullptr, "с удобствами (как «Удобства: вкл» в «Параметрах»)", nullptr,
+       [](CommandLine& c, const std::string&) { c.comforts = true; }},
   };
   return kOptions;
 }
@@ -57,6 +61,11 @@ const Option* Find(const std::string& name) {
   return nullptr;
 }
 
+// "ПАПКУ" where the usage says "ПАПКА": the error message asks for it.
+std::string Wanted(const Option& o) {
+  return o.wanted ? o.wanted : o.argument;
+}
+
 }  // namespace
 
 std::string ParseCommandLine(const std::vector<std::string>& args, CommandLine& out) {
@@ -64,7 +73,8 @@ std::string ParseCommandLine(const std::vector<std::string>& args, CommandLine& 
     const std::string& arg = args[i];
     // "--data=DIR" is the same as "--data DIR".
     const size_t eq = arg.rfind("--", 0) == 0 ? arg.find('=') : std::string::npos;
-    const std::string name = arg.substr(0, eq);
+    // "-h" is the short form of "--help", as most programs take it.
+    const std::string name = arg == "-h" ? "--help" : arg.substr(0, eq);
     const Option* option = Find(name);
     if (!option) return "неизвестный параметр «" + arg + "»";
     std::string value;
@@ -76,9 +86,9 @@ std::string ParseCommandLine(const std::vector<std::string>& args, CommandLine& 
       } else if (i + 1 < args.size()) {
         value = args[++i];
       } else {
-        return "после " + name + " нужно указать " + option->argument;
+        return "после " + name + " нужно указать " + Wanted(*option);
       }
-      if (value.empty()) return "после " + name + " нужно указать " + option->argument;
+      if (value.empty()) return "после " + name + " нужно указать " + Wanted(*option);
     } else if (eq != std::string::npos) {
       return "параметр " + name + " не принимает значения";
     }

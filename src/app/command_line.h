@@ -20,6 +20,7 @@ struct CommandLine {
   // ADDRESS[:PORT]: joins one. Port 0 here means the default.
   std::optional<int> hostPort;
   std::string join;
+  bool comforts = false;  // --comforts: the comforts on (the options screen keeps them so)
 };
 
 // The exit status of a bad command line: the usage goes to stderr.

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "ai/computer_players.h"
+#include "app/demo.h"
 #include "app/shell.h"
 #include "arena/play.h"
 #include "audio/audio.h"
@@ -9,6 +10,7 @@
 #include "engine/color.h"
 #include "engine/cp1251.h"
 #include "engine/rounding.h"
+#include "screens/comforts.h"
 #include "screens/screens.h"
 
 namespace vt {
@@ -70,6 +72,7 @@ void FrameTick(Game& g, uint64_t nowMs) {
   ReportUnplayableMusic(g);
   g.FramesPerSecond = g.FrameTimer.Tick(nowMs);
   g.Canvas.ClearLog();
+  g.KeysPressed.FrameStarts(g.Keyboard);
 
   const bool splash = g.ScreenState == Screen::ssSplash;
   if (g.DrawPictures) g.BackBuffer.Fill(ToRgb565(splash ? kWhite : kBlack));
@@ -90,9 +93,13 @@ void FrameTick(Game& g, uint64_t nowMs) {
   // The computer players take their decisions before the step, as a person's keys are down
   // before it; without them this does nothing.
   DriveComputerPlayers(g);
+  DemoGoesOn(g);
+  ComfortsBeforeStep(g);
   RunScreenStep(g);
+  ComfortsAfterStep(g);
 
-  g.Canvas.TextOut(0, 0, "FPS:" + std::to_string(g.FramesPerSecond));
+  // The comforts hide the frame rate, which stood over the top-left hero.
+  if (!ComfortsOn(g)) g.Canvas.TextOut(0, 0, "FPS:" + std::to_string(g.FramesPerSecond));
 
   // The pointer goes over everything, texts included; a random pattern each frame makes
   // a many-pattern pointer flicker.
@@ -110,6 +117,7 @@ void SplashStep(Game& g) {
   g.Canvas.FontColor = kBlack;
   g.Canvas.TextOut(290, 420, kPresents);
   g.Canvas.FontColor = kWhite;
+  SplashHint(g);
 }
 
 }  // namespace vt

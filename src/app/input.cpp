@@ -11,11 +11,13 @@
 #include "engine/key_codes.h"
 #include "flow/battle_flow.h"
 #include "flow/lifecycle.h"
+#include "screens/comforts.h"
 #include "screens/screens.h"
 
 namespace vt {
 
 void KeyPressed(Game& g, int key) {
+  g.KeysPressed.Pressed(key);
   if (key == vk::F9) {
     ToggleMusic(g);  // F9: music off and on again
   } else if (key == vk::F10) {
@@ -86,6 +88,7 @@ void PointerMoved(Game& g, int x, int y) {
 
 void ButtonPressed(Game& g, MouseButton button) {
   g.MouseHeld = 1;
+  g.Demo.pressed = true;
   g.audio.PlayEffect(0);  // every press clicks, on every screen
   g.MouseNotLeft = button != MouseButton::Left ? 1 : 0;
   ScreenClick(g);
@@ -106,7 +109,7 @@ void ScreenClick(Game& g) {
       StoryClick(g);
       break;
     case Screen::ssLevelResult:
-      LevelResultClick(g);
+      if (!RetryClick(g)) LevelResultClick(g);
       break;
     case Screen::ssOptions:
       OptionsClick(g);

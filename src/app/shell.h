@@ -25,8 +25,9 @@ void Activate(Game& g);
 void FrameTick(Game& g, uint64_t nowMs);
 void SplashStep(Game& g);
 
-// Input between frames. A key press (or repeat) acts only on the hotkeys F9 to F12; the
-// screens poll the keyboard in their steps.
+// Input between frames. A key press (or repeat) acts only on the hotkeys F9 to F12 and is
+// noted, in order, for the typed fields of the next frame; the screens poll the keyboard in
+// their steps.
 void KeyPressed(Game& g, int key);
 // The pointer moved to picture point (x, y).
 void PointerMoved(Game& g, int x, int y);

@@ -93,10 +93,22 @@ bool NeededToStart(const std::string& name) {
   return false;
 }
 
+// "a, b, c", broken into lines of about 60 characters: a message box does not wrap, and a
+// list of thirty names ran off the screen in one line.
 std::string JoinNames(const std::vector<std::string>& names) {
+  constexpr size_t kLineChars = 60;
   std::string out;
+  size_t lineStart = 0;
   for (const std::string& n : names) {
-    if (!out.empty()) out += ", ";
+    if (!out.empty()) {
+      out += ",";
+      if (out.size() - lineStart + 1 + n.size() > kLineChars) {
+        out += "\n";
+        lineStart = out.size();
+      } else {
+        out += " ";
+      }
+    }
     out += n;
   }
   return out;
@@ -228,11 +240,11 @@ void StartUp(Game& g) {
   // below stop it with their own message if it cannot run.
   std::vector<std::string> missing;
   if (!CheckAssets(&missing)) {
-    const std::string named = "Не найдены файлы игры: " + JoinNames(missing) + ".";
+    const std::string named = "Не найдены файлы игры:\n" + JoinNames(missing) + ".";
     // Without one of these the loaders below would stop the game and name the same file a
     // second time: one message says it all.
     for (const std::string& name : missing) {
-      if (NeededToStart(name)) throw GameError(named + " Игра не может быть запущена.");
+      if (NeededToStart(name)) throw GameError(named + "\nИгра не может быть запущена.");
     }
     g.host.ReportError(named);
   }

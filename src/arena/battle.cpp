@@ -339,7 +339,9 @@ void BattlePlayFrame(Game& g) {
 
   DrawPickUps(g);
   DrawFallingWall(g);
+  // A fallen hero leaves the arena at once: no label, no figure (below).
   for (const PlayerSlotRecord& pl : g.PlayerSlot) {
+    if (pl.Present == 0 || pl.Health <= 0) continue;
     g.Canvas.TextOut(Round(pl.Sprite->X), Round(pl.Sprite->Y), std::to_string(pl.Health));
   }
   DrawBattleLine(g);
@@ -349,6 +351,7 @@ void BattlePlayFrame(Game& g) {
   }
   for (PlayerSlotRecord& pl : g.PlayerSlot) {
     if (pl.Present != 0) pl.Sprite->Y = pl.Y + g.ArenaTop();
+    if (pl.Present != 0 && pl.Health <= 0) pl.Sprite->Alpha = 0;  // fallen: gone from the arena
   }
   for (PlayerSlotRecord& pl : g.PlayerSlot) {
     if (pl.Present == 0) pl.Y = kParkedY;

@@ -69,6 +69,8 @@ const Field kFields[] = {
      [](const PlayerSettings& s) { return YesNo(s.FullScreen); }},
     {"music", [](const std::string& v, PlayerSettings& s) { return ReadSwitch(v, s.MusicOn); },
      [](const PlayerSettings& s) { return std::string(s.MusicOn ? "on" : "off"); }},
+    {"comforts", [](const std::string& v, PlayerSettings& s) { return ReadSwitch(v, s.Comforts); },
+     [](const PlayerSettings& s) { return std::string(s.Comforts ? "on" : "off"); }},
 };
 
 // "строка 3", "строки 3, 5" ... at most a few numbers: a binary file has hundreds of lines.

@@ -81,28 +81,56 @@ void Paint(Game& g) {
   if (g.Keyboard.IsDown(vk::Space)) arena.SetChip(column, row, CodeNumber(Tile::tcEmpty));
 }
 
-// Every key of a range that is down is typed in the same frame, so a name can pass the
-// limit by a few characters when several keys are held at once; the limit is only checked
-// before each range.
+// The character a key types into the name, 0 for none: digits, ';' and lower-case letters.
+char NameChar(int k) {
+  // No key reports code 58, and ':' has no place in a file name: skip it for good.
+  if (k >= '0' && k <= ';' && k != ':') return static_cast<char>(k);
+  if (k >= 'A' && k <= 'Z') return static_cast<char>(k + 32);
+  return 0;
+}
+
+// Keys pressed since the last frame are typed one each, in the order pressed, delay or not:
+// polling alone lost the keys that fell in the delay and merged two taps between frames
+// (fast typing dropped characters). A key held on types again every few frames, by the poll.
+// The poll types every key of a range that is down in the same frame, so a name can pass
+// the limit by a few characters when several keys are held at once; the limit is only
+// checked before each range.
 void TypeName(Game& g) {
-  if (g.TypingDelay == 0 && g.EditorFileName.size() < kNameLimit) {
-    for (int k = '0'; k <= ';'; ++k) {
-      // No key reports code 58, and ':' has no place in a file name: skip it for good.
-      if (k != ':' && g.Keyboard.IsDown(k)) {
-        g.EditorFileName.push_back(static_cast<char>(k));
-        g.TypingDelay = kTypeDelay;
+  bool pressed = false;
+  int backspaces = 0;
+  for (size_t i = 0; i < g.KeysPressed.Count(); ++i) {
+    const int k = g.KeysPressed.At(i);
+    if (k == vk::Backspace) {
+      if (!g.EditorFileName.empty()) g.EditorFileName.pop_back();
+      ++backspaces;
+    } else if (const char c = NameChar(k)) {
+      pressed = true;
+      if (g.EditorFileName.size() < kNameLimit) g.EditorFileName.push_back(c);
+    }
+  }
+  if (pressed) {
+    g.TypingDelay = kTypeDelay;
+  } else {
+    if (g.TypingDelay == 0 && g.EditorFileName.size() < kNameLimit) {
+      for (int k = '0'; k <= ';'; ++k) {
+        if (NameChar(k) && g.Keyboard.IsDown(k)) {
+          g.EditorFileName.push_back(NameChar(k));
+          g.TypingDelay = kTypeDelay;
+        }
+      }
+    }
+    if (g.TypingDelay == 0 && g.EditorFileName.size() < kNameLimit) {
+      for (int k = 'A'; k <= 'Z'; ++k) {
+        if (g.Keyboard.IsDown(k)) {
+          g.EditorFileName.push_back(NameChar(k));
+          g.TypingDelay = kTypeDelay;
+        }
       }
     }
   }
-  if (g.TypingDelay == 0 && g.EditorFileName.size() < kNameLimit) {
-    for (int k = 'A'; k <= 'Z'; ++k) {
-      if (g.Keyboard.IsDown(k)) {
-        g.EditorFileName.push_back(static_cast<char>(k + 32));
-        g.TypingDelay = kTypeDelay;
-      }
-    }
-  }
-  if (g.Keyboard.IsDown(vk::Backspace) && !g.EditorFileName.empty()) g.EditorFileName.pop_back();
+  // Backspace held removes one character a frame; each press counts once.
+  if (backspaces == 0 && g.Keyboard.IsDown(vk::Backspace) && !g.EditorFileName.empty())
+    g.EditorFileName.pop_back();
 }
 
 void OpenPrompt(Game& g, int key, uint8_t prompt) {

@@ -45,6 +45,40 @@ class KeyboardState {
   std::array<bool, kCodeCount> down_{};
 };
 
+// The keys pressed since the previous frame, in the order pressed: what a typed field takes.
+// Polling the keyboard once a frame merges keys typed faster than the frames come (two taps
+// between two frames read as one held pair) and loses those that fall in a field's delay.
+// A press of a key already down in the previous frame is the system's repeat, or the key
+// still held: it is not a new keystroke.
+class KeyPresses {
+ public:
+  static constexpr size_t kCapacity = 32;
+
+  // A key press or repeat as the window sends it, between two frames.
+  void Pressed(int code) {
+    if (code < 1 || code > 255 || heldLastFrame_.IsDown(code) || pending_ == kCapacity) return;
+    waiting_[pending_++] = static_cast<uint8_t>(code);
+  }
+  // The focus went elsewhere: nothing typed meanwhile counts.
+  void Clear() { pending_ = 0; }
+  // A frame starts on `keyboard`: the presses since the last frame become this frame's.
+  void FrameStarts(const KeyboardState& keyboard) {
+    current_ = waiting_;
+    count_ = pending_;
+    pending_ = 0;
+    heldLastFrame_ = keyboard;
+  }
+  // This frame's presses, oldest first.
+  size_t Count() const { return count_; }
+  int At(size_t i) const { return i < count_ ? current_[i] : 0; }
+  bool operator==(const KeyPresses&) const = default;
+
+ private:
+  std::array<uint8_t, kCapacity> waiting_{}, current_{};
+  size_t pending_ = 0, count_ = 0;
+  KeyboardState heldLastFrame_;
+};
+
 // The virtual-key code of an SDL scancode, 0 for keys that report no code
 // (minus, grave accent, Print Screen, Pause and the like).
 int VirtualKeyFromScancode(int sdlScancode);

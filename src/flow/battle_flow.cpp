@@ -142,6 +142,7 @@ void StartRound(Game& g) {
     p.ShieldTimer = 180;
     p.BombCooldown = 0;
     p.WalkCounter = 0;
+    p.Sprite->Alpha = 255;  // those who fell last round stand again, whole
     if (p.Present == 0) continue;
     int c = 0, r = 0;
     BattleStartCell(g, place++, c, r);
@@ -175,6 +176,8 @@ void RoundResultClick(Game& g) {
 
 void MatchResultClick(Game& g) {
   ClearMatch(g);
+  // The fallen are not shown dimmed on the next setup screen.
+  for (PlayerSlotRecord& p : g.PlayerSlot) p.Sprite->Alpha = 255;
   g.ScreenState = Screen::ssMainMenu;
 }
 

@@ -27,6 +27,7 @@ void PadRouter::Route(const Change& c, bool pointerScreen, bool focused, Sink& s
     role = Role::Escape;
   } else if (pointerScreen) {
     if (input == A) role = Role::Click;
+    if (input == X) role = Role::RightClick;  // lowers what the left button raises
     if (input == B) role = Role::Escape;
     if (Steers(input)) role = Role::Pointer;
   }
@@ -36,7 +37,8 @@ void PadRouter::Route(const Change& c, bool pointerScreen, bool focused, Sink& s
       sink.InputPressed(c.code);
       break;
     case Role::Click:
-      sink.PointerButton(true);
+    case Role::RightClick:
+      sink.PointerButton(true, role == Role::RightClick);
       break;
     case Role::Escape:
       ++escapes_;
@@ -65,7 +67,8 @@ void PadRouter::Release(int code, Sink& sink, bool cancel) {
       if (cancel) sink.InputCancelled(code);
       break;
     case Role::Click:
-      sink.PointerButton(false);
+    case Role::RightClick:
+      sink.PointerButton(false, role == Role::RightClick);
       break;
     case Role::Escape:
       --escapes_;

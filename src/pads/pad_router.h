@@ -1,10 +1,10 @@
 #pragma once
 // What a pad press means. On the screens worked with the pointer a pad is a mouse: the
-// d-pad and the sticks move the pointer, A is the left button, B is Escape. Elsewhere (play,
-// key capture) every press is an input for the bindings. Back is Escape everywhere, as the
-// keyboard's Escape: it is never bound. A press keeps its meaning until it is let go, so a
-// click on a key button does not bind the A that made it, and a d-pad held while the level
-// starts does not walk until it is pressed again.
+// d-pad and the sticks move the pointer, A is the left button, X the right one, B is Escape.
+// Elsewhere (play, key capture) every press is an input for the bindings. Back is Escape
+// everywhere, as the keyboard's Escape: it is never bound. A press keeps its meaning until it is
+// let go, so a click on a key button does not bind the A that made it, and a d-pad held while the
+// level starts does not walk until it is pressed again.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -23,7 +23,8 @@ class Sink {
   virtual void InputPressed(int code) = 0;
   // The pad that held it was unplugged: the code must not count even as a tap.
   virtual void InputCancelled(int code) = 0;
-  virtual void PointerButton(bool down) = 0;
+  // The left button, or the right one (`right`).
+  virtual void PointerButton(bool down, bool right) = 0;
 };
 
 class PadRouter {
@@ -48,7 +49,7 @@ class PadRouter {
   bool MovePointer(double& x, double& y, int width, int height);
 
  private:
-  enum class Role : uint8_t { None, Input, Click, Escape, Pointer };
+  enum class Role : uint8_t { None, Input, Click, RightClick, Escape, Pointer };
 
   void Release(int code, Sink& sink, bool cancel);
   // Some pad holds `input` as a pointer move, or pressed it since the last frame.

@@ -161,23 +161,28 @@ bool ShowReplay(SDL_Window* window, vt::SdlHost& host, vt::AudioDevice& audio,
 
 int RunProgram(const vt::CommandLine& commandLine) {
   bool installed = false;
+  // A data folder that cannot be entered stops the game, but only once the window can say so
+  // in Russian, as the other start-up errors do (it used to reach the terminal alone).
+  std::string noDataFolder;
   if (!commandLine.dataDir.empty()) {
     std::error_code ec;
     std::filesystem::current_path(commandLine.dataDir, ec);
     if (ec) {
-      std::fprintf(stderr, "Вертушан: не удалось перейти в папку %s: %s\n",
-                   commandLine.dataDir.c_str(), ec.message().c_str());
-      return 1;
+      noDataFolder = "Не удалось перейти в папку с файлами игры «" + commandLine.dataDir +
+                     "»: " + vt::SystemErrorText(ec.value()) + ". Игра не может быть запущена.";
     }
   } else {
     installed = EnterDataDirectory();
   }
   std::vector<std::string> problems;
-  ChoosePlayerFolder(installed, problems);
-  std::string note, problem;
-  const vt::PlayerSettings settings = vt::LoadSettings(&note, &problem);
-  if (!note.empty()) std::fprintf(stderr, "Вертушан: %s\n", note.c_str());
-  if (!problem.empty()) problems.push_back(problem);
+  vt::PlayerSettings settings;
+  if (noDataFolder.empty()) {
+    ChoosePlayerFolder(installed, problems);
+    std::string note, problem;
+    settings = vt::LoadSettings(&note, &problem);
+    if (!note.empty()) std::fprintf(stderr, "Вертушан: %s\n", note.c_str());
+    if (!problem.empty()) problems.push_back(problem);
+  }
 
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
     std::fprintf(stderr, "Вертушан: SDL_Init: %s\n", SDL_GetError());
@@ -211,6 +216,14 @@ int RunProgram(const vt::CommandLine& commandLine) {
   if (!text) {
     vt::ShowError(nullptr, "Не удалось открыть шрифт DejaVu Sans Condensed (" VERTUSHAN_FONT_REGULAR
                            " и " VERTUSHAN_FONT_BOLD ", в Debian это пакет fonts-dejavu-extra).");
+    return 1;
+  }
+
+  if (!noDataFolder.empty()) {
+    if (!vt::ShowError(nullptr, noDataFolder)) {
+      host.Notice().Post(noDataFolder);
+      ShowNoticeBeforeExit(sdl.window, host.Notice(), text.get());
+    }
     return 1;
   }
 
@@ -248,6 +261,7 @@ int RunProgram(const vt::CommandLine& commandLine) {
     game = std::make_unique<vt::Game>(replayHost, audio);
     game->Canvas.SetRenderer(text.get());
     game->Settings = settings;
+    if (commandLine.comforts) game->Settings.Comforts = true;
     calls = std::make_unique<vt::replay::GameCalls>(*game, &recorder);
     calls->StartUp();
   } catch (const std::exception& e) {

@@ -59,7 +59,10 @@ void GameCalls::ButtonReleased(MouseButton button) {
 
 void GameCalls::FocusChanged(bool focused) {
   if (recorder_) recorder_->Focus(focused);
-  if (!focused) g_.Keyboard.Clear();
+  if (!focused) {
+    g_.Keyboard.Clear();
+    g_.KeysPressed.Clear();
+  }
 }
 
 void GameCalls::Observe() {

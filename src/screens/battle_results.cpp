@@ -2,6 +2,7 @@
 // match's.
 #include <string>
 
+#include "engine/blend.h"
 #include "engine/cp1251.h"
 #include "engine/rounding.h"
 #include "scenery/scenery.h"
@@ -17,15 +18,32 @@ const std::string& Clicking() {
   return kClick;
 }
 
-// What every result frame does besides its texts: bombs and flames away, the arena down.
+// What every result frame does besides its texts: the arena's figures away (heroes, bombs,
+// flames, brick pieces), so that nothing of play stands over the lines.
 void ResultScenery(Game& g) {
   FrameCounterStep(g);
   DecorFall(g);
+  ParkFigures(g.PlayerSlot);
   ParkFigures(g.BombSlot);
   ParkFigures(g.FlameSlot);
-  Sprite& arena = *g.ArenaSprite;
-  if (arena.Y < kParkedY) arena.Y = arena.Y + (kParkedY - arena.Y) / 15;
+  ParkFigures(g.CrumbleSlot);
   DecorAnimateFixed(g);
+}
+
+// The picture so far (the arena as the round ended) at a third of its light, under the texts.
+void DimPicture(Game& g) {
+  if (!g.DrawPictures) return;
+  for (int y = 0; y < g.BackBuffer.Height(); ++y) {
+    Pixel16* row = g.BackBuffer.Row(y);
+    for (int x = 0; x < g.BackBuffer.Width(); ++x) row[x] = Blend565(0, row[x], 170);
+  }
+}
+
+// Each present player's figure, small, left of its line at y, standing still facing down.
+void FigureBeside(Game& g, int p, int x, int y) {
+  const PlayerSlotRecord& slot = g.PlayerSlot[static_cast<size_t>(p)];
+  if (!g.DrawPictures || !g.PlayerImageList.HasItem(slot.Character.ImageIndex)) return;
+  g.PlayerImageList.StretchDraw(g.BackBuffer, x, y - 5, 22, 22, slot.Character.ImageIndex, 0, 255);
 }
 
 // "Игрок 2", numbered as on the setup screen.
@@ -55,6 +73,8 @@ void RoundResultStep(Game& g) {
   static const std::string kFell = Utf8ToCp1251(". Пал в бою.");
 
   ResultScenery(g);
+  // The final arena stays where it was, dimmed, behind the lines.
+  DimPicture(g);
   const BattleState& b = g.Battle;
   const std::string title = kRound + std::to_string(b.Round) +
                             (b.RoundWinner >= 0 ? kWonBy + PlayerName(b.RoundWinner) + "!" : kDraw);
@@ -64,6 +84,7 @@ void RoundResultStep(Game& g) {
     if (slot.Present == 0) continue;
     std::string line = Wins(g, p);
     line += slot.Health > 0 ? kStood + std::to_string(slot.Health) + kHealthPoints : kFell;
+    FigureBeside(g, p, 72, 150 + 25 * p);
     g.Canvas.TextOut(100, 150 + 25 * p, line);
   }
   g.Canvas.TextOut(270, 300, Clicking());
@@ -74,7 +95,8 @@ void MatchResultStep(Game& g) {
   static const std::string kWinner = Utf8ToCp1251("Победитель матча - ");
 
   ResultScenery(g);
-  ParkFigures(g.PlayerSlot);
+  Sprite& arena = *g.ArenaSprite;
+  if (arena.Y < kParkedY) arena.Y = arena.Y + (kParkedY - arena.Y) / 15;
   g.Canvas.TextOut(270, 0, kOver);
   const int winner = g.Battle.MatchWinner;
   if (winner >= 0 && winner < kPlayerSlots) {
@@ -90,6 +112,7 @@ void MatchResultStep(Game& g) {
   }
   for (int p = 0; p < kPlayerSlots; ++p) {
     if (g.PlayerSlot[static_cast<size_t>(p)].Present != 0) {
+      FigureBeside(g, p, 192, 260 + 25 * p);
       g.Canvas.TextOut(220, 260 + 25 * p, Wins(g, p));
     }
   }

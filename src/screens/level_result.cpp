@@ -4,6 +4,7 @@
 #include "arena/players.h"
 #include "engine/cp1251.h"
 #include "scenery/scenery.h"
+#include "screens/comforts.h"
 #include "screens/screens.h"
 #include "screens/texts.h"
 #include "state/parking.h"
@@ -37,8 +38,11 @@ void LevelResultStep(Game& g) {
   for (int p = 0; p < kPlayerSlots; p++) {
     PlayerSlotRecord& slot = g.PlayerSlot[static_cast<size_t>(p)];
     if (slot.Present) {
-      // Slots are numbered from 0 here, unlike the setup screen's 1..4.
-      std::string line = PlayerWord() + std::to_string(p) + kSeparator + std::to_string(slot.Score);
+      // Slots are numbered from 0 here, unlike the setup screen's 1..4 (from 1 with the
+      // comforts).
+      const int number = ComfortsOn(g) ? p + 1 : p;
+      std::string line =
+          PlayerWord() + std::to_string(number) + kSeparator + std::to_string(slot.Score);
       if (slot.Health > 0) {
         line += kAlive + std::to_string(slot.Health) + kHealthPoints;
       } else {
@@ -54,6 +58,7 @@ void LevelResultStep(Game& g) {
   }
 
   g.Canvas.TextOut(270, 300, kClick);
+  DrawRetryButton(g);
   Sprite& arena = *g.ArenaSprite;
   if (arena.Y < kParkedY) arena.Y = arena.Y + (kParkedY - arena.Y) / 15;
   DecorAnimateFixed(g);

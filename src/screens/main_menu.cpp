@@ -3,6 +3,7 @@
 #include "data/keys.h"
 #include "engine/rounding.h"
 #include "scenery/scenery.h"
+#include "screens/comforts.h"
 #include "screens/screens.h"
 #include "screens/texts.h"
 #include "state/parking.h"
@@ -40,8 +41,9 @@ void ChooseItem(Game& g) {
       g.ScreenState = Screen::ssSetup;
       break;
     case 2:
-      // Key settings are locked for the rest of the run once a game has been played.
-      if (g.PlayedSinceActivation == 0) g.ScreenState = Screen::ssSettings;
+      // Key settings are locked for the rest of the run once a game has been played, unless
+      // the comforts are on.
+      if (g.PlayedSinceActivation == 0 || ComfortsOn(g)) g.ScreenState = Screen::ssSettings;
       break;
     case 3: {
       g.ScreenState = Screen::ssEditor;
@@ -75,7 +77,7 @@ void ParkOtherScreens(Game& g) {
   ParkFigures(g.CrumbleSlot);
   Park(g.GateSprite);
   Park(g.PrizeSprite);
-  if (g.PlayedSinceActivation == 0) {
+  if (g.PlayedSinceActivation == 0 || ComfortsOn(g)) {
     for (Sprite* k : g.KeyButtons) Park(k);
   }
   for (Sprite& b : g.OptionButtons) Park(&b);

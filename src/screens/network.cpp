@@ -46,20 +46,43 @@ void Centred(Game& g, int y, const std::string& text) {
   g.Canvas.TextOut(320 - Round(TextLength(text) * 3.7), y, text);
 }
 
-// Digits, dots and one colon, as the editor types names: one character every few frames.
+// The character a key types into the address, 0 for none.
+char AddressChar(int k, const std::string& address) {
+  if (k >= '0' && k <= '9') return static_cast<char>(k);
+  if (k >= vk::Num0 && k <= vk::Num0 + 9) return static_cast<char>('0' + (k - vk::Num0));
+  if (k == '.' || k == vk::NumPoint) return '.';
+  if (k == ';' && address.find(':') == std::string::npos) return ':';
+  return 0;
+}
+
+// Digits, dots and one colon. Every key pressed since the last frame is typed, in the order
+// pressed (polling once a frame with a delay lost and merged keys typed quickly); a key
+// held on repeats every few frames, as the editor's names do.
 void TypeAddress(Game& g) {
   NetworkScreen& n = g.Network;
+  bool pressed = false;
+  for (size_t i = 0; i < g.KeysPressed.Count(); ++i) {
+    const int k = g.KeysPressed.At(i);
+    if (k == vk::Backspace) {
+      if (!n.address.empty()) n.address.pop_back();
+      pressed = true;
+    } else if (const char c = AddressChar(k, n.address)) {
+      if (n.address.size() < kAddressLimit) n.address += c;
+      pressed = true;
+    }
+  }
+  if (pressed) {
+    n.typingDelay = kTypeDelay;
+    return;
+  }
   if (n.typingDelay > 0) {
     --n.typingDelay;
     return;
   }
   char typed = 0;
-  for (int k = '0'; k <= '9'; ++k) {
-    if (g.Keyboard.IsDown(k) || g.Keyboard.IsDown(vk::Num0 + (k - '0')))
-      typed = static_cast<char>(k);
+  for (int k = 1; k < 256; ++k) {
+    if (g.Keyboard.IsDown(k) && AddressChar(k, n.address)) typed = AddressChar(k, n.address);
   }
-  if (g.Keyboard.IsDown('.') || g.Keyboard.IsDown(vk::NumPoint)) typed = '.';
-  if (g.Keyboard.IsDown(';') && n.address.find(':') == std::string::npos) typed = ':';
   if (typed && n.address.size() < kAddressLimit) {
     n.address += typed;
     n.typingDelay = kTypeDelay;

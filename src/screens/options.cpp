@@ -1,7 +1,7 @@
 // The options screen: music and effects levels, repeating music, how the game starts, F9.
 // One row per option, its name on the left and its value on a button that slides up like the
-// key buttons; a left click raises or switches the value, a right click lowers it. Escape or
-// "Назад" returns to the menu and keeps the settings in their file.
+// key buttons; a left click (a pad's A) raises or switches the value, a right click (a pad's X)
+// lowers it. Escape or "Назад" returns to the menu and keeps the settings in their file.
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -20,15 +20,26 @@
 namespace vt {
 namespace {
 
-enum Row { kMusicVolumeRow, kEffectsVolumeRow, kRepeatsRow, kStartRow, kMusicRow };
+enum Row { kMusicVolumeRow, kEffectsVolumeRow, kRepeatsRow, kStartRow, kMusicRow, kComfortsRow };
 constexpr int kBackButton = kOptionRows;
+constexpr int kRows = kOptionRows + 1;  // the comforts' row has no sprite (drawn by the step)
+constexpr int kButtonW = 100, kButtonH = 20;
 
 constexpr int kNameX = 130;
 constexpr int kValueX = 330;
 constexpr int kBackX = 230;
 // Resting rows: the first at 120, one every 40 pixels; "back" under them.
 constexpr int RowY(int button) {
-  return button == kBackButton ? 120 + 40 * kOptionRows + 20 : 120 + 40 * button;
+  return button == kBackButton ? 120 + 40 * kRows + 20 : 120 + 40 * button;
+}
+
+// The comforts' button: a picture drawn a row below the last sprite row, gliding with it.
+int ComfortsY(const Game& g) {
+  return Round(g.OptionButtons[kMusicRow].Y) + 40;
+}
+bool OverComforts(const Game& g) {
+  return PointInRect(g.PointerSprite->X, g.PointerSprite->Y, kValueX, ComfortsY(g), kButtonW,
+                     kButtonH);
 }
 
 // The screen's texts, converted once.
@@ -43,17 +54,20 @@ enum TextId {
   kWindow,
   kOn,
   kOff,
+  kComfortsOn,
+  kComfortsOff,
   kFirstRowName
 };
 const std::string& Text(int id) {
-  static const std::array<std::string, kFirstRowName + kOptionRows> kTexts = [] {
+  static const std::array<std::string, kFirstRowName + kRows> kTexts = [] {
     const char* const utf8[] = {
         "Параметры", "Назад", "Левая кнопка мыши — больше, правая — меньше. Esc — назад.",
         "Способ запуска подействует со следующего раза; F11 переключает сразу.", "да", "нет",
-        "во весь экран", "в окне", "включена", "выключена",
+        "во весь экран", "в окне", "включена", "выключена", "вкл", "выкл",
         // The rows' names, in row order.
-        "Громкость музыки", "Громкость звуков", "Повторять музыку", "Запуск игры", "Музыка (F9)"};
-    std::array<std::string, kFirstRowName + kOptionRows> texts;
+        "Громкость музыки", "Громкость звуков", "Повторять музыку", "Запуск игры", "Музыка (F9)",
+        "Удобства"};
+    std::array<std::string, kFirstRowName + kRows> texts;
     for (size_t i = 0; i < texts.size(); ++i) texts[i] = Utf8ToCp1251(utf8[i]);
     return texts;
   }();
@@ -71,6 +85,8 @@ std::string RowValue(const Game& g, int row) {
       return Text(s.MusicRepeats ? kYes : kNo);
     case kStartRow:
       return Text(s.FullScreen ? kFullScreen : kWindow);
+    case kComfortsRow:
+      return Text(s.Comforts ? kComfortsOn : kComfortsOff);
     default:
       return Text(s.MusicOn ? kOn : kOff);
   }
@@ -91,13 +107,10 @@ void ButtonsSlideUp(Game& g) {
   }
 }
 
-// Past either end a level comes round to the other, so that one button reaches every level
-// (a pad clicks with the left one only).
+// A level stops at either end: coming round from 100 % to 0 % muted the sound on a click
+// meant to raise it. (A pad's X is the right button, so a pad lowers levels too.)
 int Stepped(int volume, int step) {
-  const int next = volume + step;
-  if (next > 100) return volume >= 100 ? 0 : 100;
-  if (next < 0) return volume <= 0 ? 100 : 0;
-  return next;
+  return std::clamp(volume + step, 0, 100);
 }
 
 void Leave(Game& g) {
@@ -120,6 +133,13 @@ void DrawTexts(Game& g) {
     const std::string value = RowValue(g, row);
     g.Canvas.TextOut(Round(b->X) + 50 - Round(TextLength(value) * 3.0), Round(b->Y) + 2, value);
   }
+  const int y = ComfortsY(g);
+  if (g.DrawPictures && g.ImageList.HasItem(1)) {
+    g.ImageList.Draw(g.BackBuffer, kValueX, y, OverComforts(g) ? 4 : 1, 0);
+  }
+  g.Canvas.TextOut(kNameX, y + 2, Text(kFirstRowName + kComfortsRow));
+  const std::string value = RowValue(g, kComfortsRow);
+  g.Canvas.TextOut(kValueX + 50 - Round(TextLength(value) * 3.0), y + 2, value);
   const Sprite* back = &g.OptionButtons[kBackButton];
   const std::string& word = Text(kBack);
   g.Canvas.TextOut(Round(back->X) + 50 - Round(TextLength(word) * 3.0), Round(back->Y) + 2, word);
@@ -149,6 +169,7 @@ void OptionsStep(Game& g) {
 
 void OptionsClick(Game& g) {
   const int up = g.MouseNotLeft ? -1 : 1;  // left raises, any other button lowers
+  if (OverComforts(g)) g.Settings.Comforts = !g.Settings.Comforts;
   for (int i = 0; i < kOptionButtons; i++) {
     if (!UnderPointer(g, &g.OptionButtons[static_cast<size_t>(i)])) continue;
     PlayerSettings& s = g.Settings;

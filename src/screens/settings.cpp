@@ -1,11 +1,13 @@
 #include <cstddef>
 #include <string>
 
+#include "engine/cp1251.h"
 #include "engine/hit_test.h"
 #include "engine/key_codes.h"
 #include "engine/pad_codes.h"
 #include "engine/rounding.h"
 #include "scenery/scenery.h"
+#include "screens/comforts.h"
 #include "screens/pad_buttons.h"
 #include "screens/screens.h"
 #include "screens/texts.h"
@@ -47,6 +49,10 @@ void DrawKeyLabels(Game& g) {
         // "Пульт 2: ←" does not fit in the button after the action's name: it stands beside.
         g.Canvas.TextOut(Round(b->X) + 3, Round(b->Y) + 2, KeyActionName(a) + ":");
         g.Canvas.TextOutUtf8(Round(b->X) + 104, Round(b->Y) + 2, PadInputLabel(code));
+      } else if (ComfortsOn(g)) {
+        // The key's name instead of its code and character.
+        g.Canvas.TextOutUtf8(Round(b->X) + 3, Round(b->Y) + 2,
+                             Cp1251ToUtf8(KeyActionName(a)) + ": " + KeyNameUtf8(code));
       } else {
         g.Canvas.TextOut(Round(b->X) + 3, Round(b->Y) + 2, KeyLabel(a, code));
       }
@@ -57,6 +63,7 @@ void DrawKeyLabels(Game& g) {
 }  // namespace
 
 void SettingsStep(Game& g) {
+  const bool escapeFromCapture = SettingsEscapeHeldOver(g);
   FrameCounterStep(g);
   DecorFall(g);
   DecorAnimateFixed(g);
@@ -77,7 +84,8 @@ void SettingsStep(Game& g) {
     }
   }
   DrawKeyLabels(g);
-  if (g.Keyboard.IsDown(vk::Escape)) g.ScreenState = Screen::ssMainMenu;
+  DrawDuplicateWarning(g);
+  if (g.Keyboard.IsDown(vk::Escape) && !escapeFromCapture) g.ScreenState = Screen::ssMainMenu;
 }
 
 void SettingsClick(Game& g) {
@@ -93,14 +101,19 @@ void KeyCaptureStep(Game& g) {
   g.Canvas.TextOut(
       240, 260,
       PlayerWord() + std::to_string(g.CapturePlayer + 1) + ":" + KeyActionName(g.CaptureAction));
+  DrawDuplicateWarning(g);
+  // With the comforts Escape leaves, binding nothing.
+  if (CaptureEscape(g)) return;
   // No early exit: with several keys down the highest code wins, and a pad input, above
   // the keys, beats any key. Escape (a pad's Back too) is never bound, and there is no cancel.
+  const int binding = g.CapturePlayer * 5 + g.CaptureAction;
   for (int k = 0; k < pad::kCodeEnd; k++) {
     if (k != vk::Escape && g.Keyboard.IsDown(k)) {
-      g.KeyBindings[static_cast<size_t>(g.CapturePlayer * 5 + g.CaptureAction)] = k;
+      g.KeyBindings[static_cast<size_t>(binding)] = k;
       g.ScreenState = Screen::ssSettings;
     }
   }
+  if (g.ScreenState == Screen::ssSettings) NoteDuplicateBinding(g, binding);
 }
 
 }  // namespace vt

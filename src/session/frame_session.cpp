@@ -117,11 +117,12 @@ void FrameSession::PadAxis(int64_t instance, pad::Axis axis, int value, uint64_t
   pads_.Axis(g_, instance, axis, value, !focus_.KnownUnfocused(), *this);
 }
 
-void FrameSession::PointerButton(bool down) {
+void FrameSession::PointerButton(bool down, bool right) {
+  const MouseButton button = right ? MouseButton::Right : MouseButton::Left;
   if (down) {
-    ButtonDown(MouseButton::Left);
+    ButtonDown(button);
   } else {
-    ButtonUp(MouseButton::Left, padEventMs_);
+    ButtonUp(button, padEventMs_);
   }
 }
 

@@ -99,7 +99,7 @@ class FrameSession : private pad::Sink {
   // Where a routed pad press goes in.
   void InputPressed(int code) override { KeyDown(code); }
   void InputCancelled(int code) override { keyTaps_.Forget(code); }
-  void PointerButton(bool down) override;
+  void PointerButton(bool down, bool right) override;
   bool TakenOver() const;
 
   replay::GameCalls& calls_;

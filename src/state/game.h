@@ -16,6 +16,8 @@
 #include "engine/picture_list.h"
 #include "engine/sprite.h"
 #include "engine/surface.h"
+#include "state/comfort_state.h"
+#include "state/demo_pace.h"
 #include "state/dimensions.h"
 #include "state/game_state.h"
 #include "state/host.h"
@@ -38,12 +40,16 @@ class Game : public GameState, public SpriteCatalogue {
   // The player's settings, read by the program before the game starts (the defaults in the
   // headless runner and the tests); the options screen changes them. No rule reads them.
   PlayerSettings Settings;
+  // What the comforts keep between frames (used only while they are on).
+  ComfortState Comfort;
 
   // Drawing and input of the frame. The frame rate is the machine's: it is drawn, never
   // used by a rule.
   Surface BackBuffer{kScreenWidth, kScreenHeight};
   vt::Canvas Canvas{BackBuffer};
   KeyboardState Keyboard;
+  // The keys pressed since the previous frame, in order, for the typed fields.
+  KeyPresses KeysPressed;
   FpsCounter FrameTimer;
   int32_t FramesPerSecond = 0;
   // Off: frames run their rules without making a picture. No rule reads a pixel, so the
@@ -56,6 +62,9 @@ class Game : public GameState, public SpriteCatalogue {
   // slot fills it before the players' update; a game where nobody does reads the keys alone.
   uint8_t DrivenSlots = 0;
   std::array<uint8_t, kPlayerSlots> DrivenActions{};
+
+  // A game of computer players alone clicking itself on (app/demo.h).
+  DemoPace Demo;
 
   // The network screen («Сеть», from the setup screen): machine side, not play state.
   NetworkScreen Network;

@@ -12,6 +12,10 @@ struct PlayerSettings {
   bool MusicRepeats = false;
   bool FullScreen = true;  // how the game starts; F11 still switches while it runs
   bool MusicOn = true;     // F9
+  // Comforts a player of today expects and the game as it was made lacks (key names, a way
+  // out of key capture, players counted from 1, a retry ...; see docs/quirks.md). Off by
+  // default: the game then looks and plays exactly as it always did.
+  bool Comforts = false;
 };
 
 }  // namespace vt

@@ -332,6 +332,11 @@ std::string DumpJson(const Game& g, const DumpExtras& x) {
   w.Bool(g.Settings.FullScreen);
   w.Key("MusicOn");
   w.Bool(g.Settings.MusicOn);
+  // Only when on, so that a run without them dumps as it always did.
+  if (g.Settings.Comforts) {
+    w.Key("Comforts");
+    w.Bool(true);
+  }
   w.EndObject();
   // Added with the computer players (the added texts stay last): per PlayerSlot, 0 a person,
   // 1 to 3 the strengths, weakest first; then the setup screen's buttons that choose it.

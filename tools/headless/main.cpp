@@ -22,7 +22,8 @@ namespace {
 
 int Usage() {
   std::cerr
-      << "usage: vertushan-headless --data DIR [--seed N] [--no-draw] [--record FILE] SCRIPT\n"
+      << "usage: vertushan-headless --data DIR [--seed N] [--no-draw] [--comforts] [--record FILE] "
+         "SCRIPT\n"
          "       vertushan-headless --data DIR --replay FILE [--verify] [--no-draw] [SCRIPT]\n"
          "       vertushan-headless --data DIR (--host [PORT] | --join ADDRESS[:PORT])\n"
          "                          [--input-delay N] [--paced] [--port N] [--discover-at ADDRESS] "
@@ -68,6 +69,7 @@ int main(int argc, char** argv) {
   std::optional<uint64_t> seed;
   bool draw = true;
   bool verify = false;
+  bool comforts = false;
   std::optional<uint16_t> hostPort;
   std::string joinAddress;
   int64_t inputDelay = 0;
@@ -125,6 +127,8 @@ int main(int argc, char** argv) {
       }
     } else if (arg == "--verify") {
       verify = true;
+    } else if (arg == "--comforts") {
+      comforts = true;
     } else if (!arg.empty() && arg[0] == '-') {
       return Usage();
     } else if (scriptPath.empty()) {
@@ -149,6 +153,7 @@ int main(int argc, char** argv) {
 
   vt::headless::Runner runner(seed, dataDir);
   runner.SetDrawing(draw);
+  runner.SetComforts(comforts);
   if (screenPort) runner.SetScreenPort(*screenPort);
   if (!discoverAt.empty()) runner.DiscoverAt(discoverAt);
   if (replaying) {

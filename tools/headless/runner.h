@@ -128,6 +128,8 @@ class Runner {
 
   Game& game() { return *game_; }
   // Frames run their rules only: no picture, no texts (see --no-draw).
+  // The player's comforts switch (`--comforts`), before the script starts the game.
+  void SetComforts(bool on) { game_->Settings.Comforts = on; }
   void SetDrawing(bool on) {
     game_->DrawPictures = on;
     game_->Canvas.Drawing = on;
