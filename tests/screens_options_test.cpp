@@ -78,12 +78,13 @@ class OptionsTest : public GameTest {
 };
 
 TEST_F(OptionsTest, ButtonsRestInRowsWithTheirValues) {
-  const double rows[] = {120, 160, 200, 240, 280, 340};
+  const double rows[] = {120, 160, 200, 240, 280, 380};  // «Удобства» has no sprite, at 320
   for (int i = 0; i < kOptionButtons; i++) {
     EXPECT_EQ(g.OptionButtons[static_cast<size_t>(i)].Y, rows[i]) << i;
   }
-  for (const char* text : {"Громкость музыки", "100%", "Повторять музыку", "нет", "Запуск игры",
-                           "во весь экран", "Музыка (F9)", "включена", "Назад"}) {
+  for (const char* text :
+       {"Громкость музыки", "100%", "Повторять музыку", "нет", "Запуск игры", "во весь экран",
+        "Музыка (F9)", "включена", "Удобства", "выкл", "Назад"}) {
     EXPECT_FALSE(Drawn(U(text)).empty()) << text;
   }
   Pointer(340, 205);

@@ -85,6 +85,8 @@ TEST_F(SessionTest, HotkeysReachTheGameUnlessTheWindowIsKnownToBeBehind) {
   s.FocusGained();
   s.KeyDown(vk::F11);
   EXPECT_EQ(host.fullScreenToggles, 2);
+  s.KeyDown(vk::F11, true);  // a hotkey acts on the system's repeats too
+  EXPECT_EQ(host.fullScreenToggles, 3);
 }
 
 // Typing into the editor's name and the network screen's address as a player types: each key
@@ -130,6 +132,10 @@ TEST_F(SessionTest, EveryKeyTypedReachesTheFieldHoweverFast) {
           session.Frame(static_cast<uint64_t>(t));
         }
       }
+      // The system's repeats are no keystrokes: a held key repeats by the field's own rule.
+      session.KeyDown('9', true);
+      game.Keyboard.Clear();
+      session.Frame(static_cast<uint64_t>(end + 30));
       const std::string& field =
           screen == Screen::ssEditor ? game.EditorFileName : game.Network.address;
       EXPECT_EQ(field, typed) << (screen == Screen::ssEditor ? "editor" : "address")

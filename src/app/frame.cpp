@@ -72,7 +72,7 @@ void FrameTick(Game& g, uint64_t nowMs) {
   ReportUnplayableMusic(g);
   g.FramesPerSecond = g.FrameTimer.Tick(nowMs);
   g.Canvas.ClearLog();
-  g.KeysPressed.FrameStarts(g.Keyboard);
+  g.KeysPressed.FrameStarts();
 
   const bool splash = g.ScreenState == Screen::ssSplash;
   if (g.DrawPictures) g.BackBuffer.Fill(ToRgb565(splash ? kWhite : kBlack));

@@ -48,25 +48,24 @@ class KeyboardState {
 // The keys pressed since the previous frame, in the order pressed: what a typed field takes.
 // Polling the keyboard once a frame merges keys typed faster than the frames come (two taps
 // between two frames read as one held pair) and loses those that fall in a field's delay.
-// A press of a key already down in the previous frame is the system's repeat, or the key
-// still held: it is not a new keystroke.
+// The system's repeats of a held key never reach it (the frame session keeps them from all
+// but the hotkeys): a field repeats a held key by its own rule.
 class KeyPresses {
  public:
   static constexpr size_t kCapacity = 32;
 
-  // A key press or repeat as the window sends it, between two frames.
+  // A key press between two frames.
   void Pressed(int code) {
-    if (code < 1 || code > 255 || heldLastFrame_.IsDown(code) || pending_ == kCapacity) return;
+    if (code < 1 || code > 255 || pending_ == kCapacity) return;
     waiting_[pending_++] = static_cast<uint8_t>(code);
   }
   // The focus went elsewhere: nothing typed meanwhile counts.
   void Clear() { pending_ = 0; }
-  // A frame starts on `keyboard`: the presses since the last frame become this frame's.
-  void FrameStarts(const KeyboardState& keyboard) {
+  // A frame starts: the presses since the last frame become this frame's.
+  void FrameStarts() {
     current_ = waiting_;
     count_ = pending_;
     pending_ = 0;
-    heldLastFrame_ = keyboard;
   }
   // This frame's presses, oldest first.
   size_t Count() const { return count_; }
@@ -76,7 +75,6 @@ class KeyPresses {
  private:
   std::array<uint8_t, kCapacity> waiting_{}, current_{};
   size_t pending_ = 0, count_ = 0;
-  KeyboardState heldLastFrame_;
 };
 
 // The virtual-key code of an SDL scancode, 0 for keys that report no code

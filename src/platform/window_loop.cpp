@@ -157,8 +157,8 @@ void WindowLoop::Handle(const SDL_Event& ev, uint64_t nowMs) {
         Net()->Leave(g_);
         break;
       }
-      // Presses and repeats alike; the hotkeys act on each.
-      session_.KeyDown(VirtualKeyFromScancode(ev.key.keysym.scancode));
+      // Presses and repeats; the hotkeys act on each, the typed fields on presses.
+      session_.KeyDown(VirtualKeyFromScancode(ev.key.keysym.scancode), ev.key.repeat != 0);
       break;
     case SDL_MOUSEMOTION:
       PointerTo(ToPicture(ev.motion.x, ev.motion.y));

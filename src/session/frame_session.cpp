@@ -1,5 +1,7 @@
 #include "session/frame_session.h"
 
+#include "engine/key_codes.h"
+
 namespace vt {
 
 void FrameSession::FocusGained() {
@@ -58,8 +60,9 @@ bool FrameSession::TakenOver() const {
   return takeover_ && takeover_->Active();
 }
 
-void FrameSession::KeyDown(int key) {
+void FrameSession::KeyDown(int key, bool repeat) {
   if (focus_.KnownUnfocused()) return;
+  if (repeat && (key < vk::F9 || key > vk::F12)) return;
   keyTaps_.Pressed(key);
   HotkeyDown(key);
 }

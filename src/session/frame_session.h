@@ -67,8 +67,9 @@ class FrameSession : private pad::Sink {
 
   // A key press or repeat as the window system sends it: the key reads down in the next frame
   // even when it is released before, and the hotkeys act on it. Nothing while the window is
-  // known to be in the background.
-  void KeyDown(int key);
+  // known to be in the background. A repeat (`repeat`) reaches the game only for a hotkey:
+  // no other key acts on a press, and the typed fields take presses, not the system's repeats.
+  void KeyDown(int key, bool repeat = false);
   // The hotkeys alone, for a key whose hold the caller's keyboard shows exactly (a script).
   void HotkeyDown(int key);
 
