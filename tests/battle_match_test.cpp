@@ -227,7 +227,7 @@ TEST_F(BattleOnData, ADemoGoesOnByItselfUntilAPersonActs) {
 
   // Once a person has pressed a key, a result waits for the click again.
   // The same match again from the menu: setup, and «В БОЙ!» with the choices kept.
-  ASSERT_EQ(r.RunScript("mouse 135 100\nbutton left down\nframes 1\nbutton left up\n"
+  ASSERT_EQ(r.RunScript("frames 70\nmouse 135 100\nbutton left down\nframes 1\nbutton left up\n"
                         "mouse 600 300\nframes 90\nmouse 325 468\nbutton left down\nframes 1\n"
                         "button left up\nmouse 600 300\nkey 90 tap\n"),
             "");
