@@ -373,4 +373,30 @@ TEST_F(RunnerOnData, TourScriptRunsCleanly) {
   EXPECT_TRUE(fs::exists(data() / "tour" / "08-play.bmp"));
 }
 
+// The comforts through the runner (`--comforts`): the same script over the splash, the menu
+// and the key settings; off, the dumps read as they always did (no "Comforts" key, the frame
+// rate written, key codes on the buttons), on, the comforts show and the dump says so.
+TEST_F(RunnerOnData, ComfortsShowOnlyWhenAskedFor) {
+  const std::string script =
+      "activate\nframes 3\ndump " + out("splash.json") +
+      "\nmouse 300 300\nbutton left down\nbutton left up\nframes 60\nmouse 135 130\n"
+      "button left down\nframes 1\nbutton left up\nframes 100\ndump " +
+      out("keys.json") + "\n";
+  for (const bool comforts : {false, true}) {
+    SCOPED_TRACE(comforts ? "on" : "off");
+    Runner r(3, data().string());
+    r.SetComforts(comforts);
+    ASSERT_EQ(r.RunScript(script), "");
+    const std::string splash = ReadFile(out("splash.json"));
+    const std::string keys = ReadFile(out("keys.json"));
+    EXPECT_EQ(splash.find("\"Comforts\"") != std::string::npos, comforts);
+    // The opening story ends with the same words and a full stop; the hint has none.
+    EXPECT_EQ(splash.find("\"Щёлкните мышью, чтобы начать\"") != std::string::npos, comforts);
+    EXPECT_EQ(keys.find("\"FPS:") != std::string::npos, !comforts);
+    EXPECT_EQ(keys.find("Вверх:38(&)") != std::string::npos, !comforts);
+    EXPECT_EQ(keys.find("Вверх: ↑") != std::string::npos, comforts);
+    EXPECT_EQ(ParseDump(keys).at("ScreenState").num, 3);
+  }
+}
+
 }  // namespace
