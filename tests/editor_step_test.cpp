@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "data/places.h"
 #include "editor/editor.h"
 #include "engine/files.h"
 #include "engine/rounding.h"
@@ -433,12 +434,88 @@ TEST_F(EditorFileTest, NamesThatWouldLeaveTheLevelsFolderAreRefused) {
 }
 
 TEST_F(EditorFileTest, SaveReplacesALongerFileWhole) {
-  WriteBytes("Levels/1.bmw", std::vector<uint8_t>(1000, 1));
-  OpenPrompt(1, "1");
+  WriteBytes("Levels/mine.bmw", std::vector<uint8_t>(1000, 1));
+  OpenPrompt(1, "mine");
+  Frame({kEnter});  // asks first
+  Frame();
   Frame({kEnter});
-  EXPECT_EQ(FileBytes("Levels/1.bmw"), ExpectedImage());
+  EXPECT_EQ(FileBytes("Levels/mine.bmw"), ExpectedImage());
   EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator("Levels"), fs::directory_iterator()),
-            std::vector<fs::path>{fs::path("Levels/1.bmw")});
+            std::vector<fs::path>{fs::path("Levels/mine.bmw")});
+}
+
+// Saving under the name of an arena that is there asks first: the Enter that asked (still
+// held) never answers, N goes back to the name, a new Enter replaces; «Сохранено» follows.
+TEST_F(EditorFileTest, SavingOverAnArenaAsksFirstAndSaysSaved) {
+  const std::string ask = U("Уровень «mine» уже есть. Заменить? Enter — да, N — нет");
+  WriteBytes("Levels/mine.bmw", std::vector<uint8_t>(336, 1));
+  PaintPattern();
+  OpenPrompt(1, "mine");
+  const struct {
+    std::initializer_list<int> keys;
+    uint8_t prompt;
+    bool asking, saved;
+  } steps[] = {
+      {{kEnter}, 3, true, false},                            // asked
+      {{kEnter}, 3, true, false},                            // the same press, still held
+      {{}, 4, true, false},       {{'N'}, 1, false, false},  // back to the name, N not typed
+      {{kEnter}, 3, true, false}, {{}, 4, true, false},     {{kEnter}, 0, false, true},  // replaced
+      {{}, 0, false, true},
+  };
+  int step = 0;
+  for (const auto& s : steps) {
+    SCOPED_TRACE(step++);
+    Frame(s.keys);
+    EXPECT_EQ(g.EditorPrompt, s.prompt);
+    EXPECT_EQ(g.EditorFileName, "mine");
+    EXPECT_EQ(Drawn(ask).size(), s.asking ? 1u : 0u);
+    EXPECT_EQ(FileBytes("Levels/mine.bmw"),
+              s.saved ? ExpectedImage() : std::vector<uint8_t>(336, 1));
+    EXPECT_EQ(Drawn(U("Сохранено")).size(), s.saved ? 1u : 0u);
+  }
+  for (int i = 0; i < 60; ++i) Frame();
+  EXPECT_TRUE(Drawn(U("Сохранено")).empty()) << "shown for a moment only";
+  // A new name saves at once, and says so.
+  OpenPrompt(1, "other");
+  Frame({kEnter});
+  EXPECT_EQ(g.EditorPrompt, 0);
+  EXPECT_EQ(FileBytes("Levels/other.bmw"), ExpectedImage());
+  EXPECT_EQ(Drawn(U("Сохранено")).size(), 1u);
+}
+
+// A campaign level's shipped file is never written over: the player's version goes to his
+// own folder, and where the game has none for him the save is refused with the reason.
+TEST_F(EditorFileTest, TheShippedCampaignIsNeverWrittenOver) {
+  const std::vector<uint8_t> shipped(336, 2);
+  WriteBytes("Levels/1.bmw", shipped);
+  fs::create_directories("home");
+  for (const bool ownFolder : {false, true}) {
+    SCOPED_TRACE(ownFolder);
+    std::optional<ScopedPlayerFolder> own;
+    if (ownFolder) own.emplace((dir_->path() / "home").string());
+    PaintPattern();
+    OpenPrompt(1, "1");
+    if (ownFolder) {
+      Frame({kEnter});
+      EXPECT_EQ(g.EditorPrompt, 3) << "asked first";
+      Frame();
+      Frame({kEnter});
+      EXPECT_EQ(FileBytes("home/Levels/1.bmw"), ExpectedImage());
+    } else {
+      // Refused at once, with the reason; the name stays for another.
+      g.Keyboard.Set(kEnter, true);
+      try {
+        EditorStep(g);
+        ADD_FAILURE() << "the campaign's file was written";
+      } catch (const GameError& e) {
+        EXPECT_NE(std::string(e.what()).find("кампании"), std::string::npos) << e.what();
+      }
+      g.Keyboard.Clear();
+      EXPECT_EQ(g.EditorPrompt, 1);
+      EXPECT_FALSE(fs::exists("home/Levels"));
+    }
+    EXPECT_EQ(FileBytes("Levels/1.bmw"), shipped);
+  }
 }
 
 TEST_F(EditorFileTest, FailedSaveRaisesAndKeepsThePromptNameAndArena) {

@@ -146,8 +146,8 @@ TEST_F(ReplayOnData, TheNewestTwentyAreKeptAndNothingElseIsTouched) {
     std::snprintf(stamp, sizeof stamp, "2024-05-%02d_10-00-00", 1 + i / 2);
     names.push_back(replay::KeepReplay({1, 2, 3}, stamp));
   }
-  EXPECT_EQ(names[0], "2024-05-01_10-00-00.vtr");
-  EXPECT_EQ(names[1], "2024-05-01_10-00-00-2.vtr");  // the same second: never over the other
+  EXPECT_EQ(names[0], "2024-05-01_10-00-00_1.vtr");
+  EXPECT_EQ(names[1], "2024-05-01_10-00-00_2.vtr");  // the same second: never over the other
   int kept = 0;
   for (const auto& entry : fs::directory_iterator("replays"))
     kept += entry.path().extension() == ".vtr";

@@ -22,6 +22,12 @@ namespace {
 constexpr uint8_t kNoPrompt = 0;
 constexpr uint8_t kSavePrompt = 1;
 constexpr uint8_t kLoadPrompt = 2;
+// Saving over an arena that is there asks first: while the Enter that asked is still down,
+// then once it is up (only a new press of Enter replaces).
+constexpr uint8_t kReplaceAskedHeld = 3;
+constexpr uint8_t kReplaceAsked = 4;
+// Frames «Сохранено» shows after a save.
+constexpr int kSavedFrames = 45;
 
 constexpr size_t kNameLimit = 15;
 constexpr uint8_t kTypeDelay = 5;
@@ -119,14 +125,40 @@ void ClearMap(Game& g) {
   }
 }
 
+// Texts of what saving adds: the question before replacing, and «Сохранено» after a save.
+// Drawn as added texts, so the editor's own texts read as they always did.
+void DrawSavingTexts(Game& g) {
+  static const std::string kSaved = Utf8ToCp1251("Сохранено");
+  static const std::string kThere = Utf8ToCp1251("Уровень «");
+  static const std::string kAsk = Utf8ToCp1251("» уже есть. Заменить? Enter — да, N — нет");
+  if (g.EditorPrompt == kReplaceAskedHeld || g.EditorPrompt == kReplaceAsked) {
+    const std::string ask = kThere + g.EditorFileName + kAsk;
+    g.Canvas.AddedTextOut(320 - Round(TextLength(ask) * 3.75), 245, ask);
+  }
+  if (g.EditorSavedFrames > 0) {
+    g.EditorSavedFrames--;
+    g.Canvas.AddedTextOut(320 - Round(TextLength(kSaved) * 3.75), 245, kSaved);
+  }
+}
+
 void DrawTexts(Game& g) {
+  DrawSavingTexts(g);
   if (g.EditorPrompt == kSavePrompt) g.Canvas.TextOut(290, 200, SaveTitle());
   if (g.EditorPrompt == kLoadPrompt) g.Canvas.TextOut(290, 200, LoadTitle());
-  if (g.EditorPrompt != kNoPrompt) {
+  if (g.EditorPrompt == kSavePrompt || g.EditorPrompt == kLoadPrompt) {
     const int len = TextLength(g.EditorFileName);
     g.Canvas.TextOut(320 - Round((len + 4) * 3.75), 220, g.EditorFileName + ".bmw");
   }
   g.Canvas.TextOut(20, Round(g.ArenaSprite->Y + 435), HelpLine());
+}
+
+// The end of every editor frame.
+void FinishStep(Game& g) {
+  // The prompt stays open with its name for the next visit.
+  if (g.Keyboard.IsDown(vk::Escape)) g.ScreenState = Screen::ssMainMenu;
+  g.TilePreview->Alpha = Round(std::sin(g.FrameCounter / 25.0) * 106) + 150;
+  if (g.TypingDelay > 0) g.TypingDelay--;
+  DrawTexts(g);
 }
 
 }  // namespace
@@ -147,8 +179,26 @@ std::string EditorLevelFile(const Game& g) {
   return LevelFileName(name);
 }
 
+namespace {
+
+// The campaign's files stay as shipped: the player's own version of a campaign level goes to
+// his folder, and where the game keeps its files beside the shipped ones he has none.
+bool WouldWriteTheCampaign(const Game& g) {
+  return IsCampaignLevelName(g.EditorFileName) && PlayerFolder().empty();
+}
+
+}  // namespace
+
+bool EditorSaveWouldReplace(const Game& g) {
+  return !WouldWriteTheCampaign(g) && FileExists(ReadSource(EditorLevelFile(g)));
+}
+
 void EditorSave(Game& g) {
   const std::string name = EditorLevelFile(g);
+  if (WouldWriteTheCampaign(g)) {
+    throw GameError("Уровень не сохранён: «" + Cp1251ToUtf8(g.EditorFileName) +
+                    "» — уровень кампании, его файл не заменяется. Сохраните под другим именем.");
+  }
   std::vector<uint8_t> image(kArenaBytes);
   for (int c = 0; c < kArenaColumns; ++c) {
     for (int r = 0; r < kArenaRows; ++r) {
@@ -165,6 +215,7 @@ void EditorSave(Game& g) {
     throw GameError(std::string("Уровень не сохранён. ") + e.what());
   }
   for (int i = 0; i < kArenaBytes; ++i) g.ArenaMap[i] = static_cast<Tile>(image[i]);
+  g.EditorSavedFrames = kSavedFrames;
 }
 
 bool EditorLoad(Game& g) {
@@ -181,7 +232,7 @@ void EditorStep(Game& g) {
   ArenaSlidesIn(g);
   PlaceMarker(g);
   Paint(g);
-  if (g.EditorPrompt != kNoPrompt) TypeName(g);
+  if (g.EditorPrompt == kSavePrompt || g.EditorPrompt == kLoadPrompt) TypeName(g);
   OpenPrompt(g, 'S', kSavePrompt);
   OpenPrompt(g, 'L', kLoadPrompt);
   if (g.Keyboard.IsDown(vk::Enter) && g.EditorPrompt == kSavePrompt) {
@@ -190,10 +241,28 @@ void EditorStep(Game& g) {
     // with its name for another try.
     if (g.EditorFileName.empty()) {
       g.host.ReportError("Уровень не сохранён: не введено имя файла.");
+    } else if (EditorSaveWouldReplace(g)) {
+      // An arena of that name is there (the campaign's too): asked first, never replaced
+      // silently.
+      g.EditorPrompt = kReplaceAskedHeld;
+      return FinishStep(g);
     } else {
       EditorSave(g);
     }
     g.EditorPrompt = kNoPrompt;
+  }
+  if (g.EditorPrompt == kReplaceAskedHeld && !g.Keyboard.IsDown(vk::Enter))
+    g.EditorPrompt = kReplaceAsked;
+  if (g.EditorPrompt == kReplaceAsked && g.Keyboard.IsDown(vk::Enter)) {
+    // A failed save throws here and leaves the question open.
+    EditorSave(g);
+    g.EditorPrompt = kNoPrompt;
+  }
+  if ((g.EditorPrompt == kReplaceAskedHeld || g.EditorPrompt == kReplaceAsked) &&
+      g.Keyboard.IsDown('N')) {
+    // Back to the name, to change it; the N still held must not be typed.
+    g.EditorPrompt = kSavePrompt;
+    g.TypingDelay = kCommandDelay;
   }
   if (g.Keyboard.IsDown(vk::Enter) && g.EditorPrompt == kLoadPrompt) {
     // A short file throws here and leaves the prompt open; a missing one just closes it.
@@ -205,11 +274,7 @@ void EditorStep(Game& g) {
     g.EditorPrompt = kNoPrompt;
   }
   if (g.Keyboard.IsDown('N') && g.EditorPrompt == kNoPrompt) ClearMap(g);
-  // The prompt stays open with its name for the next visit.
-  if (g.Keyboard.IsDown(vk::Escape)) g.ScreenState = Screen::ssMainMenu;
-  g.TilePreview->Alpha = Round(std::sin(g.FrameCounter / 25.0) * 106) + 150;
-  if (g.TypingDelay > 0) g.TypingDelay--;
-  DrawTexts(g);
+  FinishStep(g);
 }
 
 }  // namespace vt

@@ -15,9 +15,15 @@ void EditorStep(Game& g);
 // (a folder separator, a control character, a leading dot), whatever keys typed it.
 std::string EditorLevelFile(const Game& g);
 
+// True when saving under the typed name would replace an arena that is there: the player's
+// own or the shipped one. The editor asks before it does. False for a name EditorSave refuses.
+bool EditorSaveWouldReplace(const Game& g);
+
 // Writes the edit map (the arena's chips, 255 outside its 20 x 15 grid) as a 336-byte level
-// file; ArenaMap takes the written image once the file is safely written. Throws GameError,
-// writing nothing for a name EditorLevelFile refuses.
+// file; ArenaMap takes the written image once the file is safely written, and «Сохранено»
+// shows for a moment. Throws GameError, writing nothing, for a name EditorLevelFile refuses and
+// for a campaign level's name where the player has no folder of his own: the shipped campaign
+// is never written over.
 void EditorSave(Game& g);
 
 // Reads the named level file into ArenaMap and the chips. False when the file cannot be

@@ -9,6 +9,8 @@
 //   the pictures.
 #include <array>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "engine/canvas.h"
 #include "engine/fps_counter.h"
@@ -76,6 +78,12 @@ class Game : public GameState, public SpriteCatalogue {
   std::array<Tile, kArenaBytes> BattlePreview{};
   int BattlePreviewArena = -1;
   bool BattlePreviewRead = false;
+  // The player's own arenas (drawn in the editor) the battle offers after the campaign's, by
+  // name: Battle.Arena kBattleArenas + 1 + i is OwnArenas[i]. Read again at each click of the
+  // arena button, so the list shown is the one played.
+  std::vector<std::string> OwnArenas;
+  // Frames the editor still shows «Сохранено» for.
+  int EditorSavedFrames = 0;
   // The setup screen's buttons under the panels, choosing a person or a computer player for
   // each slot. Outside the store for the same reason as the options' sprites.
   std::array<Sprite, kPlayerSlots> ComputerButtons;
