@@ -445,36 +445,50 @@ TEST_F(EditorFileTest, SaveReplacesALongerFileWhole) {
 }
 
 // Saving under the name of an arena that is there asks first: the Enter that asked (still
-// held) never answers, N goes back to the name, a new Enter replaces; «Сохранено» follows.
+// held) never answers, Backspace keeps the arena that is there, a new Enter replaces;
+// «Сохранено» follows. The game's state goes on as after a save whatever the answer.
 TEST_F(EditorFileTest, SavingOverAnArenaAsksFirstAndSaysSaved) {
-  const std::string ask = U("Уровень «mine» уже есть. Заменить? Enter — да, N — нет");
-  WriteBytes("Levels/mine.bmw", std::vector<uint8_t>(336, 1));
-  PaintPattern();
-  OpenPrompt(1, "mine");
-  const struct {
+  const std::string ask = U("Уровень «mine» уже есть. Заменить? Enter — да, Backspace — нет");
+  const std::vector<uint8_t> there(336, 1);
+  struct Step {
     std::initializer_list<int> keys;
-    uint8_t prompt;
     bool asking, saved;
-  } steps[] = {
-      {{kEnter}, 3, true, false},                            // asked
-      {{kEnter}, 3, true, false},                            // the same press, still held
-      {{}, 4, true, false},       {{'N'}, 1, false, false},  // back to the name, N not typed
-      {{kEnter}, 3, true, false}, {{}, 4, true, false},     {{kEnter}, 0, false, true},  // replaced
-      {{}, 0, false, true},
   };
-  int step = 0;
-  for (const auto& s : steps) {
-    SCOPED_TRACE(step++);
-    Frame(s.keys);
-    EXPECT_EQ(g.EditorPrompt, s.prompt);
-    EXPECT_EQ(g.EditorFileName, "mine");
-    EXPECT_EQ(Drawn(ask).size(), s.asking ? 1u : 0u);
-    EXPECT_EQ(FileBytes("Levels/mine.bmw"),
-              s.saved ? ExpectedImage() : std::vector<uint8_t>(336, 1));
-    EXPECT_EQ(Drawn(U("Сохранено")).size(), s.saved ? 1u : 0u);
+  const struct {
+    const char* what;
+    std::vector<Step> steps;
+  } cases[] = {
+      {"a new Enter replaces",
+       {{{kEnter}, true, false},  // asked
+        {{kEnter}, true, false},  // the same press, still held
+        {{}, true, false},
+        {{kEnter}, false, true},
+        {{}, false, true}}},
+      {"Backspace keeps it",
+       {{{kEnter}, true, false}, {{kBackspace}, false, false}, {{kEnter}, false, false}}},
+      {"a new prompt keeps it",
+       {{{kEnter}, true, false}, {{}, true, false}, {{'S'}, false, false}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteBytes("Levels/mine.bmw", there);
+    PaintPattern();
+    g.ArenaMap.fill(Tile{9});
+    OpenPrompt(1, "mine");
+    int step = 0;
+    for (const Step& s : c.steps) {
+      SCOPED_TRACE(step++);
+      Frame(s.keys);
+      EXPECT_EQ(Drawn(ask).size(), s.asking ? 1u : 0u);
+      EXPECT_EQ(FileBytes("Levels/mine.bmw"), s.saved ? ExpectedImage() : there);
+      EXPECT_EQ(Drawn(U("Сохранено")).size(), s.saved ? 1u : 0u);
+      EXPECT_EQ(Arena(), ExpectedImage()) << "as after a save";
+    }
+    for (int i = 0; i < 60; ++i) Frame();
+    EXPECT_TRUE(Drawn(U("Сохранено")).empty()) << "shown for a moment only";
+    EXPECT_TRUE(Drawn(ask).empty());
+    g.EditorPrompt = 0;
   }
-  for (int i = 0; i < 60; ++i) Frame();
-  EXPECT_TRUE(Drawn(U("Сохранено")).empty()) << "shown for a moment only";
   // A new name saves at once, and says so.
   OpenPrompt(1, "other");
   Frame({kEnter});
@@ -497,7 +511,7 @@ TEST_F(EditorFileTest, TheShippedCampaignIsNeverWrittenOver) {
     OpenPrompt(1, "1");
     if (ownFolder) {
       Frame({kEnter});
-      EXPECT_EQ(g.EditorPrompt, 3) << "asked first";
+      EXPECT_EQ(g.Saving.askFile, "Levels\\1.bmw") << "asked first";
       Frame();
       Frame({kEnter});
       EXPECT_EQ(FileBytes("home/Levels/1.bmw"), ExpectedImage());

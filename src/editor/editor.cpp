@@ -22,10 +22,6 @@ namespace {
 constexpr uint8_t kNoPrompt = 0;
 constexpr uint8_t kSavePrompt = 1;
 constexpr uint8_t kLoadPrompt = 2;
-// Saving over an arena that is there asks first: while the Enter that asked is still down,
-// then once it is up (only a new press of Enter replaces).
-constexpr uint8_t kReplaceAskedHeld = 3;
-constexpr uint8_t kReplaceAsked = 4;
 // Frames «Сохранено» shows after a save.
 constexpr int kSavedFrames = 45;
 
@@ -130,13 +126,13 @@ void ClearMap(Game& g) {
 void DrawSavingTexts(Game& g) {
   static const std::string kSaved = Utf8ToCp1251("Сохранено");
   static const std::string kThere = Utf8ToCp1251("Уровень «");
-  static const std::string kAsk = Utf8ToCp1251("» уже есть. Заменить? Enter — да, N — нет");
-  if (g.EditorPrompt == kReplaceAskedHeld || g.EditorPrompt == kReplaceAsked) {
+  static const std::string kAsk = Utf8ToCp1251("» уже есть. Заменить? Enter — да, Backspace — нет");
+  if (!g.Saving.askFile.empty()) {
     const std::string ask = kThere + g.EditorFileName + kAsk;
     g.Canvas.AddedTextOut(320 - Round(TextLength(ask) * 3.75), 245, ask);
   }
-  if (g.EditorSavedFrames > 0) {
-    g.EditorSavedFrames--;
+  if (g.Saving.savedFrames > 0) {
+    g.Saving.savedFrames--;
     g.Canvas.AddedTextOut(320 - Round(TextLength(kSaved) * 3.75), 245, kSaved);
   }
 }
@@ -145,7 +141,7 @@ void DrawTexts(Game& g) {
   DrawSavingTexts(g);
   if (g.EditorPrompt == kSavePrompt) g.Canvas.TextOut(290, 200, SaveTitle());
   if (g.EditorPrompt == kLoadPrompt) g.Canvas.TextOut(290, 200, LoadTitle());
-  if (g.EditorPrompt == kSavePrompt || g.EditorPrompt == kLoadPrompt) {
+  if (g.EditorPrompt != kNoPrompt) {
     const int len = TextLength(g.EditorFileName);
     g.Canvas.TextOut(320 - Round((len + 4) * 3.75), 220, g.EditorFileName + ".bmw");
   }
@@ -183,22 +179,15 @@ namespace {
 
 // The campaign's files stay as shipped: the player's own version of a campaign level goes to
 // his folder, and where the game keeps its files beside the shipped ones he has none.
-bool WouldWriteTheCampaign(const Game& g) {
-  return IsCampaignLevelName(g.EditorFileName) && PlayerFolder().empty();
-}
-
-}  // namespace
-
-bool EditorSaveWouldReplace(const Game& g) {
-  return !WouldWriteTheCampaign(g) && FileExists(ReadSource(EditorLevelFile(g)));
-}
-
-void EditorSave(Game& g) {
-  const std::string name = EditorLevelFile(g);
-  if (WouldWriteTheCampaign(g)) {
+void RefuseTheCampaign(const Game& g) {
+  if (IsCampaignLevelName(g.EditorFileName) && PlayerFolder().empty()) {
     throw GameError("Уровень не сохранён: «" + Cp1251ToUtf8(g.EditorFileName) +
                     "» — уровень кампании, его файл не заменяется. Сохраните под другим именем.");
   }
+}
+
+// The edit map as a 336-byte level file.
+std::vector<uint8_t> EditImage(const Game& g) {
   std::vector<uint8_t> image(kArenaBytes);
   for (int c = 0; c < kArenaColumns; ++c) {
     for (int r = 0; r < kArenaRows; ++r) {
@@ -207,6 +196,10 @@ void EditorSave(Game& g) {
           static_cast<uint8_t>(g.ArenaSprite->Chip(c, r));
     }
   }
+  return image;
+}
+
+void WriteLevel(Game& g, const std::string& name, const std::vector<uint8_t>& image) {
   // A missing Levels folder is made (by WriteTarget) rather than losing the drawing to a
   // failed save.
   try {
@@ -214,8 +207,52 @@ void EditorSave(Game& g) {
   } catch (const GameError& e) {
     throw GameError(std::string("Уровень не сохранён. ") + e.what());
   }
+  g.Saving.savedFrames = kSavedFrames;
+}
+
+// The question's answer, read from the keys of this frame: a new press of Enter replaces,
+// Backspace (or leaving, or a new prompt) keeps the arena that is there.
+void AnswerTheQuestion(Game& g) {
+  auto& s = g.Saving;
+  if (s.askFile.empty()) return;
+  const bool enter = g.Keyboard.IsDown(vk::Enter);
+  if (g.Keyboard.IsDown(vk::Backspace) || g.Keyboard.IsDown(vk::Escape) ||
+      g.EditorPrompt != kNoPrompt) {
+    s.askFile.clear();
+  } else if (!enter) {
+    s.enterReleased = true;
+  } else if (s.enterReleased) {
+    const std::string file = s.askFile;
+    s.askFile.clear();
+    WriteLevel(g, file, s.image);
+  }
+}
+
+}  // namespace
+
+bool EditorSaveWouldReplace(const Game& g) {
+  return FileExists(ReadSource(EditorLevelFile(g)));
+}
+
+void EditorSave(Game& g) {
+  const std::string name = EditorLevelFile(g);
+  RefuseTheCampaign(g);
+  const std::vector<uint8_t> image = EditImage(g);
+  WriteLevel(g, name, image);
   for (int i = 0; i < kArenaBytes; ++i) g.ArenaMap[i] = static_cast<Tile>(image[i]);
-  g.EditorSavedFrames = kSavedFrames;
+}
+
+void EditorSaveOrAsk(Game& g) {
+  const std::string name = EditorLevelFile(g);
+  RefuseTheCampaign(g);
+  if (!EditorSaveWouldReplace(g)) return EditorSave(g);
+  // The game goes on as after a save (the prompt closes, ArenaMap takes the image) whatever
+  // the answer: only the file waits for it.
+  const std::vector<uint8_t> image = EditImage(g);
+  g.Saving.askFile = name;
+  g.Saving.image = image;
+  g.Saving.enterReleased = false;
+  for (int i = 0; i < kArenaBytes; ++i) g.ArenaMap[i] = static_cast<Tile>(image[i]);
 }
 
 bool EditorLoad(Game& g) {
@@ -232,7 +269,7 @@ void EditorStep(Game& g) {
   ArenaSlidesIn(g);
   PlaceMarker(g);
   Paint(g);
-  if (g.EditorPrompt == kSavePrompt || g.EditorPrompt == kLoadPrompt) TypeName(g);
+  if (g.EditorPrompt != kNoPrompt) TypeName(g);
   OpenPrompt(g, 'S', kSavePrompt);
   OpenPrompt(g, 'L', kLoadPrompt);
   if (g.Keyboard.IsDown(vk::Enter) && g.EditorPrompt == kSavePrompt) {
@@ -241,28 +278,12 @@ void EditorStep(Game& g) {
     // with its name for another try.
     if (g.EditorFileName.empty()) {
       g.host.ReportError("Уровень не сохранён: не введено имя файла.");
-    } else if (EditorSaveWouldReplace(g)) {
-      // An arena of that name is there (the campaign's too): asked first, never replaced
-      // silently.
-      g.EditorPrompt = kReplaceAskedHeld;
-      return FinishStep(g);
     } else {
-      EditorSave(g);
+      EditorSaveOrAsk(g);
     }
     g.EditorPrompt = kNoPrompt;
-  }
-  if (g.EditorPrompt == kReplaceAskedHeld && !g.Keyboard.IsDown(vk::Enter))
-    g.EditorPrompt = kReplaceAsked;
-  if (g.EditorPrompt == kReplaceAsked && g.Keyboard.IsDown(vk::Enter)) {
-    // A failed save throws here and leaves the question open.
-    EditorSave(g);
-    g.EditorPrompt = kNoPrompt;
-  }
-  if ((g.EditorPrompt == kReplaceAskedHeld || g.EditorPrompt == kReplaceAsked) &&
-      g.Keyboard.IsDown('N')) {
-    // Back to the name, to change it; the N still held must not be typed.
-    g.EditorPrompt = kSavePrompt;
-    g.TypingDelay = kCommandDelay;
+  } else {
+    AnswerTheQuestion(g);
   }
   if (g.Keyboard.IsDown(vk::Enter) && g.EditorPrompt == kLoadPrompt) {
     // A short file throws here and leaves the prompt open; a missing one just closes it.

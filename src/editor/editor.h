@@ -16,7 +16,7 @@ void EditorStep(Game& g);
 std::string EditorLevelFile(const Game& g);
 
 // True when saving under the typed name would replace an arena that is there: the player's
-// own or the shipped one. The editor asks before it does. False for a name EditorSave refuses.
+// own or the shipped one.
 bool EditorSaveWouldReplace(const Game& g);
 
 // Writes the edit map (the arena's chips, 255 outside its 20 x 15 grid) as a 336-byte level
@@ -30,5 +30,11 @@ void EditorSave(Game& g);
 // opened (nothing changes). Throws GameError, changing nothing, when it is too short or the
 // name is refused.
 bool EditorLoad(Game& g);
+
+// Enter on the save prompt: EditorSave, or, when that would replace an arena that is there,
+// the question first (Game::Saving). The game's state goes on alike either way (ArenaMap takes
+// the image at once); only the file waits for a new press of Enter, and Backspace, Escape or
+// a new prompt keep the arena that is there. Throws as EditorSave does.
+void EditorSaveOrAsk(Game& g);
 
 }  // namespace vt
