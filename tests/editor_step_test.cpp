@@ -34,7 +34,8 @@ class EditorTest : public GameTest {
   }
 
   // One editor frame with exactly these keys down.
-  void Frame(std::initializer_list<int> keys = {}) {
+  void Frame(std::initializer_list<int> keys = {}) { Frame(std::vector<int>(keys)); }
+  void Frame(const std::vector<int>& keys) {
     g.Keyboard.Clear();
     for (int k : keys) g.Keyboard.Set(k, true);
     g.Canvas.ClearLog();
@@ -451,7 +452,7 @@ TEST_F(EditorFileTest, SavingOverAnArenaAsksFirstAndSaysSaved) {
   const std::string ask = U("Уровень «mine» уже есть. Заменить? Enter — да, Backspace — нет");
   const std::vector<uint8_t> there(336, 1);
   struct Step {
-    std::initializer_list<int> keys;
+    std::vector<int> keys;
     bool asking, saved;
   };
   const struct {

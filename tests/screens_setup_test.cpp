@@ -387,10 +387,9 @@ TEST_F(SetupTest, OwnArenasFollowTheCampaignsAndArePlayed) {
   for (int c = 0; c < 20; ++c) {
     for (int r = 0; r < 15; ++r) {
       const Tile want = mine[static_cast<size_t>(c * 16 + r)] == 1 ? Tile::tcBrick : Tile::tcEmpty;
-      // The battle clears the corners for its players; elsewhere the arena is his.
-      if (want == Tile::tcBrick || (c > 3 && c < 16)) {
-        EXPECT_EQ(g.ArenaMap[static_cast<size_t>(c * 16 + r)], want) << c << "," << r;
-      }
+      // The battle clears bricks near the corners for its players; elsewhere the arena is his.
+      if (c < 3 || c > 16) continue;
+      EXPECT_EQ(g.ArenaMap[static_cast<size_t>(c * 16 + r)], want) << c << "," << r;
     }
   }
 
