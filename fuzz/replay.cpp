@@ -29,6 +29,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vt::replay::Replay replay;
   const vt::replay::ReadResult read =
       vt::replay::ReadReplay(bytes, vt::KeyboardState::kCodeCount, replay);
+  // Whatever the file, the reader never holds more than its bounds.
+  if (replay.events.size() > vt::replay::kMaxEvents ||
+      replay.changes.size() > vt::replay::kMaxChanges)
+    __builtin_trap();
   if (read.error != vt::replay::ReadError::None) {
     // The player is told why in these words.
     volatile size_t told =

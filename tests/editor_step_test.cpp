@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "data/places.h"
 #include "editor/editor.h"
 #include "engine/files.h"
 #include "engine/rounding.h"
@@ -33,7 +34,8 @@ class EditorTest : public GameTest {
   }
 
   // One editor frame with exactly these keys down.
-  void Frame(std::initializer_list<int> keys = {}) {
+  void Frame(std::initializer_list<int> keys = {}) { Frame(std::vector<int>(keys)); }
+  void Frame(const std::vector<int>& keys) {
     g.Keyboard.Clear();
     for (int k : keys) g.Keyboard.Set(k, true);
     g.Canvas.ClearLog();
@@ -433,12 +435,102 @@ TEST_F(EditorFileTest, NamesThatWouldLeaveTheLevelsFolderAreRefused) {
 }
 
 TEST_F(EditorFileTest, SaveReplacesALongerFileWhole) {
-  WriteBytes("Levels/1.bmw", std::vector<uint8_t>(1000, 1));
-  OpenPrompt(1, "1");
+  WriteBytes("Levels/mine.bmw", std::vector<uint8_t>(1000, 1));
+  OpenPrompt(1, "mine");
+  Frame({kEnter});  // asks first
+  Frame();
   Frame({kEnter});
-  EXPECT_EQ(FileBytes("Levels/1.bmw"), ExpectedImage());
+  EXPECT_EQ(FileBytes("Levels/mine.bmw"), ExpectedImage());
   EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator("Levels"), fs::directory_iterator()),
-            std::vector<fs::path>{fs::path("Levels/1.bmw")});
+            std::vector<fs::path>{fs::path("Levels/mine.bmw")});
+}
+
+// Saving under the name of an arena that is there asks first: the Enter that asked (still
+// held) never answers, Backspace keeps the arena that is there, a new Enter replaces;
+// «Сохранено» follows. The game's state goes on as after a save whatever the answer.
+TEST_F(EditorFileTest, SavingOverAnArenaAsksFirstAndSaysSaved) {
+  const std::string ask = U("Уровень «mine» уже есть. Заменить? Enter — да, Backspace — нет");
+  const std::vector<uint8_t> there(336, 1);
+  struct Step {
+    std::vector<int> keys;
+    bool asking, saved;
+  };
+  const struct {
+    const char* what;
+    std::vector<Step> steps;
+  } cases[] = {
+      {"a new Enter replaces",
+       {{{kEnter}, true, false},  // asked
+        {{kEnter}, true, false},  // the same press, still held
+        {{}, true, false},
+        {{kEnter}, false, true},
+        {{}, false, true}}},
+      {"Backspace keeps it",
+       {{{kEnter}, true, false}, {{kBackspace}, false, false}, {{kEnter}, false, false}}},
+      {"a new prompt keeps it",
+       {{{kEnter}, true, false}, {{}, true, false}, {{'S'}, false, false}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteBytes("Levels/mine.bmw", there);
+    PaintPattern();
+    g.ArenaMap.fill(Tile{9});
+    OpenPrompt(1, "mine");
+    int step = 0;
+    for (const Step& s : c.steps) {
+      SCOPED_TRACE(step++);
+      Frame(s.keys);
+      EXPECT_EQ(Drawn(ask).size(), s.asking ? 1u : 0u);
+      EXPECT_EQ(FileBytes("Levels/mine.bmw"), s.saved ? ExpectedImage() : there);
+      EXPECT_EQ(Drawn(U("Сохранено")).size(), s.saved ? 1u : 0u);
+      EXPECT_EQ(Arena(), ExpectedImage()) << "as after a save";
+    }
+    for (int i = 0; i < 60; ++i) Frame();
+    EXPECT_TRUE(Drawn(U("Сохранено")).empty()) << "shown for a moment only";
+    EXPECT_TRUE(Drawn(ask).empty());
+    g.EditorPrompt = 0;
+  }
+  // A new name saves at once, and says so.
+  OpenPrompt(1, "other");
+  Frame({kEnter});
+  EXPECT_EQ(g.EditorPrompt, 0);
+  EXPECT_EQ(FileBytes("Levels/other.bmw"), ExpectedImage());
+  EXPECT_EQ(Drawn(U("Сохранено")).size(), 1u);
+}
+
+// A campaign level's shipped file is never written over: the player's version goes to his
+// own folder, and where the game has none for him the save is refused with the reason.
+TEST_F(EditorFileTest, TheShippedCampaignIsNeverWrittenOver) {
+  const std::vector<uint8_t> shipped(336, 2);
+  WriteBytes("Levels/1.bmw", shipped);
+  fs::create_directories("home");
+  for (const bool ownFolder : {false, true}) {
+    SCOPED_TRACE(ownFolder);
+    std::optional<ScopedPlayerFolder> own;
+    if (ownFolder) own.emplace((dir_->path() / "home").string());
+    PaintPattern();
+    OpenPrompt(1, "1");
+    if (ownFolder) {
+      Frame({kEnter});
+      EXPECT_EQ(g.Saving.askFile, "Levels\\1.bmw") << "asked first";
+      Frame();
+      Frame({kEnter});
+      EXPECT_EQ(FileBytes("home/Levels/1.bmw"), ExpectedImage());
+    } else {
+      // Refused at once, with the reason; the name stays for another.
+      g.Keyboard.Set(kEnter, true);
+      try {
+        EditorStep(g);
+        ADD_FAILURE() << "the campaign's file was written";
+      } catch (const GameError& e) {
+        EXPECT_NE(std::string(e.what()).find("кампании"), std::string::npos) << e.what();
+      }
+      g.Keyboard.Clear();
+      EXPECT_EQ(g.EditorPrompt, 1);
+      EXPECT_FALSE(fs::exists("home/Levels"));
+    }
+    EXPECT_EQ(FileBytes("Levels/1.bmw"), shipped);
+  }
 }
 
 TEST_F(EditorFileTest, FailedSaveRaisesAndKeepsThePromptNameAndArena) {

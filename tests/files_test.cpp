@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -78,6 +79,13 @@ std::string ReadText(const fs::path& p) {
   return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
 }
 
+// The name a game name ignoring case stands for, as the folder holds it.
+std::string Lowered(const std::string& name) {
+  std::string s = name;
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
 // Everything in the folder but `keep`: what a save left behind.
 std::vector<std::string> Leftovers(const fs::path& folder, std::vector<std::string> keep) {
   std::vector<std::string> left;
@@ -133,19 +141,79 @@ TEST(Saving, ConcurrentSavesNeverClashNorShowAHalfFile) {
   EXPECT_EQ(Leftovers(".", {"keys.dat"}), std::vector<std::string>{});
 }
 
-TEST(Saving, ThroughASymbolicLinkTheTargetIsWrittenAndTheLinkStays) {
+// A planted link at a save's name, to a file or to nothing: the save replaces the link
+// itself, and what it points at is neither written nor made.
+TEST(Saving, ASymbolicLinkIsReplacedNeverWrittenThrough) {
   TempDir dir;
   fs::create_directories("real");
   std::ofstream("real/keys.bin") << "old";
-  fs::create_symlink("real/keys.bin", "keys.dat");
-  fs::create_symlink("real/new.bin", "level.bmw");  // a link to a file not there yet
-  vt::WriteFileReplacing("KEYS.DAT", {'n', 'e', 'w'});
-  vt::WriteFileReplacing("level.bmw", {'l', 'v'});
-  for (const char* link : {"keys.dat", "level.bmw"}) EXPECT_TRUE(fs::is_symlink(link)) << link;
-  EXPECT_EQ(fs::read_symlink("keys.dat"), "real/keys.bin");
-  EXPECT_EQ(ReadText("real/keys.bin"), "new");
-  EXPECT_EQ(ReadText("real/new.bin"), "lv");
-  EXPECT_EQ(Leftovers("real", {"keys.bin", "new.bin"}), std::vector<std::string>{});
+  std::ofstream("real/ro.bin") << "ro";
+  ASSERT_EQ(chmod("real/ro.bin", 0444), 0);
+  struct Case {
+    const char* name;    // the link, as the game names it
+    const char* target;  // where it points
+  } cases[] = {
+      {"KEYS.DAT", "real/keys.bin"},  // a file: found ignoring case
+      {"level.bmw", "real/new.bin"},  // nothing there yet
+      {"settings.ini", "real/ro.bin"},
+      {"loop.ini", "loop.ini"},  // a link to itself
+  };
+  for (const Case& c : cases) {
+    const std::string link = Lowered(c.name);
+    fs::create_symlink(c.target, link);
+    vt::WriteFileReplacing(c.name, {'n', 'e', 'w'});
+    EXPECT_FALSE(fs::is_symlink(link)) << c.name;
+    EXPECT_EQ(ReadText(link), "new") << c.name;
+  }
+  EXPECT_EQ(ReadText("real/keys.bin"), "old");
+  EXPECT_EQ(ReadText("real/ro.bin"), "ro");
+  EXPECT_FALSE(fs::exists("real/new.bin"));
+  EXPECT_EQ(Leftovers("real", {"keys.bin", "ro.bin"}), std::vector<std::string>{});
+}
+
+// A new file never replaces anything at its name, and of many writers racing for one name
+// exactly one wins, with its whole file.
+TEST(Saving, ANewFileNeverReplacesAnything) {
+  TempDir dir;
+  fs::create_directories("taken/dir.vtr");
+  std::ofstream("taken/file.vtr") << "old";
+  fs::create_symlink("../victim", "taken/link.vtr");
+  for (const char* name : {"taken\\file.vtr", "taken\\link.vtr", "taken\\dir.vtr"})
+    EXPECT_FALSE(vt::WriteNewFile(name, {1})) << name;
+  EXPECT_EQ(ReadText("taken/file.vtr"), "old");
+  EXPECT_FALSE(fs::exists("victim"));
+  EXPECT_TRUE(fs::is_symlink("taken/link.vtr"));
+  EXPECT_EQ(Leftovers("taken", {"file.vtr", "link.vtr", "dir.vtr"}), std::vector<std::string>{});
+
+  constexpr size_t kSize = 64 * 1024;
+  std::atomic<int> won{0};
+  std::vector<std::thread> writers;
+  for (int w = 0; w < 6; ++w) {
+    writers.emplace_back([&, w] {
+      if (vt::WriteNewFile("race.vtr", std::vector<uint8_t>(kSize, static_cast<uint8_t>('a' + w))))
+        ++won;
+    });
+  }
+  for (std::thread& t : writers) t.join();
+  EXPECT_EQ(won, 1);
+  const std::string got = ReadText("race.vtr");
+  EXPECT_EQ(got.size(), kSize);
+  EXPECT_EQ(got.find_first_not_of(got[0]), std::string::npos);
+  EXPECT_EQ(Leftovers(".", {"race.vtr", "taken", "victim"}), std::vector<std::string>{});
+}
+
+// A reader may hold a file to less than the general limit: one byte over is refused unread.
+TEST(Files, AReadCanBeHeldToASmallerLimit) {
+  TempDir dir;
+  std::ofstream("a.bin") << std::string(100, 'x');
+  std::vector<uint8_t> out;
+  std::string why;
+  EXPECT_TRUE(vt::ReadWholeFile("a.bin", out, &why, 100));
+  EXPECT_EQ(out.size(), 100u);
+  out.clear();
+  EXPECT_FALSE(vt::ReadWholeFile("a.bin", out, &why, 99));
+  EXPECT_TRUE(out.empty());
+  EXPECT_EQ(why, "файл слишком велик");
 }
 
 // A left-over or planted "keys.dat.new" link is never followed: the temporary file is

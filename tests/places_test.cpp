@@ -172,8 +172,8 @@ TEST_F(PlayerFilesTest, WithHisFolderTheDataFolderStaysAsShipped) {
 }
 
 TEST_F(PlayerFilesTest, ReplaysAreKeptInHisFolderAndKnowHisLevels) {
-  EXPECT_EQ(replay::KeepReplay({1, 2, 3}, "2025-01-31_14-05-09"), "2025-01-31_14-05-09.vtr");
-  EXPECT_EQ(ReadBytes((player / "replays" / "2025-01-31_14-05-09.vtr").string()),
+  EXPECT_EQ(replay::KeepReplay({1, 2, 3}, "2025-01-31_14-05-09"), "2025-01-31_14-05-09_1.vtr");
+  EXPECT_EQ(ReadBytes((player / "replays" / "2025-01-31_14-05-09_1.vtr").string()),
             (std::vector<uint8_t>{1, 2, 3}));
   EXPECT_FALSE(fs::exists("replays"));
 

@@ -168,6 +168,7 @@ TEST(ReplayFormat, ImpossibleValuesAreDamage) {
       {tag::kKey, 0x80, 0x80, 0x04},               // key 65536
       {tag::kPointer, 0x80, 0x80, 0x80, 0x02, 0},  // the pointer far off
       {0x8E, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F},  // varint past 64 bits
+      {30, tag::kStartUp},  // a second start-up: the run starts up once
   };
   for (size_t i = 0; i < kBad.size(); ++i) {
     Replay rp;
@@ -178,6 +179,56 @@ TEST(ReplayFormat, ImpossibleValuesAreDamage) {
   EXPECT_EQ(ReadReplay(WriteReplayFile("v", 0, 0, {}, {30}, 0), kCodes, rp).error,
             ReadError::Damaged);
   EXPECT_EQ(ReadReplay(withEvents({30, tag::kRepeat, 5}), kCodes, rp).error, ReadError::None);
+}
+
+// A small file must not make the reader hold gigabytes: past the fixed bounds on the file,
+// its calls and its input changes it is refused, before the excess is kept.
+TEST(ReplayFormat, WhatAFileMayAskForIsBounded) {
+  auto withEvents = [](std::vector<uint8_t> events) {
+    events.insert(events.begin(), tag::kStartUp);
+    return WriteReplayFile("v", 0, 0, {}, events, 0);
+  };
+  // Calls of one byte each (focus lost and gained), and frames changing every input code.
+  auto calls = [](size_t n) {
+    std::vector<uint8_t> e(n);
+    for (size_t i = 0; i < n; ++i) e[i] = i % 2 ? tag::kFocusGained : tag::kFocusLost;
+    return e;
+  };
+  auto changes = [](size_t frames) {
+    std::vector<uint8_t> e;
+    for (size_t f = 0; f < frames; ++f) {
+      e.push_back(tag::kFrameFull);
+      e.push_back(30);
+      ByteWriter(e).Varint(kCodes);
+      e.insert(e.end(), kCodes, 0);
+    }
+    return e;
+  };
+  const size_t changeFrames = kMaxChanges / kCodes;
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> file;
+    ReadError error;
+  } cases[] = {
+      {"calls up to the bound", withEvents(calls(kMaxEvents - 1)), ReadError::None},
+      {"one call more", withEvents(calls(kMaxEvents)), ReadError::TooLarge},
+      {"changes up to the bound", withEvents(changes(changeFrames)), ReadError::None},
+      {"a frame of changes more", withEvents(changes(changeFrames + 1)), ReadError::TooLarge},
+  };
+  for (Case& c : cases) {
+    Replay rp;
+    const ReadResult res = ReadReplay(c.file, kCodes, rp);
+    EXPECT_EQ(res.error, c.error) << c.what;
+    EXPECT_LE(rp.events.size(), kMaxEvents) << c.what;
+    EXPECT_LE(rp.changes.size(), kMaxChanges) << c.what;
+  }
+  // A file past the bound is refused before a byte of it is read, whatever it holds.
+  std::vector<uint8_t> huge = Session();
+  huge.resize(kMaxReplayBytes + 1);
+  Replay rp;
+  const ReadResult res = ReadReplay(huge, kCodes, rp);
+  EXPECT_EQ(res.error, ReadError::TooLarge);
+  EXPECT_NE(ReadErrorTextRu(res).find("слишком велик"), std::string::npos);
 }
 
 }  // namespace

@@ -134,6 +134,40 @@ TEST_F(ReplayOnData, ReplayWritesNothing) {
   EXPECT_TRUE(fs::exists(data() / "after.bin"));
 }
 
+// An arena drawn and saved in the editor, chosen for a battle after the campaign's: the dump
+// lists it, the round is played on it, and the game plays back to the same state.
+TEST_F(ReplayOnData, ABattleOnAnArenaOfHisOwnShowsInTheDumpAndPlaysBack) {
+  const std::string drawAndSave =
+      "activate\nframes 3\nmouse 320 300\nbutton left down\nbutton left up\nframes 70\n"
+      "mouse 135 160\nbutton left down\nframes 1\nbutton left up\nframes 60\n"
+      "mouse 300 300\nbutton left down\nframes 3\nbutton left up\n"
+      "key s down\nframes 2\nkey s up\nframes 15\nkey f down\nframes 2\nkey f up\nframes 15\n"
+      "key enter down\nframes 2\nkey enter up\nframes 5\nkey escape down\nframes 2\n"
+      "key escape up\nframes 70\n";
+  // The setup screen, player 1 and 2, the battle, then back from the generated arena to the
+  // last one: his own.
+  const std::string battle =
+      "mouse 135 100\nbutton left down\nframes 1\nbutton left up\nmouse 600 300\nframes 90\n"
+      "mouse 90 110\nbutton left down\nbutton left up\nmouse 325 40\n"
+      "button left down\nbutton left up\nbutton left down\nbutton left up\n"
+      "button left down\nbutton left up\nmouse 600 300\nframes 3\nmouse 240 110\n"
+      "button left down\nbutton left up\nmouse 240 300\nbutton right down\nbutton right up\n"
+      "mouse 600 300\nframes 3\ndump " +
+      (data() / "setup.json").string() +
+      "\nmouse 325 468\nbutton left down\nframes 1\nbutton left up\nframes 200\n"
+      "key escape down\nframes 2\nkey escape up\nframes 40\n";
+  uint64_t recorded = 0;
+  const replay::Replay r = Read(Record(9, drawAndSave + battle, &recorded));
+  std::ifstream dump(data() / "setup.json");
+  const std::string json((std::istreambuf_iterator<char>(dump)), std::istreambuf_iterator<char>());
+  EXPECT_NE(json.find("\"OwnArenas\": [\"f\"]"), std::string::npos) << json.substr(0, 200);
+  EXPECT_NE(json.find("\"Arena\": 26"), std::string::npos);
+  std::string log;
+  uint64_t played = 0;
+  EXPECT_EQ(Play(r, log, &played), "") << log;
+  EXPECT_EQ(played, recorded);
+}
+
 TEST_F(ReplayOnData, TheNewestTwentyAreKeptAndNothingElseIsTouched) {
   const fs::path old = fs::current_path();
   fs::current_path(data());
@@ -146,8 +180,8 @@ TEST_F(ReplayOnData, TheNewestTwentyAreKeptAndNothingElseIsTouched) {
     std::snprintf(stamp, sizeof stamp, "2024-05-%02d_10-00-00", 1 + i / 2);
     names.push_back(replay::KeepReplay({1, 2, 3}, stamp));
   }
-  EXPECT_EQ(names[0], "2024-05-01_10-00-00.vtr");
-  EXPECT_EQ(names[1], "2024-05-01_10-00-00-2.vtr");  // the same second: never over the other
+  EXPECT_EQ(names[0], "2024-05-01_10-00-00_1.vtr");
+  EXPECT_EQ(names[1], "2024-05-01_10-00-00_2.vtr");  // the same second: never over the other
   int kept = 0;
   for (const auto& entry : fs::directory_iterator("replays"))
     kept += entry.path().extension() == ".vtr";

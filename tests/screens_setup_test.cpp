@@ -1,12 +1,19 @@
 // Game setup: arriving buttons, inclusive hit boxes, texts, the start button and the clicks.
 #include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
 
+#include "engine/files.h"
 #include "engine/rounding.h"
 #include "game_fixture.h"
 #include "screens/screens.h"
+#include "test_support/temp_dir.h"
 
 namespace vt::testing {
 namespace {
+
+namespace fs = std::filesystem;
 
 class SetupTest : public GameTest {
  protected:
@@ -335,6 +342,63 @@ TEST_F(SetupTest, TheBattleChoicesStepBothWaysAndComeRound) {
   SetupClick(g);
   EXPECT_EQ(g.GameMode, Mode::gmCampaign);
   EXPECT_EQ(g.BattleButtons[0].Y, kParkedY);
+}
+
+// The player's own arenas follow the campaign's in the arena choice, by name, shown in small
+// and played; a network game offers the campaign's alone, and without own arenas the choice
+// comes round after 25 as it always did.
+TEST_F(SetupTest, OwnArenasFollowTheCampaignsAndArePlayed) {
+  TempDir dir;
+  std::vector<uint8_t> mine(336, 0);
+  for (size_t i = 0; i < mine.size(); ++i) mine[i] = i % 7 == 0 ? 1 : 0;
+  fs::create_directories("Levels");
+  WriteFileReplacing("Levels/1.bmw", std::vector<uint8_t>(336, 2));
+  WriteFileReplacing("Levels/Zeta.BMW", mine);
+  WriteFileReplacing("Levels/alpha.bmw", std::vector<uint8_t>(336, 0));
+  WriteFileReplacing("Levels/.hidden.bmw", mine);
+  WriteFileReplacing("Levels/notes.txt", mine);
+  g.GameMode = Mode::gmBattle;
+  Slot(0).Present = 1;
+  Slot(1).Present = 1;
+  Arrived();
+  Run(SetupStep);
+  auto click = [&](bool left) {
+    Pointer(245, 305);
+    g.MouseNotLeft = left ? 0 : 1;
+    SetupClick(g);
+    Run(SetupStep);
+  };
+  click(false);  // back from the generated one: the last own arena
+  EXPECT_EQ(g.OwnArenas, (std::vector<std::string>{"alpha", "zeta"}));
+  EXPECT_EQ(g.Battle.Arena, 27);
+  EXPECT_EQ(Drawn("zeta").size(), 1u);
+  EXPECT_EQ(Drawn(U("Своя арена")).size(), 1u);
+  EXPECT_EQ(g.BattlePreview[7], Tile{1});
+  click(false);
+  EXPECT_EQ(Drawn("alpha").size(), 1u);
+  click(true);
+  click(true);
+  EXPECT_EQ(g.Battle.Arena, 0) << "round again past the last own arena";
+  click(false);
+  g.MouseHeld = 1;  // «В БОЙ!»
+  Pointer(375, 480);
+  Run(SetupStep);
+  ASSERT_EQ(g.Battle.Round, 1);
+  for (int c = 0; c < 20; ++c) {
+    for (int r = 0; r < 15; ++r) {
+      const Tile want = mine[static_cast<size_t>(c * 16 + r)] == 1 ? Tile::tcBrick : Tile::tcEmpty;
+      // The battle clears bricks near the corners for its players; elsewhere the arena is his.
+      if (c < 3 || c > 16) continue;
+      EXPECT_EQ(g.ArenaMap[static_cast<size_t>(c * 16 + r)], want) << c << "," << r;
+    }
+  }
+
+  g.ScreenState = Screen::ssSetup;
+  g.Network.active = true;
+  g.Battle.Arena = 25;
+  click(true);
+  EXPECT_EQ(g.Battle.Arena, 0);
+  EXPECT_TRUE(g.OwnArenas.empty());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "data/levels.h"
 
 #include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,42 @@ bool PeekLevelFile(const std::string& name, std::array<Tile, kArenaBytes>& cells
   if (!ReadWholeFile(name, data) || data.size() < static_cast<size_t>(kArenaBytes)) return false;
   for (int i = 0; i < kArenaBytes; ++i) cells[static_cast<size_t>(i)] = static_cast<Tile>(data[i]);
   return true;
+}
+
+bool IsCampaignLevelName(const std::string& name) {
+  for (int n = 1; n <= 25; ++n) {
+    if (name == std::to_string(n)) return true;
+  }
+  return false;
+}
+
+std::vector<std::string> OwnLevelNames(size_t limit) {
+  static const std::string kExtension = ".bmw";
+  std::vector<std::string> folders = {"Levels"};
+  if (!PlayerFolder().empty()) folders.push_back(PlayerFolder() + "/Levels");
+  std::vector<std::string> names;
+  for (const std::string& folder : folders) {
+    for (const std::string& entry : ListFolder(folder)) {
+      if (entry.size() <= kExtension.size()) continue;
+      std::string name = entry.substr(0, entry.size() - kExtension.size());
+      std::string ext = entry.substr(name.size());
+      std::transform(ext.begin(), ext.end(), ext.begin(),
+                     [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+      // The editor types lower-case letters: a name is its lower-case form.
+      std::transform(name.begin(), name.end(), name.begin(),
+                     [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+      const bool typable = name.size() <= 15 && std::all_of(name.begin(), name.end(), [](char c) {
+                             return (c >= '0' && c <= ';') || (c >= 'a' && c <= 'z');
+                           });
+      if (ext != kExtension || !typable || IsCampaignLevelName(name) || name.find(':') != name.npos)
+        continue;
+      names.push_back(name);
+    }
+  }
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  if (names.size() > limit) names.resize(limit);
+  return names;
 }
 
 void LoadLevelFile(Game& g, uint8_t levelNumber) {

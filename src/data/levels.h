@@ -2,6 +2,7 @@
 // Level files: 336 bytes, the arena column by column.
 #include <array>
 #include <string>
+#include <vector>
 
 #include "state/game.h"
 
@@ -18,5 +19,12 @@ bool ReadLevelFile(Game& g, const std::string& name);
 // The cells of a level file (game file name) without playing it; false when it cannot be
 // read whole, for whatever reason (a picture of it is no place to report a fault).
 bool PeekLevelFile(const std::string& name, std::array<Tile, kArenaBytes>& cells);
+
+// True for the name of a campaign level, "1" to "25".
+bool IsCampaignLevelName(const std::string& name);
+// The names of the player's own level files ("Levels\<name>.bmw" in the data folder or his
+// own), campaign levels left out: sorted, each once whatever its case, at most `limit`. Only
+// names the editor could have typed are listed (letters, digits and ';', up to 15).
+std::vector<std::string> OwnLevelNames(size_t limit);
 
 }  // namespace vt

@@ -22,6 +22,8 @@ namespace {
 constexpr uint8_t kNoPrompt = 0;
 constexpr uint8_t kSavePrompt = 1;
 constexpr uint8_t kLoadPrompt = 2;
+// Frames «Сохранено» shows after a save.
+constexpr int kSavedFrames = 45;
 
 constexpr size_t kNameLimit = 15;
 constexpr uint8_t kTypeDelay = 5;
@@ -147,7 +149,24 @@ void ClearMap(Game& g) {
   }
 }
 
+// Texts of what saving adds: the question before replacing, and «Сохранено» after a save.
+// Drawn as added texts, so the editor's own texts read as they always did.
+void DrawSavingTexts(Game& g) {
+  static const std::string kSaved = Utf8ToCp1251("Сохранено");
+  static const std::string kThere = Utf8ToCp1251("Уровень «");
+  static const std::string kAsk = Utf8ToCp1251("» уже есть. Заменить? Enter — да, Backspace — нет");
+  if (!g.Saving.askFile.empty()) {
+    const std::string ask = kThere + g.EditorFileName + kAsk;
+    g.Canvas.AddedTextOut(320 - Round(TextLength(ask) * 3.75), 245, ask);
+  }
+  if (g.Saving.savedFrames > 0) {
+    g.Saving.savedFrames--;
+    g.Canvas.AddedTextOut(320 - Round(TextLength(kSaved) * 3.75), 245, kSaved);
+  }
+}
+
 void DrawTexts(Game& g) {
+  DrawSavingTexts(g);
   if (g.EditorPrompt == kSavePrompt) g.Canvas.TextOut(290, 200, SaveTitle());
   if (g.EditorPrompt == kLoadPrompt) g.Canvas.TextOut(290, 200, LoadTitle());
   if (g.EditorPrompt != kNoPrompt) {
@@ -155,6 +174,15 @@ void DrawTexts(Game& g) {
     g.Canvas.TextOut(320 - Round((len + 4) * 3.75), 220, g.EditorFileName + ".bmw");
   }
   g.Canvas.TextOut(20, Round(g.ArenaSprite->Y + 435), HelpLine());
+}
+
+// The end of every editor frame.
+void FinishStep(Game& g) {
+  // The prompt stays open with its name for the next visit.
+  if (g.Keyboard.IsDown(vk::Escape)) g.ScreenState = Screen::ssMainMenu;
+  g.TilePreview->Alpha = Round(std::sin(g.FrameCounter / 25.0) * 106) + 150;
+  if (g.TypingDelay > 0) g.TypingDelay--;
+  DrawTexts(g);
 }
 
 }  // namespace
@@ -175,8 +203,19 @@ std::string EditorLevelFile(const Game& g) {
   return LevelFileName(name);
 }
 
-void EditorSave(Game& g) {
-  const std::string name = EditorLevelFile(g);
+namespace {
+
+// The campaign's files stay as shipped: the player's own version of a campaign level goes to
+// his folder, and where the game keeps its files beside the shipped ones he has none.
+void RefuseTheCampaign(const Game& g) {
+  if (IsCampaignLevelName(g.EditorFileName) && PlayerFolder().empty()) {
+    throw GameError("Уровень не сохранён: «" + Cp1251ToUtf8(g.EditorFileName) +
+                    "» — уровень кампании, его файл не заменяется. Сохраните под другим именем.");
+  }
+}
+
+// The edit map as a 336-byte level file.
+std::vector<uint8_t> EditImage(const Game& g) {
   std::vector<uint8_t> image(kArenaBytes);
   for (int c = 0; c < kArenaColumns; ++c) {
     for (int r = 0; r < kArenaRows; ++r) {
@@ -185,6 +224,10 @@ void EditorSave(Game& g) {
           static_cast<uint8_t>(g.ArenaSprite->Chip(c, r));
     }
   }
+  return image;
+}
+
+void WriteLevel(Game& g, const std::string& name, const std::vector<uint8_t>& image) {
   // A missing Levels folder is made (by WriteTarget) rather than losing the drawing to a
   // failed save.
   try {
@@ -192,6 +235,51 @@ void EditorSave(Game& g) {
   } catch (const GameError& e) {
     throw GameError(std::string("Уровень не сохранён. ") + e.what());
   }
+  g.Saving.savedFrames = kSavedFrames;
+}
+
+// The question's answer, read from the keys of this frame: a new press of Enter replaces,
+// Backspace (or leaving, or a new prompt) keeps the arena that is there.
+void AnswerTheQuestion(Game& g) {
+  auto& s = g.Saving;
+  if (s.askFile.empty()) return;
+  const bool enter = g.Keyboard.IsDown(vk::Enter);
+  if (g.Keyboard.IsDown(vk::Backspace) || g.Keyboard.IsDown(vk::Escape) ||
+      g.EditorPrompt != kNoPrompt) {
+    s.askFile.clear();
+  } else if (!enter) {
+    s.enterReleased = true;
+  } else if (s.enterReleased) {
+    const std::string file = s.askFile;
+    s.askFile.clear();
+    WriteLevel(g, file, s.image);
+  }
+}
+
+}  // namespace
+
+bool EditorSaveWouldReplace(const Game& g) {
+  return FileExists(ReadSource(EditorLevelFile(g)));
+}
+
+void EditorSave(Game& g) {
+  const std::string name = EditorLevelFile(g);
+  RefuseTheCampaign(g);
+  const std::vector<uint8_t> image = EditImage(g);
+  WriteLevel(g, name, image);
+  for (int i = 0; i < kArenaBytes; ++i) g.ArenaMap[i] = static_cast<Tile>(image[i]);
+}
+
+void EditorSaveOrAsk(Game& g) {
+  const std::string name = EditorLevelFile(g);
+  RefuseTheCampaign(g);
+  if (!EditorSaveWouldReplace(g)) return EditorSave(g);
+  // The game goes on as after a save (the prompt closes, ArenaMap takes the image) whatever
+  // the answer: only the file waits for it.
+  const std::vector<uint8_t> image = EditImage(g);
+  g.Saving.askFile = name;
+  g.Saving.image = image;
+  g.Saving.enterReleased = false;
   for (int i = 0; i < kArenaBytes; ++i) g.ArenaMap[i] = static_cast<Tile>(image[i]);
 }
 
@@ -219,9 +307,11 @@ void EditorStep(Game& g) {
     if (g.EditorFileName.empty()) {
       g.host.ReportError("Уровень не сохранён: не введено имя файла.");
     } else {
-      EditorSave(g);
+      EditorSaveOrAsk(g);
     }
     g.EditorPrompt = kNoPrompt;
+  } else {
+    AnswerTheQuestion(g);
   }
   if (g.Keyboard.IsDown(vk::Enter) && g.EditorPrompt == kLoadPrompt) {
     // A short file throws here and leaves the prompt open; a missing one just closes it.
@@ -233,11 +323,7 @@ void EditorStep(Game& g) {
     g.EditorPrompt = kNoPrompt;
   }
   if (g.Keyboard.IsDown('N') && g.EditorPrompt == kNoPrompt) ClearMap(g);
-  // The prompt stays open with its name for the next visit.
-  if (g.Keyboard.IsDown(vk::Escape)) g.ScreenState = Screen::ssMainMenu;
-  g.TilePreview->Alpha = Round(std::sin(g.FrameCounter / 25.0) * 106) + 150;
-  if (g.TypingDelay > 0) g.TypingDelay--;
-  DrawTexts(g);
+  FinishStep(g);
 }
 
 }  // namespace vt

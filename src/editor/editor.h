@@ -15,14 +15,26 @@ void EditorStep(Game& g);
 // (a folder separator, a control character, a leading dot), whatever keys typed it.
 std::string EditorLevelFile(const Game& g);
 
+// True when saving under the typed name would replace an arena that is there: the player's
+// own or the shipped one.
+bool EditorSaveWouldReplace(const Game& g);
+
 // Writes the edit map (the arena's chips, 255 outside its 20 x 15 grid) as a 336-byte level
-// file; ArenaMap takes the written image once the file is safely written. Throws GameError,
-// writing nothing for a name EditorLevelFile refuses.
+// file; ArenaMap takes the written image once the file is safely written, and «Сохранено»
+// shows for a moment. Throws GameError, writing nothing, for a name EditorLevelFile refuses and
+// for a campaign level's name where the player has no folder of his own: the shipped campaign
+// is never written over.
 void EditorSave(Game& g);
 
 // Reads the named level file into ArenaMap and the chips. False when the file cannot be
 // opened (nothing changes). Throws GameError, changing nothing, when it is too short or the
 // name is refused.
 bool EditorLoad(Game& g);
+
+// Enter on the save prompt: EditorSave, or, when that would replace an arena that is there,
+// the question first (Game::Saving). The game's state goes on alike either way (ArenaMap takes
+// the image at once); only the file waits for a new press of Enter, and Backspace, Escape or
+// a new prompt keep the arena that is there. Throws as EditorSave does.
+void EditorSaveOrAsk(Game& g);
 
 }  // namespace vt

@@ -1,6 +1,7 @@
 #include "engine/files.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <system_error>
 
@@ -144,25 +146,6 @@ bool WriteFully(int fd, const uint8_t* data, size_t size) {
   return true;
 }
 
-// Follows symbolic links from `path` to the file they name (which need not exist yet).
-// A save goes to the target, so the link stays a link.
-bool FollowLinks(std::string& path, int& err) {
-  for (int hops = 0; hops < 40; ++hops) {
-    struct stat st;
-    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
-    std::error_code ec;
-    const fs::path target = fs::read_symlink(path, ec);
-    if (ec) {
-      err = ec.value();
-      return false;
-    }
-    path =
-        target.is_absolute() ? target.string() : (fs::path(path).parent_path() / target).string();
-  }
-  err = ELOOP;
-  return false;
-}
-
 // A name beside `path` that no one else is writing: created with O_EXCL, so it is never an
 // old file or a link someone left there.
 int CreateTempBeside(const std::string& path, mode_t mode, std::string& temp) {
@@ -193,7 +176,9 @@ int SyncFolder(const std::string& path) {
 
 }  // namespace
 
-bool ReadWholeFile(const std::string& gameName, std::vector<uint8_t>& out, std::string* why) {
+bool ReadWholeFile(const std::string& gameName, std::vector<uint8_t>& out, std::string* why,
+                   uint64_t limit) {
+  limit = std::min(limit, kMaxReadFileBytes);
   auto fail = [&](const std::string& reason) {
     if (why) *why = reason;
     return false;
@@ -209,15 +194,15 @@ bool ReadWholeFile(const std::string& gameName, std::vector<uint8_t>& out, std::
   // Refused before anything is read or allocated: a hostile (or sparse) file may claim
   // gigabytes, and no size passes through anything narrower than 64 bits.
   const uint64_t size = static_cast<uint64_t>(st.st_size);
-  if (size > kMaxReadFileBytes) return fail(SystemErrorText(EFBIG));
+  if (size > limit) return fail(SystemErrorText(EFBIG));
   // One byte more than the size shows a file that grew meanwhile.
   std::vector<uint8_t> data(static_cast<size_t>(size) + 1);
   ssize_t n = ReadFully(f.fd, data.data(), data.size());
   if (n < 0) return fail(SystemErrorText(errno));
   size_t got = static_cast<size_t>(n);
   while (got == data.size()) {  // it grew, or it is a file that tells no size: go on in blocks
-    if (data.size() > kMaxReadFileBytes) return fail(SystemErrorText(EFBIG));
-    data.resize(std::min<size_t>(data.size() + kReadBlock, kMaxReadFileBytes + 1));
+    if (data.size() > limit) return fail(SystemErrorText(EFBIG));
+    data.resize(std::min<size_t>(data.size() + kReadBlock, static_cast<size_t>(limit) + 1));
     n = ReadFully(f.fd, data.data() + got, data.size() - got);
     if (n < 0) return fail(SystemErrorText(errno));
     got += static_cast<size_t>(n);
@@ -257,30 +242,55 @@ bool RemoveFile(const std::string& gameName) {
   return fs::remove(ResolvePath(gameName), ec) && !ec;
 }
 
-void WriteFileReplacing(const std::string& gameName, const std::vector<uint8_t>& data) {
-  if (withheld > 0) return;
+namespace {
+
+// What a save would replace at `path`: nothing, a plain file (whose permissions the new one
+// keeps) or a symbolic link, which is replaced itself and never followed. Fails on a folder,
+// another kind of entry or a read-only file.
+void CheckReplaceable(const std::string& path, mode_t& mode, bool& keepMode,
+                      const std::function<void(const std::string&)>& fail) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0 || S_ISLNK(st.st_mode)) return;
+  if (S_ISDIR(st.st_mode)) fail(SystemErrorText(EISDIR));
+  if (!S_ISREG(st.st_mode)) fail("это не обычный файл");
+  if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
+      (access(path.c_str(), W_OK) != 0 && errno == EACCES)) {
+    fail("файл защищён от записи");
+  }
+  mode = st.st_mode & 07777;
+  keepMode = true;
+}
+
+// Moves `temp` to `path` unless something (a file, a link, a folder) is already there:
+// false then, and `temp` stays. Where the file system cannot refuse within the rename, a
+// hard link does the same.
+bool MoveIntoFreeName(const std::string& temp, const std::string& path, int& err) {
+  if (renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) {
+    err = errno;
+    return false;
+  }
+  if (link(temp.c_str(), path.c_str()) != 0) {
+    err = errno;
+    return false;
+  }
+  unlink(temp.c_str());
+  return true;
+}
+
+// Writes `data` to a new temporary file beside `path` and puts it in place: over whatever is
+// there when `replace`, else only into a free name (false when it is taken, nothing written).
+bool WriteBeside(const std::string& gameName, const std::vector<uint8_t>& data, bool replace) {
   auto fail = [&](const std::string& reason) {
     throw GameError("Не удалось записать файл " + gameName + ": " + reason + ".");
   };
-  std::string path = ResolvePath(gameName);
-  int err = 0;
-  if (!FollowLinks(path, err)) fail(SystemErrorText(err));
+  const std::string path = ResolvePath(gameName);
 
   // New files get the usual 0666 less the umask (applied by open); an existing file keeps
   // its own permissions, and a read-only one is refused rather than quietly replaced.
   mode_t mode = 0666;
   bool keepMode = false;
-  struct stat st;
-  if (stat(path.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) fail(SystemErrorText(EISDIR));
-    if (!S_ISREG(st.st_mode)) fail("это не обычный файл");
-    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
-        (access(path.c_str(), W_OK) != 0 && errno == EACCES)) {
-      fail("файл защищён от записи");
-    }
-    mode = st.st_mode & 07777;
-    keepMode = true;
-  }
+  if (replace) CheckReplaceable(path, mode, keepMode, fail);
 
   std::string temp;
   Fd f(CreateTempBeside(path, mode, temp));
@@ -294,9 +304,32 @@ void WriteFileReplacing(const std::string& gameName, const std::vector<uint8_t>&
   if (!WriteFully(f.fd, data.data(), data.size())) failAndRemove(errno);
   if (fsync(f.fd) != 0) failAndRemove(errno);
   if (close(f.Release()) != 0) failAndRemove(errno);
-  if (rename(temp.c_str(), path.c_str()) != 0) failAndRemove(errno);
-  err = SyncFolder(path);
+  if (replace) {
+    // rename replaces a link at `path` itself: what it points at is never touched.
+    if (rename(temp.c_str(), path.c_str()) != 0) failAndRemove(errno);
+  } else {
+    int err = 0;
+    if (!MoveIntoFreeName(temp, path, err)) {
+      unlink(temp.c_str());
+      if (err == EEXIST) return false;
+      fail(SystemErrorText(err));
+    }
+  }
+  const int err = SyncFolder(path);
   if (err != 0) fail(SystemErrorText(err));
+  return true;
+}
+
+}  // namespace
+
+void WriteFileReplacing(const std::string& gameName, const std::vector<uint8_t>& data) {
+  if (withheld > 0) return;
+  WriteBeside(gameName, data, true);
+}
+
+bool WriteNewFile(const std::string& gameName, const std::vector<uint8_t>& data) {
+  if (withheld > 0) return true;
+  return WriteBeside(gameName, data, false);
 }
 
 std::string SystemErrorText(int err) {

@@ -32,15 +32,23 @@ bool FileExists(const std::string& gameName);
 inline constexpr uint64_t kMaxReadFileBytes = 128ull << 20;
 
 // Reads the whole file in blocks; false when it is missing, not a plain file, larger than
-// kMaxReadFileBytes or unreadable, with the reason in Russian words in `why` (if given).
+// `limit` (at most kMaxReadFileBytes) or unreadable, with the reason in Russian words in `why`
+// (if given).
 bool ReadWholeFile(const std::string& gameName, std::vector<uint8_t>& out,
-                   std::string* why = nullptr);
+                   std::string* why = nullptr, uint64_t limit = kMaxReadFileBytes);
 
 // Writes the file so that a failure never leaves a truncated file behind: the data go to
-// a temporary file of its own beside it, which then replaces the old one. A symbolic link is
-// written through to its target and keeps being a link; the old file's permissions are
-// kept; a read-only file is not replaced. Throws GameError on failure, leaving nothing behind.
+// a temporary file of its own beside it, which then replaces the old one. A symbolic link at
+// the name is replaced by the file, never written through (a planted link must not make the
+// game write elsewhere); the old file's permissions are kept; a read-only file is not
+// replaced. Throws GameError on failure, leaving nothing behind.
 void WriteFileReplacing(const std::string& gameName, const std::vector<uint8_t>& data);
+
+// Writes a file that must not replace anything, as WriteFileReplacing writes: the whole file
+// appears under the name at once, or nothing does. False, writing nothing, when anything (a
+// file, a link, even a dangling one) already has the name, so that two games choosing the
+// same name at once never lose one's file. Throws GameError on other failures.
+bool WriteNewFile(const std::string& gameName, const std::vector<uint8_t>& data);
 
 // While one lives, WriteFileReplacing writes nothing and succeeds: a replay re-enacts the saves
 // of a game played long ago, which must not overwrite what is on disk now.

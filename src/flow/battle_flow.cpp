@@ -59,16 +59,26 @@ void GenerateBattleArena(Game& g) {
   }
 }
 
-// A campaign arena, or a generated one when it is not chosen or cannot be read. The
-// world's look goes with it.
+// The level file of a chosen arena: a campaign level's, or the player's own as the setup
+// screen listed it; "" for a generated arena.
+std::string BattleArenaName(const Game& g) {
+  const int n = g.Battle.Arena;
+  if (n >= 1 && n <= kBattleArenas) return std::to_string(n);
+  const size_t own = static_cast<size_t>(n - kBattleArenas - 1);
+  return n > kBattleArenas && own < g.OwnArenas.size() ? g.OwnArenas[own] : "";
+}
+
+// A campaign arena or one of the player's own, or a generated one when it is not chosen or
+// cannot be read. The world's look goes with it.
 void BattleArena(Game& g) {
   const int n = g.Battle.Arena;
+  const std::string name = BattleArenaName(g);
   bool loaded = false;
-  if (n >= 1 && n <= kBattleArenas) {
-    g.WorldIndex = (n - 1) / 5;
+  if (!name.empty()) {
+    g.WorldIndex = BattleArenaWorld(n);
     g.ArenaSprite->SetPicture(&g.WorldList, g.WorldIndex);
     try {
-      loaded = ReadLevelFile(g, ReadSource(LevelFileName(std::to_string(n))));
+      loaded = ReadLevelFile(g, ReadSource(LevelFileName(name)));
     } catch (const GameError& e) {
       g.host.ReportError(e.what());
     }
@@ -93,6 +103,10 @@ void ClearAround(Game& g, int column, int row) {
 }
 
 }  // namespace
+
+int BattleArenaWorld(int arena) {
+  return arena >= 1 && arena <= kBattleArenas ? (arena - 1) / 5 : 0;
+}
 
 void BattleStartCell(const Game& g, int place, int& column, int& row) {
   const int cc = kCorners[place % 4][0], cr = kCorners[place % 4][1];

@@ -14,6 +14,8 @@ void StartRound(Game& g);
 // Where player slot `place` (the order of the present players) starts: the corner's cell, or
 // the nearest cell to it that is not a wall.
 void BattleStartCell(const Game& g, int place, int& column, int& row);
+// The world whose look a battle arena has: a campaign level's own, the first for the player's.
+int BattleArenaWorld(int arena);
 // The round result's click: the match result once somebody has won it, else the next round.
 void RoundResultClick(Game& g);
 // The match result's click: back to the main menu.

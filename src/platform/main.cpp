@@ -127,7 +127,8 @@ void ChoosePlayerFolder(bool installed, std::vector<std::string>& problems) {
 bool LoadReplay(const std::string& path, vt::replay::Replay& replay, std::string& why) {
   std::vector<uint8_t> bytes;
   std::string reason;
-  if (!vt::ReadWholeFile(path, bytes, &reason)) {
+  // No larger replay is ever written: refused unread.
+  if (!vt::ReadWholeFile(path, bytes, &reason, vt::replay::kMaxReplayBytes)) {
     why = "Не удалось прочитать файл повтора " + path + ": " + reason + ".";
     return false;
   }

@@ -93,6 +93,7 @@ ReadResult ReadReplay(const std::vector<uint8_t>& bytes, int inputCodes, Replay&
   for (size_t i = 0; i < sizeof kMagic; ++i) {
     if (i >= bytes.size() || bytes[i] != kMagic[i]) return {ReadError::NotAReplay, i};
   }
+  if (bytes.size() > kMaxReplayBytes) return {ReadError::TooLarge, 0};
   // The checksum is the last 8 bytes: everything before it is read.
   const size_t body = bytes.size() >= 8 ? bytes.size() - 8 : 0;
   ByteReader r(bytes, body);
@@ -128,6 +129,8 @@ ReadResult ReadReplay(const std::vector<uint8_t>& bytes, int inputCodes, Replay&
     uint8_t t = 0;
     if (!r.Byte(t)) return r.Result();
     if (t == tag::kEnd) break;
+    // Every tag is one call at most: bounded here, before it is kept.
+    if (out.events.size() >= kMaxEvents) return {ReadError::TooLarge, r.Pos() - 1};
     const bool wasFrame = lastWasFrame;
     lastWasFrame = false;
     Event e;
@@ -142,6 +145,7 @@ ReadResult ReadReplay(const std::vector<uint8_t>& bytes, int inputCodes, Replay&
         uint64_t n = 0;
         if (!r.Varint(e.dt) || !r.Varint(n)) return r.Result();
         if (n > static_cast<uint64_t>(inputCodes)) return {ReadError::Damaged, r.Pos()};
+        if (n > kMaxChanges - out.changes.size()) return {ReadError::TooLarge, r.Pos()};
         e.firstChange = static_cast<uint32_t>(out.changes.size());
         e.changeCount = static_cast<uint32_t>(n);
         uint64_t code = 0;
@@ -172,6 +176,8 @@ ReadResult ReadReplay(const std::vector<uint8_t>& bytes, int inputCodes, Replay&
         continue;
       }
       case tag::kStartUp:
+        // A run starts up once: each start-up played back loads every file again.
+        if (!out.events.empty()) return {ReadError::Damaged, r.Pos() - 1};
         e.call = Call::StartUp;
         break;
       case tag::kActivate:
@@ -263,6 +269,10 @@ std::string ReadErrorText(const ReadResult& r) {
       return "the replay file is cut short" + at;
     case ReadError::Damaged:
       return "the replay file is damaged" + at;
+    case ReadError::TooLarge:
+      return "the replay asks for more than any game records (at most " +
+             std::to_string(kMaxReplayBytes >> 20) + " MiB and " + std::to_string(kMaxEvents) +
+             " calls)" + at;
   }
   return "";
 }
@@ -279,6 +289,10 @@ std::string ReadErrorTextRu(const ReadResult& r) {
       return "Файл повтора обрывается на середине: он записан не до конца.";
     case ReadError::Damaged:
       return "Файл повтора повреждён.";
+    case ReadError::TooLarge:
+      return "Файл повтора слишком велик: столько не записывает ни одна игра (не больше " +
+             std::to_string(kMaxReplayBytes >> 20) + " МБ и " + std::to_string(kMaxEvents) +
+             " событий).";
   }
   return "";
 }

@@ -39,6 +39,13 @@ inline constexpr int64_t kMaxPointer = 1 << 20;
 inline constexpr uint32_t kMaxKeyCode = 0xFFFF;
 inline constexpr size_t kMaxVersionBytes = 64;
 inline constexpr size_t kMaxBindings = 256;
+// What a file may make a reader hold, whatever it claims: the file itself, the calls read
+// from it (some 48 bytes each) and the input changes. An hour of real play is well under a
+// megabyte and some 100,000 calls; these allow days of it and hold a hostile file's demand
+// to some 260 MB at the very most, where one byte of calls used to cost 48.
+inline constexpr uint64_t kMaxReplayBytes = 32ull << 20;
+inline constexpr size_t kMaxEvents = size_t{1} << 22;
+inline constexpr size_t kMaxChanges = size_t{1} << 23;
 
 class ByteWriter {
  public:
@@ -107,6 +114,7 @@ enum class ReadError {
   NewerFormat,  // a format this game does not know
   Truncated,    // ends before its end mark
   Damaged,      // a value no recorder writes, or the checksum does not match
+  TooLarge,     // longer, or with more calls, than this game reads
 };
 
 struct ReadResult {

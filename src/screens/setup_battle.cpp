@@ -1,6 +1,8 @@
 #include "screens/setup_battle.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "data/levels.h"
 #include "data/places.h"
@@ -31,9 +33,18 @@ const std::string& WorldName(int index) {
   return kNames[index % 5];
 }
 
-std::string ArenaLabel(int arena) {
+// The player's own arena chosen, by its name; "" for a campaign or generated one.
+std::string OwnArenaName(const Game& g) {
+  const size_t own = static_cast<size_t>(g.Battle.Arena);
+  if (own <= kBattleArenas || own - kBattleArenas - 1 >= g.OwnArenas.size()) return "";
+  return g.OwnArenas[own - kBattleArenas - 1];
+}
+
+std::string ArenaLabel(const Game& g) {
   static const std::string kGenerated = Utf8ToCp1251(" Случайная");
   static const std::string kLevel = Utf8ToCp1251("Уровень ");
+  const int arena = g.Battle.Arena;
+  if (arena > kBattleArenas) return OwnArenaName(g);
   return arena == 0 ? kGenerated : kLevel + std::to_string(arena);
 }
 
@@ -57,17 +68,21 @@ void DrawPreview(Game& g, int top) {
     TextCentred(g, top + 30, kNew);
     return;
   }
+  static const std::string kOwn = Utf8ToCp1251("Своя арена");
   if (g.BattlePreviewArena != arena) {
     g.BattlePreviewArena = arena;
+    const std::string own = OwnArenaName(g);
+    const std::string name = arena > kBattleArenas ? own : std::to_string(arena);
     g.BattlePreviewRead =
-        PeekLevelFile(ReadSource(LevelFileName(std::to_string(arena))), g.BattlePreview);
+        !name.empty() && PeekLevelFile(ReadSource(LevelFileName(name)), g.BattlePreview);
   }
   if (!g.BattlePreviewRead) {
     TextCentred(g, top + 30, kUnread);
     return;
   }
-  const int world = (arena - 1) / 5;
-  TextCentred(g, top + kPlayfieldRows * kPreviewTile + 2, WorldName(world));
+  const int world = BattleArenaWorld(arena);
+  TextCentred(g, top + kPlayfieldRows * kPreviewTile + 2,
+              arena > kBattleArenas ? kOwn : WorldName(world));
   if (!g.DrawPictures) return;
   for (int c = 0; c < kPlayfieldColumns; ++c) {
     for (int r = 0; r < kPlayfieldRows; ++r) {
@@ -96,7 +111,7 @@ void SetupBattle(Game& g, int present) {
   const Sprite& arena = g.BattleButtons[0];
   const Sprite& rounds = g.BattleButtons[1];
   g.Canvas.AddedTextOut(Round(arena.X) + 5, Round(arena.Y) - 15, kArenaTitle);
-  g.Canvas.AddedTextOut(Round(arena.X + 2), Round(arena.Y + 2), ArenaLabel(g.Battle.Arena));
+  g.Canvas.AddedTextOut(Round(arena.X + 2), Round(arena.Y + 2), ArenaLabel(g));
   g.Canvas.AddedTextOut(Round(rounds.X) + 5, Round(rounds.Y) - 15, kRoundsTitle);
   g.Canvas.AddedTextOut(Round(rounds.X + 2), Round(rounds.Y + 2),
                         RoundsLabel(g.Battle.RoundsToWin));
@@ -108,7 +123,12 @@ void SetupBattleClick(Game& g) {
   const int step = g.MouseNotLeft ? -1 : 1;
   BattleState& b = g.Battle;
   if (PointerOn(g, g.BattleButtons[0])) {
-    b.Arena = static_cast<uint8_t>((b.Arena + step + kBattleArenas + 1) % (kBattleArenas + 1));
+    // The campaign's arenas, then the player's own as they are now on disk. A network game
+    // offers only the campaign's, which every machine has alike.
+    g.OwnArenas = g.Network.active ? std::vector<std::string>{} : OwnLevelNames(kMaxOwnArenas);
+    const int count = kBattleArenas + 1 + static_cast<int>(g.OwnArenas.size());
+    b.Arena = static_cast<uint8_t>((std::min<int>(b.Arena, count - 1) + step + count) % count);
+    g.BattlePreviewArena = -1;  // the list may have changed under the same number
   }
   if (PointerOn(g, g.BattleButtons[1])) {
     // 1..9 and round again.

@@ -20,8 +20,10 @@ enum class PickUp : uint8_t {
 };
 
 constexpr int kBattleCells = kPlayfieldColumns * kPlayfieldRows;
-// Setup choices: the arena (0 a generated one, 1..25 a campaign arena) and the rounds to win.
+// Setup choices: the arena (0 a generated one, 1..25 a campaign arena, then the player's own
+// arenas, at most kMaxOwnArenas of them) and the rounds to win.
 constexpr int kBattleArenas = 25;
+constexpr int kMaxOwnArenas = 255 - kBattleArenas;
 constexpr int kMaxRoundsToWin = 9;
 constexpr int kDefaultRoundsToWin = 3;
 

@@ -9,6 +9,8 @@
 //   the pictures.
 #include <array>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "engine/canvas.h"
 #include "engine/fps_counter.h"
@@ -85,6 +87,20 @@ class Game : public GameState, public SpriteCatalogue {
   std::array<Tile, kArenaBytes> BattlePreview{};
   int BattlePreviewArena = -1;
   bool BattlePreviewRead = false;
+  // The player's own arenas (drawn in the editor) the battle offers after the campaign's, by
+  // name: Battle.Arena kBattleArenas + 1 + i is OwnArenas[i]. Read again at each click of the
+  // arena button, so the list shown is the one played.
+  std::vector<std::string> OwnArenas;
+  // The editor's question before a save replaces an arena that is there, and «Сохранено»
+  // after a save. Machine side: whether a file is there is the disk's, not the game's, so a
+  // replay (whose saves are withheld, the files left as they are now) plays the same state
+  // whatever it finds.
+  struct EditorSaving {
+    std::string askFile;         // the level file asked about; "" when nothing is asked
+    std::vector<uint8_t> image;  // what would be written there
+    bool enterReleased = false;  // the Enter that asked has been let go
+    int savedFrames = 0;         // frames «Сохранено» still shows for
+  } Saving;
   // The setup screen's buttons under the panels, choosing a person or a computer player for
   // each slot. Outside the store for the same reason as the options' sprites.
   std::array<Sprite, kPlayerSlots> ComputerButtons;

@@ -383,6 +383,13 @@ std::string DumpJson(const Game& g, const DumpExtras& x) {
     }
     w.EndArray();
     w.EndObject();
+    // The player's own arenas the arena button offers, once it has found any.
+    if (!g.OwnArenas.empty()) {
+      w.Key("OwnArenas");
+      w.BeginArray();
+      for (const std::string& name : g.OwnArenas) w.String(Cp1251ToUtf8(name));
+      w.EndArray();
+    }
   }
   if (x.net) WriteNet(w, *x.net);
   w.EndObject();

@@ -159,8 +159,9 @@ int main(int argc, char** argv) {
   if (replaying) {
     std::vector<uint8_t> bytes;
     std::string why;
-    if (!vt::ReadWholeFile(replayPath, bytes, &why)) {
-      std::cerr << "cannot read " << replayPath << "\n";
+    if (!vt::ReadWholeFile(replayPath, bytes, &why, vt::replay::kMaxReplayBytes)) {
+      std::cerr << "cannot read " << replayPath << " (a replay is at most "
+                << (vt::replay::kMaxReplayBytes >> 20) << " MiB)\n";
       return 1;
     }
     vt::replay::Replay replay;
