@@ -334,7 +334,7 @@ TEST_F(SetupTest, TheBattleChoicesStepBothWaysAndComeRound) {
   g.MouseNotLeft = 0;
   SetupClick(g);
   EXPECT_EQ(g.GameMode, Mode::gmCampaign);
-  EXPECT_EQ(g.BattleButtons[0].Y, kParkedY);
+  EXPECT_EQ(g.BattleButtons[0]->Y, kParkedY);
 }
 
 }  // namespace

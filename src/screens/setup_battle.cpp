@@ -88,13 +88,13 @@ void SetupBattle(Game& g, int present) {
 
   const double rowY = g.ModeButton->Y + kBattleRowBelowMode;
   for (int i = 0; i < kBattleButtons; ++i) {
-    Sprite& b = g.BattleButtons[static_cast<size_t>(i)];
+    Sprite& b = *g.BattleButtons[static_cast<size_t>(i)];
     b.X = kButtonX[i];
     b.Y = rowY;
     b.SetPicture(&g.ImageList, PointerOn(g, b) ? 4 : 1);
   }
-  const Sprite& arena = g.BattleButtons[0];
-  const Sprite& rounds = g.BattleButtons[1];
+  const Sprite& arena = *g.BattleButtons[0];
+  const Sprite& rounds = *g.BattleButtons[1];
   g.Canvas.AddedTextOut(Round(arena.X) + 5, Round(arena.Y) - 15, kArenaTitle);
   g.Canvas.AddedTextOut(Round(arena.X + 2), Round(arena.Y + 2), ArenaLabel(g.Battle.Arena));
   g.Canvas.AddedTextOut(Round(rounds.X) + 5, Round(rounds.Y) - 15, kRoundsTitle);
@@ -107,10 +107,10 @@ void SetupBattle(Game& g, int present) {
 void SetupBattleClick(Game& g) {
   const int step = g.MouseNotLeft ? -1 : 1;
   BattleState& b = g.Battle;
-  if (PointerOn(g, g.BattleButtons[0])) {
+  if (PointerOn(g, *g.BattleButtons[0])) {
     b.Arena = static_cast<uint8_t>((b.Arena + step + kBattleArenas + 1) % (kBattleArenas + 1));
   }
-  if (PointerOn(g, g.BattleButtons[1])) {
+  if (PointerOn(g, *g.BattleButtons[1])) {
     // 1..9 and round again.
     b.RoundsToWin =
         static_cast<uint8_t>((b.RoundsToWin - 1 + step + kMaxRoundsToWin) % kMaxRoundsToWin + 1);
@@ -118,7 +118,7 @@ void SetupBattleClick(Game& g) {
 }
 
 void ParkBattleButtons(Game& g) {
-  for (Sprite& b : g.BattleButtons) Park(&b);
+  for (Sprite* b : g.BattleButtons) Park(b);
 }
 
 }  // namespace vt

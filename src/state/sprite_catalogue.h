@@ -10,6 +10,14 @@
 namespace vt {
 
 struct SpriteCatalogue {
+  // Over everything else: the setup screen's person / computer buttons (shown on that screen
+  // only), its battle buttons, the options screen's buttons (its five values, then «Назад»)
+  // and the menu's sixth item, «Параметры».
+  std::array<Sprite*, kPlayerSlots> ComputerButtons{};
+  std::array<Sprite*, kBattleButtons> BattleButtons{};
+  std::array<Sprite*, kOptionButtons> OptionButtons{};
+  Sprite* OptionsButton = nullptr;
+
   Sprite* PointerSprite = nullptr;
   Sprite* TilePreview = nullptr;
   Sprite* GateSprite = nullptr;
