@@ -204,7 +204,7 @@ void CreateSpriteCatalogue(Game& g) {
     for (int a = 0; a < 5; ++a) {
       const double x = (p % 2 == 0) ? 100 : 400;
       const double y = (p < 2 ? 580 : 780) + 30 * a;
-      g.KeyButtons[static_cast<size_t>(p * 5 + a)] =
+      g.KeyButtons[KeyBindingIndex(p, a)] =
           &Make(g, SpriteKind::TImageSprite, "KeyButtons", g.ImageList, 1, 100, 20, x, y);
     }
   }

@@ -88,8 +88,11 @@ inline void PutInt32At(uint8_t* p, int32_t value) {
   const uint32_t v = static_cast<uint32_t>(value);
   for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
 }
+inline uint16_t GetU16(const uint8_t* p) {
+  return LeReader(p, 2).U16();
+}
 inline uint32_t GetU32(const uint8_t* p) {
-  return static_cast<uint32_t>(LeReader(p, 4).U32());
+  return LeReader(p, 4).U32();
 }
 inline int32_t GetInt32(const uint8_t* p) {
   return static_cast<int32_t>(GetU32(p));

@@ -14,7 +14,7 @@ namespace vt {
 namespace {
 
 Sprite* KeyButton(Game& g, int p, int a) {
-  return g.KeyButtons[static_cast<size_t>(p * 5 + a)];
+  return g.KeyButtons[KeyBindingIndex(p, a)];
 }
 
 void KeyButtonsSlideUp(Game& g) {
@@ -42,7 +42,7 @@ void DrawKeyLabels(Game& g) {
   for (int p = 0; p < 4; p++) {
     for (int a = 0; a < 5; a++) {
       const Sprite* b = KeyButton(g, p, a);
-      const int32_t code = g.KeyBindings[static_cast<size_t>(p * 5 + a)];
+      const int32_t code = g.KeyBindings[KeyBindingIndex(p, a)];
       if (pad::IsPadCode(code)) {
         // "Пульт 2: ←" does not fit in the button after the action's name: it stands beside.
         g.Canvas.TextOut(Round(b->X) + 3, Round(b->Y) + 2, KeyActionName(a) + ":");
@@ -97,7 +97,7 @@ void KeyCaptureStep(Game& g) {
   // the keys, beats any key. Escape (a pad's Back too) is never bound, and there is no cancel.
   for (int k = 0; k < pad::kCodeEnd; k++) {
     if (k != vk::Escape && g.Keyboard.IsDown(k)) {
-      g.KeyBindings[static_cast<size_t>(g.CapturePlayer * 5 + g.CaptureAction)] = k;
+      g.KeyBindings[KeyBindingIndex(g.CapturePlayer, g.CaptureAction)] = k;
       g.ScreenState = Screen::ssSettings;
     }
   }

@@ -27,7 +27,7 @@ struct SpriteCatalogue {
   Sprite* ArenaSprite = nullptr;
   std::array<Sprite*, 6> MenuButtons{};  // 1..5; entry 0 unused
   Sprite* LogoSprite = nullptr;
-  std::array<Sprite*, kKeyBindingCount> KeyButtons{};  // player * 5 + action
+  std::array<Sprite*, kKeyBindingCount> KeyButtons{};  // KeyBindingIndex(player, action)
   std::array<Sprite*, kDecorCount> FallingDecor{};
 
   // Arena top: the ArenaSprite's Y.
