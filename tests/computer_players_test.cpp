@@ -36,10 +36,10 @@ TEST_F(ComputerChoiceTest, ButtonUnderAPresentPanelCyclesPersonAndTheStrengths) 
   g.PlayerSlot[1].Present = 1;
   const int32_t hero = g.PlayerSlot[1].CharacterIndex;
   Arrive();
-  const Sprite& b = g.ComputerButtons[1];
+  const Sprite& b = *g.ComputerButtons[1];
   EXPECT_EQ(b.Y, g.PlayerSlot[1].PanelSprite->Y + 24);
-  EXPECT_EQ(g.ComputerButtons[0].Y, kParkedY);  // absent slot: no button
-  Pointer(b.X + b.Width, b.Y + b.Height);       // the far corner counts
+  EXPECT_EQ(g.ComputerButtons[0]->Y, kParkedY);  // absent slot: no button
+  Pointer(b.X + b.Width, b.Y + b.Height);        // the far corner counts
   for (uint8_t expected : {1, 2, 3, 0, 1}) {
     SetupClick(g);
     EXPECT_EQ(Computer(1), expected);

@@ -2,11 +2,13 @@
 // hash see a change of any kind of value, but nothing of the machine side.
 #include "state/play_state.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "app/shell.h"
+#include "audio/audio.h"
 #include "play_fixture.h"
 
 namespace vt::testing {
@@ -78,12 +80,12 @@ TEST_F(PlayStateTest, EveryKindOfValueCounts) {
       {"a tile", [](Game& x) { ArenaCell(x, 20, 15) = Tile{7}; }},
       {"the generator", [](Game& x) { x.Random.Random(2); }},
       {"a story line", [](Game& x) { x.StoryLines.push_back(""); }},
-      {"a reported piece", [](Game& x) { x.UnplayableMusic.insert("MIDI\\9.mid"); }},
       {"a figure's place", [](Game& x) { x.BombSlot[100].Sprite->X += 0.5; }},
       {"a figure's picture", [](Game& x) { x.PrizeSprite->SetPicture(&x.EnemyList, 0); }},
       {"a chip", [](Game& x) { x.ArenaSprite->SetChip(19, 14, 2); }},
       {"a named sprite", [](Game& x) { x.LogoSprite->Alpha = 3; }},
-      // The battle's part is left out while at its defaults, and counts once it is not.
+      {"a button over everything", [](Game& x) { x.OptionButtons[5]->Y += 1; }},
+      {"a computer player", [](Game& x) { x.Computers.Computer[2] = kComputerEasy; }},
       {"the battle's setup", [](Game& x) { x.Battle.RoundsToWin = 1; }},
       {"a pick-up", [](Game& x) { x.Battle.PickUps[299] = PickUp::puShield; }},
   };
@@ -104,6 +106,21 @@ TEST_F(PlayStateTest, TheMachineSideIsNotPlayState) {
   other.Canvas.FontColor = 0x123456;
   other.BackBuffer.Fill(7);
   EXPECT_TRUE(SamePlayState(g, other));
+}
+
+// The sound device is the machine's: one that cannot play a piece, or has no sound at all,
+// reports it and plays the same game as one that can.
+TEST_F(PlayStateTest, AMachineThatCannotPlayAPieceHashesTheSame) {
+  g.MusicFile = "MIDI\\1.mid";
+  CopyPlayState(g, other);
+  otherAudio.unplayable.insert(other.MusicFile);
+  otherAudio.lateFailures.push_back("MIDI\\2.mid");
+  OpenMusic(g);
+  OpenMusic(other);
+  FramesBoth(10, {kUp});
+  EXPECT_EQ(otherHost.errors.size(), 2u) << "both pieces reported, once each";
+  EXPECT_TRUE(host.errors.empty());
+  EXPECT_EQ(PlayStateHash(g), PlayStateHash(other));
 }
 
 TEST(PlayStateHashText, SixteenHexDigits) {
@@ -167,9 +184,22 @@ TEST_F(PlayStateTest, DamagedBytesChangeNothing) {
     bad.emplace_back(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(cut));
   bad.push_back(good);
   bad.back().push_back(0);  // a byte too many
-  bad.push_back(good);
-  // The player stack's count (after the generator's 8 bytes) made huge.
-  for (size_t i = 8; i < 12; ++i) bad.back()[i] = 0xFF;
+  // The version, then the first section: its tag, its length, the generator's 8 bytes, the
+  // player stack's count.
+  const struct {
+    size_t at;
+    std::vector<uint8_t> bytes;
+  } overwrites[] = {
+      {0, {1}},                                  // another encoding's version
+      {1, {'B'}},                                // a section out of its place
+      {2, {static_cast<uint8_t>(good[2] ^ 1)}},  // a section's length that is not its values'
+      {14, {0xFF, 0xFF, 0xFF, 0xFF}},            // the player stack's count made huge
+  };
+  for (const auto& o : overwrites) {
+    bad.push_back(good);
+    std::copy(o.bytes.begin(), o.bytes.end(),
+              bad.back().begin() + static_cast<std::ptrdiff_t>(o.at));
+  }
   for (const std::vector<uint8_t>& b : bad) {
     EXPECT_FALSE(ReadPlayStateBytes(b, other)) << b.size() << " bytes";
     EXPECT_EQ(PlayStateBytes(other), before);

@@ -20,9 +20,9 @@ using OptionsItemTest = GameTest;
 
 TEST_F(OptionsItemTest, GlidesInUnderTheFiveAndIsHoveredAndChosenLikeThem) {
   // One frame after the fifth, as each button is one after the one above.
-  const auto x = [&] { return g.OptionsButton.X; };
+  const auto x = [&] { return g.OptionsButton->X; };
   EXPECT_EQ(FramesToRest(g, MainMenuStep, x, 40), 57);
-  EXPECT_EQ(g.OptionsButton.Y, 230);
+  EXPECT_EQ(g.OptionsButton->Y, 230);
   // Strict borders, as for the five: X 85 and 185, Y 240 and 260 are outside.
   struct Case {
     double x, y;
@@ -33,7 +33,7 @@ TEST_F(OptionsItemTest, GlidesInUnderTheFiveAndIsHoveredAndChosenLikeThem) {
     Pointer(c.x, c.y);
     Run(MainMenuStep);
     EXPECT_EQ(g.HoveredItem, c.hovered) << c.x << "," << c.y;
-    EXPECT_EQ(g.OptionsButton.Item, c.hovered == 6 ? 4 : 1) << c.x << "," << c.y;
+    EXPECT_EQ(g.OptionsButton->Item, c.hovered == 6 ? 4 : 1) << c.x << "," << c.y;
   }
   Pointer(135, 250);
   g.MouseHeld = 1;
@@ -49,27 +49,27 @@ TEST_F(OptionsItemTest, ItsTextTravelsWithItApartFromTheFive) {
   ASSERT_EQ(added.size(), 1u);
   EXPECT_EQ(added[0].Text, U("Параметры"));
   EXPECT_EQ(added[0].Y, 245);
-  EXPECT_EQ(added[0].X, Round(g.OptionsButton.X + 85) - Round(5.0 * 9 / 2));
+  EXPECT_EQ(added[0].X, Round(g.OptionsButton->X + 85) - Round(5.0 * 9 / 2));
 }
 
 TEST_F(OptionsItemTest, LeavesWithTheFiveAndStopsOutOfSight) {
   for (int i = 1; i <= 5; i++) g.MenuButtons[static_cast<size_t>(i)]->X = 40;
-  g.OptionsButton.X = 40;
+  g.OptionsButton->X = 40;
   for (int f = 0; f < 300; f++) MenuButtonsLeave(g);
-  EXPECT_EQ(g.OptionsButton.X, g.MenuButtons[5]->X);
-  EXPECT_LE(g.OptionsButton.X + 150, 0);  // its picture lies in the middle of its 200
+  EXPECT_EQ(g.OptionsButton->X, g.MenuButtons[5]->X);
+  EXPECT_LE(g.OptionsButton->X + 150, 0);  // its picture lies in the middle of its 200
 }
 
 class OptionsTest : public GameTest {
  protected:
   OptionsTest() {
     g.ScreenState = Screen::ssOptions;
-    for (Sprite& b : g.OptionButtons) b.Y = kParkedY;  // as the menu leaves them
+    for (Sprite* b : g.OptionButtons) b->Y = kParkedY;  // as the menu leaves them
     Run(OptionsStep, 200);
   }
   // A click on option button i (0..4 the values, 5 "back") with the left or another button.
   void Click(int i, bool left = true) {
-    const Sprite* b = &g.OptionButtons[static_cast<size_t>(i)];
+    const Sprite* b = g.OptionButtons[static_cast<size_t>(i)];
     Pointer(b->X + 50, b->Y + 10);
     g.MouseNotLeft = left ? 0 : 1;
     ScreenClick(g);
@@ -80,7 +80,7 @@ class OptionsTest : public GameTest {
 TEST_F(OptionsTest, ButtonsRestInRowsWithTheirValues) {
   const double rows[] = {120, 160, 200, 240, 280, 380};  // «Удобства» has no sprite, at 320
   for (int i = 0; i < kOptionButtons; i++) {
-    EXPECT_EQ(g.OptionButtons[static_cast<size_t>(i)].Y, rows[i]) << i;
+    EXPECT_EQ(g.OptionButtons[static_cast<size_t>(i)]->Y, rows[i]) << i;
   }
   for (const char* text :
        {"Громкость музыки", "100%", "Повторять музыку", "нет", "Запуск игры", "во весь экран",
@@ -90,8 +90,8 @@ TEST_F(OptionsTest, ButtonsRestInRowsWithTheirValues) {
   Pointer(340, 205);
   Run(OptionsStep);
   EXPECT_EQ(g.HoveredItem, 3);
-  EXPECT_EQ(g.OptionButtons[2].Item, 4);
-  EXPECT_EQ(g.OptionButtons[1].Item, 1);
+  EXPECT_EQ(g.OptionButtons[2]->Item, 4);
+  EXPECT_EQ(g.OptionButtons[1]->Item, 1);
 }
 
 TEST_F(OptionsTest, VolumesStepByTenStopAtTheEndsAndReachTheDevice) {
@@ -157,7 +157,7 @@ TEST_F(OptionsTest, AFailedSaveIsReportedAndTheSettingsStillHold) {
 TEST_F(OptionsTest, TheMenuParksTheButtons) {
   g.ScreenState = Screen::ssMainMenu;
   Run(MainMenuStep);
-  for (const Sprite& b : g.OptionButtons) EXPECT_EQ(b.Y, kParkedY);
+  for (const Sprite* b : g.OptionButtons) EXPECT_EQ(b->Y, kParkedY);
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ class PadSettingsTest : public GameTest {
     Pointer(0, 0);
     const int rows[2][5] = {{100, 130, 160, 188, 217}, {300, 330, 360, 388, 417}};
     for (int p = 0; p < 4; p++) {
-      for (int a = 0; a < 5; a++) g.KeyButtons[static_cast<size_t>(p * 5 + a)]->Y = rows[p / 2][a];
+      for (int a = 0; a < 5; a++) g.KeyButtons[KeyBindingIndex(p, a)]->Y = rows[p / 2][a];
     }
     g.KeyBindings.fill(65);
   }
@@ -27,7 +27,7 @@ class PadSettingsTest : public GameTest {
     const PadButtonPlace b = PadButton(p);
     return g.BackBuffer.Get(b.x + 50, b.y + 10);
   }
-  int32_t& Binding(int p, int a) { return g.KeyBindings[static_cast<size_t>(p * 5 + a)]; }
+  int32_t& Binding(int p, int a) { return g.KeyBindings[KeyBindingIndex(p, a)]; }
   // The five bindings of player p, as pad inputs: up, down, left, right, bomb.
   bool HasPad(int p, int n) {
     const int inputs[5] = {pad::Up, pad::Down, pad::Left, pad::Right, pad::A};

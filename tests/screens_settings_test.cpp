@@ -12,7 +12,7 @@ class SettingsTest : public GameTest {
     g.ScreenState = Screen::ssSettings;
     Pointer(0, 0);
   }
-  Sprite* Key(int p, int a) { return g.KeyButtons[static_cast<size_t>(p * 5 + a)]; }
+  Sprite* Key(int p, int a) { return g.KeyButtons[KeyBindingIndex(p, a)]; }
   // The resting layout, reached after the slide.
   void Rest() {
     const int rows[2][5] = {{100, 130, 160, 188, 217}, {300, 330, 360, 388, 417}};

@@ -341,7 +341,7 @@ TEST_F(SetupTest, TheBattleChoicesStepBothWaysAndComeRound) {
   g.MouseNotLeft = 0;
   SetupClick(g);
   EXPECT_EQ(g.GameMode, Mode::gmCampaign);
-  EXPECT_EQ(g.BattleButtons[0].Y, kParkedY);
+  EXPECT_EQ(g.BattleButtons[0]->Y, kParkedY);
 }
 
 // The player's own arenas follow the campaign's in the arena choice, by name, shown in small

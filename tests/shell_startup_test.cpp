@@ -32,6 +32,10 @@ std::vector<const Sprite*> NamedSprites(const Game& g) {
   for (int i = 1; i <= 5; ++i) named.push_back(g.MenuButtons[static_cast<size_t>(i)]);
   for (const Sprite* s : g.KeyButtons) named.push_back(s);
   for (const Sprite* s : g.FallingDecor) named.push_back(s);
+  named.push_back(g.OptionsButton);
+  for (const Sprite* s : g.OptionButtons) named.push_back(s);
+  for (const Sprite* s : g.BattleButtons) named.push_back(s);
+  for (const Sprite* s : g.ComputerButtons) named.push_back(s);
   for (const auto& p : g.PlayerSlot) {
     named.push_back(p.Sprite);
     named.push_back(p.PanelSprite);
@@ -103,6 +107,8 @@ TEST_F(StartupTest, EarlierSpritesLieOnTop) {
       {"a bomb over the gate", g.BombSlot[100].Sprite, g.GateSprite},
       {"the prize over the arena", g.PrizeSprite, g.ArenaSprite},
       {"the gate over the arena", g.GateSprite, g.ArenaSprite},
+      {"an options button over the falling decor", g.OptionButtons[0], g.FallingDecor[0]},
+      {"the menu's sixth item over the logo", g.OptionsButton, g.LogoSprite},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -138,9 +144,9 @@ TEST_F(StartupTest, RecordsAndDrawsFollowTheSeededGenerator) {
     EXPECT_EQ(slot.Character.Health, 10 + slot.CharacterIndex);
     EXPECT_EQ(slot.BombsLeft, 1);
     // The figure shows the character's picture, at that picture's pattern size, below its panel.
-    const Sprite& figure = g.Sprites.At(53 + 2 * p);
+    const Sprite& figure = g.Sprites.At(66 + 2 * p);
     EXPECT_EQ(slot.Sprite, &figure);
-    EXPECT_EQ(slot.PanelSprite, &g.Sprites.At(54 + 2 * p));
+    EXPECT_EQ(slot.PanelSprite, &g.Sprites.At(67 + 2 * p));
     EXPECT_EQ(figure.Item, slot.CharacterIndex + 1);
     EXPECT_EQ(figure.Width, 21 + slot.CharacterIndex);
     EXPECT_EQ(figure.Height, 25 + slot.CharacterIndex);
@@ -187,7 +193,7 @@ TEST_F(StartupTest, MissingFilesAreNamedTogetherAndTheGameGoesOn) {
   EXPECT_NE(host.errors[0].find("13.bmw, 25.bmw"), std::string::npos) << host.errors[0];
   EXPECT_NE(host.errors[1].find("SC1.txt"), std::string::npos) << host.errors[1];
   EXPECT_TRUE(g.StoryLines.empty());
-  EXPECT_EQ(g.Sprites.Count(), 476);  // start-up was not left half done
+  EXPECT_EQ(g.Sprites.Count(), 489);  // start-up was not left half done
   EXPECT_EQ(g.ScreenState, Screen::ssSplash);
 }
 
@@ -373,7 +379,7 @@ TEST(StartupOnShippedData, StartsCleanAndShowsTheSplash) {
   }
   std::filesystem::current_path(old);
   EXPECT_EQ(host.errors, std::vector<std::string>{});
-  EXPECT_EQ(g.Sprites.Count(), 476);
+  EXPECT_EQ(g.Sprites.Count(), 489);
   EXPECT_FALSE(g.StoryLines.empty());
   EXPECT_EQ(g.ScreenState, Screen::ssSplash);
 }

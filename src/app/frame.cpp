@@ -77,18 +77,12 @@ void FrameTick(Game& g, uint64_t nowMs) {
   const bool splash = g.ScreenState == Screen::ssSplash;
   if (g.DrawPictures) g.BackBuffer.Fill(ToRgb565(splash ? kWhite : kBlack));
   g.Canvas.FontColor = kWhite;
+  // The person / computer buttons show on the setup screen only; elsewhere they stay where
+  // it left them, unseen. Set drawn or not: it is play state.
+  for (Sprite* b : g.ComputerButtons) b->Visible = g.ScreenState == Screen::ssSetup;
   // Sprites show where the previous frame's step left them; this step's moves appear
   // from the next frame on.
-  if (!splash && g.DrawPictures) {
-    g.Sprites.Draw(g.BackBuffer);
-    // The options' sprites, outside the store, go over it; nothing of it lies where they show.
-    g.OptionsButton.Draw(g.BackBuffer);
-    for (const Sprite& b : g.OptionButtons) b.Draw(g.BackBuffer);
-    for (const Sprite& b : g.BattleButtons) b.Draw(g.BackBuffer);
-    if (g.ScreenState == Screen::ssSetup) {
-      for (const Sprite& b : g.ComputerButtons) b.Draw(g.BackBuffer);
-    }
-  }
+  if (!splash && g.DrawPictures) g.Sprites.Draw(g.BackBuffer);
 
   // The computer players take their decisions before the step, as a person's keys are down
   // before it; without them this does nothing.

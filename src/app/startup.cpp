@@ -121,6 +121,27 @@ void CreateSpriteCatalogue(Game& g) {
   const PictureItem& button = RequireItem(g.ImageList, 1, "imagelist.dxg");
   const PictureItem& decor = RequireItem(g.ImageList, 5, "imagelist.dxg");
 
+  // The buttons over everything (state/sprite_catalogue.h), the topmost first. The person /
+  // computer buttons are stretched a little wider than a panel, so the longest choice fits;
+  // they, the battle's and the options screen's buttons wait parked until their screen.
+  for (int p = kPlayerSlots - 1; p >= 0; --p) {
+    g.ComputerButtons[static_cast<size_t>(p)] =
+        &Make(g, SpriteKind::TImageSpriteEx, "ComputerButtons", g.ImageList, 1,
+              kComputerButtonWidth, 20, 0, kParkedY);
+  }
+  for (int i = kBattleButtons - 1; i >= 0; --i) {
+    g.BattleButtons[static_cast<size_t>(i)] =
+        &Make(g, SpriteKind::TImageSprite, "BattleButtons", g.ImageList, 1, button.PatternW(),
+              button.PatternH(), 0, kParkedY);
+  }
+  for (int i = kOptionButtons - 1; i >= 0; --i) {
+    g.OptionButtons[static_cast<size_t>(i)] =
+        &Make(g, SpriteKind::TImageSprite, "OptionButtons", g.ImageList, 1, 100, 20, 0, kParkedY);
+  }
+  // Where a sixth menu button would be.
+  g.OptionsButton = &Make(g, SpriteKind::TImageSprite, "OptionsButton", g.ImageList, 1, 200, 50,
+                          -100 - 10 * 6, 50 + 30 * 6);
+
   g.PointerSprite =
       &Make(g, SpriteKind::TImageSprite, "PointerSprite", g.ImageList, 0, 30, 30, 0, 0);
 
@@ -195,7 +216,7 @@ void CreateSpriteCatalogue(Game& g) {
     for (int a = 0; a < 5; ++a) {
       const double x = (p % 2 == 0) ? 100 : 400;
       const double y = (p < 2 ? 580 : 780) + 30 * a;
-      g.KeyButtons[static_cast<size_t>(p * 5 + a)] =
+      g.KeyButtons[KeyBindingIndex(p, a)] =
           &Make(g, SpriteKind::TImageSprite, "KeyButtons", g.ImageList, 1, 100, 20, x, y);
     }
   }
@@ -209,27 +230,6 @@ void CreateSpriteCatalogue(Game& g) {
     phase = static_cast<uint8_t>(g.Random.Random(6));
     s.AnimPos = Round(phase / 2.0);
     g.FallingDecor[static_cast<size_t>(i)] = &s;
-  }
-
-  // The options' sprites, outside the store (see state/game.h): the menu's sixth item placed
-  // as a sixth menu button would be, the options screen's buttons parked.
-  g.OptionsButton.Name = "OptionsButton";
-  Place(g.OptionsButton, g.ImageList, 1, 200, 50, -100 - 10 * 6, 50 + 30 * 6);
-  for (Sprite& b : g.OptionButtons) {
-    b.Name = "OptionButtons";
-    Place(b, g.ImageList, 1, 100, 20, 0, kParkedY);
-  }
-  // The setup screen's battle buttons, outside the store too, parked until the battle mode.
-  for (Sprite& b : g.BattleButtons) {
-    b.Name = "BattleButtons";
-    Place(b, g.ImageList, 1, button.PatternW(), button.PatternH(), 0, kParkedY);
-  }
-  // Stretched a little wider than a panel, so the longest choice fits; parked until the setup
-  // screen shows them under present slots.
-  for (Sprite& b : g.ComputerButtons) {
-    b.Name = "ComputerButtons";
-    b.Kind = SpriteKind::TImageSpriteEx;
-    Place(b, g.ImageList, 1, kComputerButtonWidth, 20, 0, kParkedY);
   }
 }
 

@@ -308,7 +308,7 @@ void BattlePlayFrame(Game& g) {
   DecorFall(g);
   SetupButtonsLeave(g);
   // The setup screen's battle buttons leave with the mode button.
-  for (Sprite& button : g.BattleButtons) button.Y = g.ModeButton->Y + 265;
+  for (Sprite* button : g.BattleButtons) button->Y = g.ModeButton->Y + 265;
   Sprite& arena = *g.ArenaSprite;
   if (arena.Y > 0) arena.Y = arena.Y - (arena.Y + 1) / 10;
   StoryLinesLeave(g);

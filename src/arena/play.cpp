@@ -98,7 +98,8 @@ void PlayFrame(Game& g) {
   }
   // Only the first 51 bomb slots are labelled, with the code of the bomb's own tile: "1" once
   // the arcade mode has set a brick under it.
-  for (int i = 0; i < 51; ++i) {
+  constexpr int kLabelledBombSlots = 51;
+  for (int i = 0; i < kLabelledBombSlots; ++i) {
     const BombSlotRecord& b = g.BombSlot[static_cast<size_t>(i)];
     if (b.Active == 0) continue;
     const int code = CodeNumber(TileAtPixel(g, Round(b.Sprite->X - 30), Round(b.Sprite->Y)));

@@ -24,7 +24,7 @@ bool SlotActionDown(const Game& g, int p, int action) {
   if (g.DrivenSlots & (1u << p)) {
     return (g.DrivenActions[static_cast<size_t>(p)] >> action) & 1u;
   }
-  return g.Keyboard.IsDown(g.KeyBindings[static_cast<size_t>(p * 5 + action)]);
+  return g.Keyboard.IsDown(g.KeyBindings[KeyBindingIndex(p, action)]);
 }
 
 void UpdatePlayer(Game& g, int p) {

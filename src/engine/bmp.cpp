@@ -30,14 +30,14 @@ std::string CheckBitmapHeaders(const std::vector<uint8_t>& d) {
   uint32_t bits = 0, compression = 0;
   uint64_t colors = 0, entryBytes = 4;
   if (infoSize == 12) {  // the oldest header: 16-bit sizes, 3-byte palette entries
-    width = d[18] | (d[19] << 8);
-    height = d[20] | (d[21] << 8);
-    bits = d[24] | (d[25] << 8);
+    width = GetU16(&d[18]);
+    height = GetU16(&d[20]);
+    bits = GetU16(&d[24]);
     entryBytes = 3;
   } else {
     width = GetInt32(&d[18]);
     height = GetInt32(&d[22]);  // negative: rows stored top-down
-    bits = d[28] | (d[29] << 8);
+    bits = GetU16(&d[28]);
     compression = GetU32(&d[30]);
     colors = GetU32(&d[46]);
   }

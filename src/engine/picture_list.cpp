@@ -19,40 +19,31 @@ constexpr int kMaxSide = 4096;
 constexpr size_t kHeaderSize = 8;
 constexpr size_t kItemHeaderSize = 13;
 
+// The file's numbers; a read past its end is the file's fault, said in its name.
 class Reader {
  public:
-  Reader(const std::vector<uint8_t>& data, const std::string& what) : data_(data), what_(what) {}
+  Reader(const std::vector<uint8_t>& data, const std::string& what) : in_(data), what_(what) {}
   void Need(size_t n) const {
-    if (data_.size() - pos_ < n) Fail("он короче, чем сказано в нём самом");
+    if (in_.Left() < n) Fail(kShort);
   }
-  uint8_t U8() {
-    Need(1);
-    return data_[pos_++];
-  }
-  uint16_t U16() {
-    Need(2);
-    uint16_t v = static_cast<uint16_t>(data_[pos_] | (data_[pos_ + 1] << 8));
-    pos_ += 2;
-    return v;
-  }
-  uint32_t U32() {
-    uint32_t lo = U16();
-    return lo | (static_cast<uint32_t>(U16()) << 16);
-  }
-  const uint8_t* Take(size_t n) {
-    Need(n);
-    const uint8_t* p = data_.data() + pos_;
-    pos_ += n;
-    return p;
-  }
+  uint8_t U8() { return Checked(in_.U8()); }
+  uint16_t U16() { return Checked(in_.U16()); }
+  uint32_t U32() { return Checked(in_.U32()); }
+  const uint8_t* Take(size_t n) { return Checked(in_.Take(n)); }
   [[noreturn]] void Fail(const std::string& why) const {
     throw GameError("Файл " + what_ + " не является списком картинок: " + why + ".");
   }
 
  private:
-  const std::vector<uint8_t>& data_;
+  template <class T>
+  T Checked(T v) const {
+    if (!in_.Ok()) Fail(kShort);
+    return v;
+  }
+
+  static constexpr const char* kShort = "он короче, чем сказано в нём самом";
+  LeReader in_;
   const std::string& what_;
-  size_t pos_ = 0;
 };
 
 // The drawable part of a pattern after clipping to the target.
@@ -101,16 +92,17 @@ void PictureItem::PatternOrigin(int p, int& x, int& y) const {
 
 std::vector<uint8_t> EncodePictureList(const std::vector<PictureItem>& items) {
   std::vector<uint8_t> out(kMagic, kMagic + 4);
-  Put16(out, kVersion);
-  Put16(out, static_cast<uint32_t>(items.size()));
+  LeWriter w(out);
+  w.U16(kVersion);
+  w.U16(static_cast<uint32_t>(items.size()));
   for (const PictureItem& item : items) {
     const Surface& pic = item.Picture;
-    Put16(out, static_cast<uint32_t>(pic.Width()));
-    Put16(out, static_cast<uint32_t>(pic.Height()));
-    Put16(out, static_cast<uint32_t>(std::max(0, item.PatternWidth)));
-    Put16(out, static_cast<uint32_t>(std::max(0, item.PatternHeight)));
-    out.push_back(item.Transparent ? 1 : 0);
-    Put32(out, item.TransparentColor & 0x00FFFFFF);
+    w.U16(static_cast<uint32_t>(pic.Width()));
+    w.U16(static_cast<uint32_t>(pic.Height()));
+    w.U16(static_cast<uint32_t>(std::max(0, item.PatternWidth)));
+    w.U16(static_cast<uint32_t>(std::max(0, item.PatternHeight)));
+    w.U8(item.Transparent ? 1 : 0);
+    w.U32(item.TransparentColor & 0x00FFFFFF);
     out.reserve(out.size() + static_cast<size_t>(pic.Width()) * pic.Height() * 3);
     for (int y = 0; y < pic.Height(); ++y) {
       const Pixel16* row = pic.Row(y);

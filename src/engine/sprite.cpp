@@ -72,7 +72,7 @@ void Sprite::SetChip(int c, int r, int v) {
 }
 
 void Sprite::Draw(Surface& target) const {
-  if (List == nullptr || !List->HasItem(Item)) return;
+  if (!Visible || List == nullptr || !List->HasItem(Item)) return;
   const int x = ScreenCoord(X), y = ScreenCoord(Y);
   const int pw = PatternWidth(), ph = PatternHeight();
   switch (Kind) {

@@ -25,6 +25,7 @@ struct Sprite {
   int Width = 0, Height = 0;
   double AnimPos = 0;
   int Alpha = 255;
+  bool Visible = true;  // off: not drawn, wherever it stands
   const PictureList* List = nullptr;
   int Item = 0;
 

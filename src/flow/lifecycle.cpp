@@ -226,7 +226,7 @@ void BeginCampaign(Game& g) {
 }
 
 void StoryClick(Game& g) {
-  if (g.LevelNumber == 26) {
+  if (g.LevelNumber == kClosingStoryLevel) {
     FinishCampaign(g);
   } else {
     NewGame(g);
@@ -238,7 +238,7 @@ void LevelResultClick(Game& g) {
     g.ScreenState = Screen::ssMainMenu;
     return;
   }
-  if (g.GameMode == Mode::gmCampaign && g.LevelNumber + 1 >= 26) {
+  if (g.GameMode == Mode::gmCampaign && g.LevelNumber + 1 >= kClosingStoryLevel) {
     ++g.LevelNumber;
     try {
       LoadStory(g, 2);

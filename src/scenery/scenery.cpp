@@ -53,7 +53,7 @@ void DecorAnimateFixed(Game& g) {
 }
 
 Sprite* MenuButton(Game& g, int i) {
-  return i == kOptionsItem ? &g.OptionsButton : g.MenuButtons[static_cast<size_t>(i)];
+  return i == kOptionsItem ? g.OptionsButton : g.MenuButtons[static_cast<size_t>(i)];
 }
 
 void MenuButtonsLeave(Game& g) {

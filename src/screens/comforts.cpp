@@ -215,11 +215,11 @@ void NoteDuplicateBinding(Game& g, int binding) {
   c.duplicateWarning.clear();
   if (!ComfortsOn(g)) return;
   const int32_t code = g.KeyBindings[static_cast<size_t>(binding)];
-  for (int other = 0; other < kPlayerSlots * 5; ++other) {
+  for (int other = 0; other < kKeyBindingCount; ++other) {
     if (other == binding || g.KeyBindings[static_cast<size_t>(other)] != code) continue;
     c.duplicateWarning = "Внимание: «" + KeyNameUtf8(code) + "» уже у игрока " +
-                         std::to_string(other / 5 + 1) + " (" +
-                         Cp1251ToUtf8(KeyActionName(other % 5)) + ").";
+                         std::to_string(other / kKeyActions + 1) + " (" +
+                         Cp1251ToUtf8(KeyActionName(other % kKeyActions)) + ").";
     return;
   }
 }

@@ -80,8 +80,8 @@ void ParkOtherScreens(Game& g) {
   if (g.PlayedSinceActivation == 0 || ComfortsOn(g)) {
     for (Sprite* k : g.KeyButtons) Park(k);
   }
-  for (Sprite& b : g.OptionButtons) Park(&b);
-  for (Sprite& b : g.BattleButtons) Park(&b);
+  for (Sprite* b : g.OptionButtons) Park(b);
+  for (Sprite* b : g.BattleButtons) Park(b);
 }
 
 }  // namespace

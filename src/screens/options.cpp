@@ -99,7 +99,7 @@ bool UnderPointer(const Game& g, const Sprite* b) {
 // Up from where the menu parked them, slowing down, the last pixels one at a time.
 void ButtonsSlideUp(Game& g) {
   for (int i = 0; i < kOptionButtons; i++) {
-    Sprite* b = &g.OptionButtons[static_cast<size_t>(i)];
+    Sprite* b = g.OptionButtons[static_cast<size_t>(i)];
     b->X = i == kBackButton ? kBackX : kValueX;
     const int target = RowY(i);
     if (b->Y > target)
@@ -125,10 +125,10 @@ void Leave(Game& g) {
 
 void DrawTexts(Game& g) {
   g.Canvas.Bold = true;
-  g.Canvas.TextOut(kNameX, Round(g.OptionButtons[0].Y) - 40, Text(kTitle));
+  g.Canvas.TextOut(kNameX, Round(g.OptionButtons[0]->Y) - 40, Text(kTitle));
   g.Canvas.Bold = false;
   for (int row = 0; row < kOptionRows; row++) {
-    const Sprite* b = &g.OptionButtons[static_cast<size_t>(row)];
+    const Sprite* b = g.OptionButtons[static_cast<size_t>(row)];
     g.Canvas.TextOut(kNameX, Round(b->Y) + 2, Text(kFirstRowName + row));
     const std::string value = RowValue(g, row);
     g.Canvas.TextOut(Round(b->X) + 50 - Round(TextLength(value) * 3.0), Round(b->Y) + 2, value);
@@ -140,7 +140,7 @@ void DrawTexts(Game& g) {
   g.Canvas.TextOut(kNameX, y + 2, Text(kFirstRowName + kComfortsRow));
   const std::string value = RowValue(g, kComfortsRow);
   g.Canvas.TextOut(kValueX + 50 - Round(TextLength(value) * 3.0), y + 2, value);
-  const Sprite* back = &g.OptionButtons[kBackButton];
+  const Sprite* back = g.OptionButtons[kBackButton];
   const std::string& word = Text(kBack);
   g.Canvas.TextOut(Round(back->X) + 50 - Round(TextLength(word) * 3.0), Round(back->Y) + 2, word);
   g.Canvas.TextOut(kNameX, Round(back->Y) + 50, Text(kHint));
@@ -158,7 +158,7 @@ void OptionsStep(Game& g) {
   ButtonsSlideUp(g);
   g.HoveredItem = 0;
   for (int i = 0; i < kOptionButtons; i++) {
-    Sprite* b = &g.OptionButtons[static_cast<size_t>(i)];
+    Sprite* b = g.OptionButtons[static_cast<size_t>(i)];
     const bool over = UnderPointer(g, b);
     if (over) g.HoveredItem = i + 1;
     b->SetPicture(&g.ImageList, over ? 4 : 1);
@@ -171,7 +171,7 @@ void OptionsClick(Game& g) {
   const int up = g.MouseNotLeft ? -1 : 1;  // left raises, any other button lowers
   if (OverComforts(g)) g.Settings.Comforts = !g.Settings.Comforts;
   for (int i = 0; i < kOptionButtons; i++) {
-    if (!UnderPointer(g, &g.OptionButtons[static_cast<size_t>(i)])) continue;
+    if (!UnderPointer(g, g.OptionButtons[static_cast<size_t>(i)])) continue;
     PlayerSettings& s = g.Settings;
     switch (i) {
       case kMusicVolumeRow:

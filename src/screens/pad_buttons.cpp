@@ -23,7 +23,7 @@ bool UnderPointer(const Game& g, const PadButtonPlace& b) {
 int PadOfPlayer(const Game& g, int p) {
   int found = -1;
   for (int a = 0; a < 5; ++a) {
-    const int32_t code = g.KeyBindings[static_cast<size_t>(p * 5 + a)];
+    const int32_t code = g.KeyBindings[KeyBindingIndex(p, a)];
     if (!pad::IsPadCode(code)) return -1;
     if (found >= 0 && pad::PadOf(code) != found) return -1;
     found = pad::PadOf(code);
@@ -35,7 +35,7 @@ int PadOfPlayer(const Game& g, int p) {
 
 PadButtonPlace PadButtonOf(const Game& g, int player) {
   PadButtonPlace b;
-  const Sprite* bomb = g.KeyButtons[static_cast<size_t>(player * 5 + actBomb)];
+  const Sprite* bomb = g.KeyButtons[KeyBindingIndex(player, actBomb)];
   b.x = Round(bomb->X);
   b.y = Round(bomb->Y) + kBelowBomb;
   b.shown = g.Keyboard.AnyPadAttached() && b.y < kScreenHeight;
@@ -82,7 +82,7 @@ void GiveNextFreePad(Game& g, int player) {
     if (!g.Keyboard.PadAttached(n) || taken[static_cast<size_t>(n)]) continue;
     constexpr int kInputs[5] = {pad::Up, pad::Down, pad::Left, pad::Right, pad::A};
     for (int a = 0; a < 5; ++a) {
-      g.KeyBindings[static_cast<size_t>(player * 5 + a)] = pad::Code(n, kInputs[a]);
+      g.KeyBindings[KeyBindingIndex(player, a)] = pad::Code(n, kInputs[a]);
     }
     return;
   }

@@ -16,7 +16,7 @@ namespace vt {
 namespace {
 
 Sprite* KeyButton(Game& g, int p, int a) {
-  return g.KeyButtons[static_cast<size_t>(p * 5 + a)];
+  return g.KeyButtons[KeyBindingIndex(p, a)];
 }
 
 void KeyButtonsSlideUp(Game& g) {
@@ -44,7 +44,7 @@ void DrawKeyLabels(Game& g) {
   for (int p = 0; p < 4; p++) {
     for (int a = 0; a < 5; a++) {
       const Sprite* b = KeyButton(g, p, a);
-      const int32_t code = g.KeyBindings[static_cast<size_t>(p * 5 + a)];
+      const int32_t code = g.KeyBindings[KeyBindingIndex(p, a)];
       if (pad::IsPadCode(code)) {
         // "Пульт 2: ←" does not fit in the button after the action's name: it stands beside.
         g.Canvas.TextOut(Round(b->X) + 3, Round(b->Y) + 2, KeyActionName(a) + ":");
@@ -106,14 +106,14 @@ void KeyCaptureStep(Game& g) {
   if (CaptureEscape(g)) return;
   // No early exit: with several keys down the highest code wins, and a pad input, above
   // the keys, beats any key. Escape (a pad's Back too) is never bound, and there is no cancel.
-  const int binding = g.CapturePlayer * 5 + g.CaptureAction;
+  const size_t binding = KeyBindingIndex(g.CapturePlayer, g.CaptureAction);
   for (int k = 0; k < pad::kCodeEnd; k++) {
     if (k != vk::Escape && g.Keyboard.IsDown(k)) {
-      g.KeyBindings[static_cast<size_t>(binding)] = k;
+      g.KeyBindings[binding] = k;
       g.ScreenState = Screen::ssSettings;
     }
   }
-  if (g.ScreenState == Screen::ssSettings) NoteDuplicateBinding(g, binding);
+  if (g.ScreenState == Screen::ssSettings) NoteDuplicateBinding(g, static_cast<int>(binding));
 }
 
 }  // namespace vt

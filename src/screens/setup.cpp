@@ -67,7 +67,7 @@ void ButtonsArrive(Game& g) {
 void ComputerButtonsFollow(Game& g) {
   for (int p = 0; p < kPlayerSlots; p++) {
     const PlayerSlotRecord& slot = g.PlayerSlot[static_cast<size_t>(p)];
-    Sprite& b = g.ComputerButtons[static_cast<size_t>(p)];
+    Sprite& b = *g.ComputerButtons[static_cast<size_t>(p)];
     b.X = slot.PanelSprite->X - (kComputerButtonWidth - slot.PanelSprite->Width) / 2.0;
     b.Y = slot.Present ? slot.PanelSprite->Y + 24 : kParkedY;
   }
@@ -116,7 +116,7 @@ void SetupStep(Game& g) {
   Highlight(g, g.ModeButton);
   Highlight(g, g.StartButton);
   ComputerButtonsFollow(g);
-  for (Sprite& b : g.ComputerButtons) Highlight(g, &b);
+  for (Sprite* b : g.ComputerButtons) Highlight(g, b);
 
   for (const PlayerSlotRecord& slot : g.PlayerSlot) {
     if (!PointerOnFigure(g, slot.Sprite)) continue;
@@ -174,7 +174,7 @@ void SetupStep(Game& g) {
   if (battle) SetupBattle(g, present);
   for (int p = 0; p < kPlayerSlots; p++) {
     if (!g.PlayerSlot[static_cast<size_t>(p)].Present) continue;
-    const Sprite& b = g.ComputerButtons[static_cast<size_t>(p)];
+    const Sprite& b = *g.ComputerButtons[static_cast<size_t>(p)];
     const std::string& choice = ComputerChoiceName(g.Computers.Computer[static_cast<size_t>(p)]);
     g.Canvas.AddedTextOut(Round(b.X + kComputerButtonWidth / 2.0 - TextLength(choice) * 3.4),
                           Round(b.Y + 2), choice);
@@ -205,7 +205,7 @@ void SetupClick(Game& g) {
   // Person, then the computer players from the weakest, then round again.
   for (int p = 0; p < kPlayerSlots; p++) {
     if (!g.PlayerSlot[static_cast<size_t>(p)].Present) continue;
-    if (!PointerOnButton(g, &g.ComputerButtons[static_cast<size_t>(p)])) continue;
+    if (!PointerOnButton(g, g.ComputerButtons[static_cast<size_t>(p)])) continue;
     uint8_t& computer = g.Computers.Computer[static_cast<size_t>(p)];
     computer = computer >= kComputerStrong ? uint8_t{kPerson} : static_cast<uint8_t>(computer + 1);
   }

@@ -103,13 +103,13 @@ void SetupBattle(Game& g, int present) {
 
   const double rowY = g.ModeButton->Y + kBattleRowBelowMode;
   for (int i = 0; i < kBattleButtons; ++i) {
-    Sprite& b = g.BattleButtons[static_cast<size_t>(i)];
+    Sprite& b = *g.BattleButtons[static_cast<size_t>(i)];
     b.X = kButtonX[i];
     b.Y = rowY;
     b.SetPicture(&g.ImageList, PointerOn(g, b) ? 4 : 1);
   }
-  const Sprite& arena = g.BattleButtons[0];
-  const Sprite& rounds = g.BattleButtons[1];
+  const Sprite& arena = *g.BattleButtons[0];
+  const Sprite& rounds = *g.BattleButtons[1];
   g.Canvas.AddedTextOut(Round(arena.X) + 5, Round(arena.Y) - 15, kArenaTitle);
   g.Canvas.AddedTextOut(Round(arena.X + 2), Round(arena.Y + 2), ArenaLabel(g));
   g.Canvas.AddedTextOut(Round(rounds.X) + 5, Round(rounds.Y) - 15, kRoundsTitle);
@@ -122,7 +122,7 @@ void SetupBattle(Game& g, int present) {
 void SetupBattleClick(Game& g) {
   const int step = g.MouseNotLeft ? -1 : 1;
   BattleState& b = g.Battle;
-  if (PointerOn(g, g.BattleButtons[0])) {
+  if (PointerOn(g, *g.BattleButtons[0])) {
     // The campaign's arenas, then the player's own as they are now on disk. A network game
     // offers only the campaign's, which every machine has alike.
     g.OwnArenas = g.Network.active ? std::vector<std::string>{} : OwnLevelNames(kMaxOwnArenas);
@@ -130,7 +130,7 @@ void SetupBattleClick(Game& g) {
     b.Arena = static_cast<uint8_t>((std::min<int>(b.Arena, count - 1) + step + count) % count);
     g.BattlePreviewArena = -1;  // the list may have changed under the same number
   }
-  if (PointerOn(g, g.BattleButtons[1])) {
+  if (PointerOn(g, *g.BattleButtons[1])) {
     // 1..9 and round again.
     b.RoundsToWin =
         static_cast<uint8_t>((b.RoundsToWin - 1 + step + kMaxRoundsToWin) % kMaxRoundsToWin + 1);
@@ -138,7 +138,7 @@ void SetupBattleClick(Game& g) {
 }
 
 void ParkBattleButtons(Game& g) {
-  for (Sprite& b : g.BattleButtons) Park(&b);
+  for (Sprite* b : g.BattleButtons) Park(b);
 }
 
 }  // namespace vt

@@ -1,7 +1,6 @@
 #pragma once
 // The battle («Битва»): players against each other in rounds, the match chosen on the setup
-// screen. Kept in one part of the rule state that stays at its defaults until a battle is
-// chosen, so that games which never touch it hash as they always did (state/play_state.cpp).
+// screen. One part of the rule state, at its defaults until a battle is chosen.
 #include <array>
 #include <cstdint>
 

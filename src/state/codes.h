@@ -32,7 +32,7 @@ enum class Tile : uint8_t { tcEmpty = 0, tcBrick = 1, tcWall = 2 };
 // PrizeKind; also the prize's picture in Priziklist.
 enum class Prize : uint8_t { pkHealth = 0, pkShield = 1, pkLottery = 2 };
 
-// Key actions: a player's binding is KeyBindings[player * 5 + action].
+// Key actions: a player's binding is KeyBindings[KeyBindingIndex(player, action)].
 enum : int { actUp = 0, actDown = 1, actLeft = 2, actRight = 3, actBomb = 4 };
 
 // The number behind a code, for dumps, texts and picture items.

@@ -1,8 +1,7 @@
 #pragma once
 // Who plays each slot, a person or a computer player of some strength, and what each computer
 // player has in mind. Plain values: the computer players (src/ai) read the play state and this,
-// and fill Game::DrivenSlots / DrivenActions. Left at its defaults (every slot a person) it
-// adds nothing to the play state's bytes, so games without computer players hash as before.
+// and fill Game::DrivenSlots / DrivenActions.
 #include <array>
 #include <cstdint>
 

@@ -1,6 +1,8 @@
 #pragma once
 // Sizes the rules share: the screen, the tile grid of the arena, where idle sprites wait and
 // the fixed pools of play.
+#include <cstddef>
+
 namespace vt {
 
 constexpr int kScreenWidth = 640;
@@ -20,6 +22,10 @@ constexpr int ArenaLeft = 20;
 // A sprite not in use is parked here, below the 480-pixel screen.
 constexpr int kParkedY = 500;
 
+// The campaign's levels; LevelNumber one past the last means the closing story is on screen.
+constexpr int kCampaignLevels = 25;
+constexpr int kClosingStoryLevel = kCampaignLevels + 1;
+
 constexpr int kPlayerSlots = 4;
 constexpr int kEnemySlots = 51;
 constexpr int kBombSlots = 101;
@@ -29,6 +35,11 @@ constexpr int kDecorCount = 31;
 constexpr int kScrollLines = 201;
 constexpr int kKeyActions = 5;  // up, down, left, right, bomb
 constexpr int kKeyBindingCount = kPlayerSlots * kKeyActions;
+// The place of a player's binding for an action in KeyBindings (and of its button in
+// KeyButtons): the players one after the other, each with its actions.
+constexpr size_t KeyBindingIndex(int player, int action) {
+  return static_cast<size_t>(player * kKeyActions + action);
+}
 // The options screen: one button per option, then "back".
 constexpr int kOptionRows = 5;
 constexpr int kOptionButtons = kOptionRows + 1;

@@ -9,6 +9,7 @@
 //   the pictures.
 #include <array>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -68,20 +69,15 @@ class Game : public GameState, public SpriteCatalogue {
   // A game of computer players alone clicking itself on (app/demo.h).
   DemoPace Demo;
 
+  // The pieces of music this machine's sound device could not play, each reported once. The
+  // device's, not the rules': another machine, or this one without sound, plays the same game.
+  std::set<std::string> UnplayableMusic;
+
   // The network screen («Сеть», from the setup screen): machine side, not play state.
   NetworkScreen Network;
 
   // Every sprite of the run; their values are part of the play state.
   SpriteEngine Sprites;
-  // The menu's sixth item, «Параметры», and the options screen's buttons (its five values,
-  // then «Назад»). Drawn over the store's sprites, and kept out of the store and the play
-  // state: no rule of play reads them, and games hash as they did before the options were.
-  Sprite OptionsButton;
-  std::array<Sprite, kOptionButtons> OptionButtons;
-  // The setup screen's battle buttons (the arena, the rounds to win), shown in the battle
-  // mode only; kept out of the store like the options' buttons: their places follow the
-  // mode button and their pictures the pointer.
-  std::array<Sprite, kBattleButtons> BattleButtons;
   // The arena the setup screen shows in small: the cells of campaign arena
   // BattlePreviewArena (-1 none read yet), read again only when the choice changes.
   std::array<Tile, kArenaBytes> BattlePreview{};
@@ -101,9 +97,6 @@ class Game : public GameState, public SpriteCatalogue {
     bool enterReleased = false;  // the Enter that asked has been let go
     int savedFrames = 0;         // frames «Сохранено» still shows for
   } Saving;
-  // The setup screen's buttons under the panels, choosing a person or a computer player for
-  // each slot. Outside the store for the same reason as the options' sprites.
-  std::array<Sprite, kPlayerSlots> ComputerButtons;
 
   // Image lists, loaded at start-up.
   PictureList ImageList{"ImageList"};

@@ -5,7 +5,6 @@
 // be added to the field list in play_state.cpp too; the build fails until it is.
 #include <array>
 #include <cstdint>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -68,7 +67,6 @@ struct GameState {
 
   // Audio.
   std::string MusicFile;
-  std::set<std::string> UnplayableMusic;  // pieces reported this run; never reported again
 
   // The battle mode's match and round; at its defaults in every other game.
   BattleState Battle;

@@ -3,11 +3,11 @@
 #include <array>
 #include <bit>
 #include <functional>
-#include <set>
 #include <string>
 #include <type_traits>
 
 #include "engine/files.h"
+#include "engine/le_bytes.h"
 
 namespace vt {
 namespace {
@@ -52,6 +52,8 @@ void Fields(R& r, F&& f) {
   auto& [sprite, remaining, duration] = r;
   f(sprite, remaining, duration);
 }
+// The rule state's own values; the battle and the computer players have sections of their
+// own (PlayStateBytes), and the binding names them so that nothing is left out unseen.
 template <class R, class F>
 requires std::is_same_v<std::remove_const_t<R>, GameState>
 void Fields(R& s, F&& f) {
@@ -60,16 +62,14 @@ void Fields(R& s, F&& f) {
          worldsCount, arenaMap, playerSlot, enemySlot, bombSlot, flameSlot, crumbleSlot,
          prizePresent, prizeKind, prizeAnimCounter, gateAnimCounter, hoveredItem, scrollLineY,
          storyLines, decorPhase, capturePlayer, captureAction, editorPrompt, editorFileName,
-         typingDelay, musicFile, unplayableMusic, battle, computers] = s;
-  // The battle's part is not here: PlayStateBytes adds it at the end, and only once it has
-  // left its defaults, so that every other game hashes as it did before the battle was.
+         typingDelay, musicFile, battle, computers] = s;
   (void)battle;
+  (void)computers;
   f(random, playerStack, enemyStack, screenState, gameMode, levelNumber, worldIndex, frameCounter,
     playedSinceActivation, activated, mouseHeld, mouseNotLeft, keyBindings, worldsCount, arenaMap,
     playerSlot, enemySlot, bombSlot, flameSlot, crumbleSlot, prizePresent, prizeKind,
     prizeAnimCounter, gateAnimCounter, hoveredItem, scrollLineY, storyLines, decorPhase,
-    capturePlayer, captureAction, editorPrompt, editorFileName, typingDelay, musicFile,
-    unplayableMusic, computers);
+    capturePlayer, captureAction, editorPrompt, editorFileName, typingDelay, musicFile);
 }
 template <class R, class F>
 requires std::is_same_v<std::remove_const_t<R>, ComputerBrain>
@@ -96,10 +96,10 @@ void Fields(R& b, F&& f) {
 template <class S, class F>
 requires std::is_same_v<std::remove_const_t<S>, Sprite>
 void Fields(S& s, F&& f) {
-  auto& [kind, name, x, y, width, height, animPos, alpha, list, item, mapWidth, mapHeight, chips] =
-      s;
+  auto& [kind, name, x, y, width, height, animPos, alpha, visible, list, item, mapWidth, mapHeight,
+         chips] = s;
   (void)name;
-  f(kind, x, y, width, height, animPos, alpha, list, item, mapWidth, mapHeight, chips);
+  f(kind, x, y, width, height, animPos, alpha, visible, list, item, mapWidth, mapHeight, chips);
 }
 
 template <class T>
@@ -114,56 +114,68 @@ concept Sequence = requires(const T& t) {
   t.size();
 };
 
+// The first byte of the bytes. Raised with any change of what is written or how, together
+// with the game's version (VERTUSHAN_VERSION), so that replays and peers of another encoding
+// are refused by their version and never told that their game went another way.
+constexpr uint8_t kPlayStateVersion = 2;
+
+// Then the sections, every one of them always, in this order: a tag, the length of its
+// values (4 bytes), its values.
+enum SectionTag : uint8_t {
+  kRuleSection = 'G',      // GameState's own values
+  kComputerSection = 'C',  // Computers
+  kBattleSection = 'B',    // Battle
+  kSpriteSection = 'S',    // the store: its count, then every sprite's values
+};
+
 // Writes the canonical bytes of the play state.
 class Encoder {
  public:
-  explicit Encoder(const SpriteEngine& store) : store_(store) {}
+  Encoder(std::vector<uint8_t>& out, const SpriteEngine& store) : out_(out), store_(store) {}
 
   template <class... T>
   void operator()(const T&... values) {
     (Put(values), ...);
   }
-  std::vector<uint8_t> Take() { return std::move(out_); }
+  // A section: its tag, its length, and what `body` writes.
+  template <class Body>
+  void Section(SectionTag tag, Body&& body) {
+    out_.U8(tag);
+    const size_t at = out_.Size();
+    out_.U32(0);
+    body();
+    out_.SetU32At(at, static_cast<uint32_t>(out_.Size() - at - 4));
+  }
 
  private:
-  void Bytes(uint64_t v, size_t n) {
-    for (size_t i = 0; i < n; ++i) out_.push_back(static_cast<uint8_t>(v >> (8 * i)));
-  }
   void Put(const std::string& s) {
-    Bytes(s.size(), 4);
-    out_.insert(out_.end(), s.begin(), s.end());
+    out_.U32(static_cast<uint32_t>(s.size()));
+    out_.Bytes(s);
   }
   // A record's link to its figure: its place in the store.
-  void Put(Sprite* s) { Bytes(static_cast<uint32_t>(store_.IndexOf(s)), 4); }
+  void Put(Sprite* s) { out_.U32(static_cast<uint32_t>(store_.IndexOf(s))); }
   // A sprite's picture: the list by its name.
   void Put(const PictureList* list) { Put(list ? list->Name() : std::string()); }
-  void Put(const Rng& r) { Bytes(r.State(), 8); }
-  // Nothing while every slot is a person and no mind holds anything: games without computer
-  // players keep the bytes, and so the hashes, they had before there were any.
-  void Put(const ComputerPlayers& c) {
-    if (c == ComputerPlayers{}) return;
-    Bytes(0xC0, 1);
-    Fields(c, *this);
-  }
+  void Put(const Rng& r) { out_.U64(r.State()); }
   template <class T>
   void Put(const T& v) {
     if constexpr (std::is_enum_v<T>) {
-      Bytes(static_cast<uint64_t>(v), sizeof(T));
+      out_.Le(static_cast<uint64_t>(v), sizeof(T));
     } else if constexpr (std::is_floating_point_v<T>) {
-      Bytes(std::bit_cast<uint64_t>(static_cast<double>(v)), 8);
+      out_.U64(std::bit_cast<uint64_t>(static_cast<double>(v)));
     } else if constexpr (std::is_integral_v<T>) {
-      Bytes(static_cast<uint64_t>(v), sizeof(T));
+      out_.Le(static_cast<uint64_t>(v), sizeof(T));
     } else if constexpr (HasFields<const T>) {
       Fields(v, *this);
     } else {
       static_assert(Sequence<T>, "a field of the play state that cannot be written");
-      Bytes(v.size(), 4);
+      out_.U32(static_cast<uint32_t>(v.size()));
       for (const auto& e : v) Put(e);
     }
   }
 
+  LeWriter out_;
   const SpriteEngine& store_;
-  std::vector<uint8_t> out_;
 };
 
 // After a copy, points every record link at the same place in its own store.
@@ -208,95 +220,73 @@ const PictureList* ListNamed(const Game& g, const PictureList* like) {
 
 // Reads what Encoder writes, into values of `g`'s own store. The bytes may come from another
 // machine: every count is held to what is left, every link to the store, every code to the
-// values the rules know.
+// values the rules know, every section to its length.
 class Decoder {
  public:
-  Decoder(const std::vector<uint8_t>& in, const Game& g, SpriteEngine& store)
-      : in_(in), g_(g), store_(store) {}
+  Decoder(const uint8_t* data, size_t size, const Game& g, SpriteEngine& store)
+      : in_(data, size), g_(g), store_(store) {}
 
   template <class... T>
   void operator()(T&... values) {
     (Get(values), ...);
   }
-  bool Ok() const { return ok_; }
-  bool AtEnd() const { return pos_ == in_.size(); }
+  bool Ok() const { return in_.Ok(); }
+  bool AtEnd() const { return in_.AtEnd(); }
+  void Fail() { in_.Fail(); }
+  // A section of tag `tag`, whose values `body` reads with a decoder of its own: every one of
+  // them, and nothing past them.
+  template <class Body>
+  void Section(SectionTag tag, Body&& body) {
+    if (in_.U8() != tag) in_.Fail();
+    const uint32_t length = in_.U32();
+    const uint8_t* values = in_.Take(length);
+    if (!values) return;
+    Decoder inner(values, length, g_, store_);
+    body(inner);
+    if (!inner.AtEnd()) in_.Fail();
+  }
 
  private:
-  uint64_t Bytes(size_t n) {
-    if (!ok_ || in_.size() - pos_ < n) {
-      ok_ = false;
-      return 0;
-    }
-    uint64_t v = 0;
-    for (size_t i = 0; i < n; ++i) v |= static_cast<uint64_t>(in_[pos_ + i]) << (8 * i);
-    pos_ += n;
-    return v;
-  }
   // A count of things each at least `least` bytes long.
   size_t Count(size_t least) {
-    const uint64_t n = Bytes(4);
-    if (n * least > in_.size() - pos_) ok_ = false;
-    return ok_ ? static_cast<size_t>(n) : 0;
+    const uint64_t n = in_.U32();
+    if (n * least > in_.Left()) in_.Fail();
+    return in_.Ok() ? static_cast<size_t>(n) : 0;
   }
   void Get(std::string& s) {
     const size_t n = Count(1);
-    if (!ok_) return;
-    s.assign(in_.begin() + static_cast<std::ptrdiff_t>(pos_),
-             in_.begin() + static_cast<std::ptrdiff_t>(pos_ + n));
-    pos_ += n;
+    const uint8_t* p = in_.Take(n);
+    if (p) s.assign(p, p + n);
   }
   void Get(Sprite*& s) {
-    const uint32_t place = static_cast<uint32_t>(Bytes(4));
+    const uint32_t place = in_.U32();
     if (place == UINT32_MAX) {
       s = nullptr;
     } else if (place < static_cast<uint32_t>(store_.Count())) {
       s = &store_.At(static_cast<int>(place));
     } else {
-      ok_ = false;
+      in_.Fail();
     }
   }
   void Get(const PictureList*& list) {
     std::string name;
     Get(name);
     list = name.empty() ? nullptr : ListNamed(g_, name);
-    if (!name.empty() && !list) ok_ = false;
+    if (!name.empty() && !list) in_.Fail();
   }
-  void Get(Rng& r) { r.SetState(Bytes(8)); }
-  // The computer players are written behind their mark only when not at their defaults, and
-  // the store's sprite count follows them either way: the mark is theirs unless the count is.
-  void Get(ComputerPlayers& c) {
-    c = ComputerPlayers{};
-    if (!ok_ || pos_ >= in_.size() || in_[pos_] != 0xC0) return;
-    const size_t saved = pos_;
-    if (Bytes(4) == static_cast<uint64_t>(store_.Count())) {
-      pos_ = saved;
-      return;
-    }
-    pos_ = saved + 1;
-    Fields(c, *this);
-  }
-  template <class T>
-  void Get(std::set<T>& set) {
-    const size_t n = Count(1);
-    set.clear();
-    for (size_t i = 0; i < n && ok_; ++i) {
-      T v{};
-      Get(v);
-      set.insert(std::move(v));
-    }
-  }
+  void Get(Rng& r) { r.SetState(in_.U64()); }
   template <class T>
   void Get(T& v) {
     if constexpr (std::is_enum_v<T>) {
-      const auto raw = static_cast<std::underlying_type_t<T>>(Bytes(sizeof(T)));
+      const auto raw = static_cast<std::underlying_type_t<T>>(in_.Le(sizeof(T)));
       v = static_cast<T>(raw);
-      if (!KnownCode(v)) ok_ = false;
+      if (!KnownCode(v)) in_.Fail();
     } else if constexpr (std::is_floating_point_v<T>) {
-      v = static_cast<T>(std::bit_cast<double>(Bytes(8)));
+      v = static_cast<T>(std::bit_cast<double>(in_.U64()));
     } else if constexpr (std::is_same_v<T, bool>) {
-      v = Bytes(1) != 0;
+      v = in_.U8() != 0;
     } else if constexpr (std::is_integral_v<T>) {
-      v = static_cast<T>(Bytes(sizeof(T)));
+      v = static_cast<T>(in_.Le(sizeof(T)));
     } else if constexpr (HasFields<T>) {
       Fields(v, *this);
     } else if constexpr (requires { v.resize(0); }) {
@@ -305,7 +295,7 @@ class Decoder {
       for (auto& e : v) Get(e);
     } else {
       // Fixed sizes: an array, or a sprite's chips, sized once by its map.
-      if (Bytes(4) != v.size()) ok_ = false;
+      if (in_.U32() != v.size()) in_.Fail();
       for (auto& e : v) Get(e);
     }
   }
@@ -318,11 +308,9 @@ class Decoder {
     return true;  // a screen or a tile of any value is a rule of its own
   }
 
-  const std::vector<uint8_t>& in_;
+  LeReader in_;
   const Game& g_;
   SpriteEngine& store_;
-  size_t pos_ = 0;
-  bool ok_ = true;
 };
 
 }  // namespace
@@ -343,34 +331,35 @@ void CopyPlayState(const Game& from, Game& to) {
 }
 
 std::vector<uint8_t> PlayStateBytes(const Game& g) {
-  Encoder out(g.Sprites);
-  Fields(static_cast<const GameState&>(g), out);
-  out(static_cast<uint32_t>(g.Sprites.Count()));
-  for (int i = 0; i < g.Sprites.Count(); ++i) Fields(g.Sprites.At(i), out);
-  // Last and only when touched: a state with it is longer than any state without it.
-  if (g.Battle != BattleState{}) {
-    out(uint8_t{'B'});
-    Fields(g.Battle, out);
-  }
-  return out.Take();
+  std::vector<uint8_t> bytes;
+  Encoder out(bytes, g.Sprites);
+  out(kPlayStateVersion);
+  out.Section(kRuleSection, [&] { Fields(static_cast<const GameState&>(g), out); });
+  out.Section(kComputerSection, [&] { Fields(g.Computers, out); });
+  out.Section(kBattleSection, [&] { Fields(g.Battle, out); });
+  out.Section(kSpriteSection, [&] {
+    out(static_cast<uint32_t>(g.Sprites.Count()));
+    for (int i = 0; i < g.Sprites.Count(); ++i) Fields(g.Sprites.At(i), out);
+  });
+  return bytes;
 }
 
 bool ReadPlayStateBytes(const std::vector<uint8_t>& bytes, Game& g) {
   GameState state = g;
   SpriteEngine sprites = g.Sprites;  // read aside, so that a fault changes nothing
-  Decoder in(bytes, g, g.Sprites);
-  Fields(state, in);
-  uint32_t count = 0;
-  in(count);
-  if (!in.Ok() || count != static_cast<uint32_t>(g.Sprites.Count())) return false;
-  for (int i = 0; i < sprites.Count(); ++i) Fields(sprites.At(i), in);
-  state.Battle = BattleState{};
-  if (in.Ok() && !in.AtEnd()) {  // the battle's part, behind its mark
-    uint8_t mark = 0;
-    in(mark);
-    if (mark != 'B') return false;
-    Fields(state.Battle, in);
-  }
+  Decoder in(bytes.data(), bytes.size(), g, g.Sprites);
+  uint8_t version = 0;
+  in(version);
+  if (version != kPlayStateVersion) return false;
+  in.Section(kRuleSection, [&](Decoder& d) { Fields(state, d); });
+  in.Section(kComputerSection, [&](Decoder& d) { Fields(state.Computers, d); });
+  in.Section(kBattleSection, [&](Decoder& d) { Fields(state.Battle, d); });
+  in.Section(kSpriteSection, [&](Decoder& d) {
+    uint32_t count = 0;
+    d(count);
+    if (count != static_cast<uint32_t>(sprites.Count())) return d.Fail();
+    for (int i = 0; i < sprites.Count(); ++i) Fields(sprites.At(i), d);
+  });
   if (!in.Ok() || !in.AtEnd()) return false;
   static_cast<GameState&>(g) = std::move(state);
   for (int i = 0; i < sprites.Count(); ++i) {

@@ -10,6 +10,14 @@
 namespace vt {
 
 struct SpriteCatalogue {
+  // Over everything else: the setup screen's person / computer buttons (shown on that screen
+  // only), its battle buttons, the options screen's buttons (its five values, then «Назад»)
+  // and the menu's sixth item, «Параметры».
+  std::array<Sprite*, kPlayerSlots> ComputerButtons{};
+  std::array<Sprite*, kBattleButtons> BattleButtons{};
+  std::array<Sprite*, kOptionButtons> OptionButtons{};
+  Sprite* OptionsButton = nullptr;
+
   Sprite* PointerSprite = nullptr;
   Sprite* TilePreview = nullptr;
   Sprite* GateSprite = nullptr;
@@ -19,7 +27,7 @@ struct SpriteCatalogue {
   Sprite* ArenaSprite = nullptr;
   std::array<Sprite*, 6> MenuButtons{};  // 1..5; entry 0 unused
   Sprite* LogoSprite = nullptr;
-  std::array<Sprite*, kKeyBindingCount> KeyButtons{};  // player * 5 + action
+  std::array<Sprite*, kKeyBindingCount> KeyButtons{};  // KeyBindingIndex(player, action)
   std::array<Sprite*, kDecorCount> FallingDecor{};
 
   // Arena top: the ArenaSprite's Y.

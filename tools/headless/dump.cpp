@@ -317,10 +317,10 @@ std::string DumpJson(const Game& g, const DumpExtras& x) {
 
   // Added with the options, after all the above, which reads as it always did.
   w.Key("OptionsButton");
-  WriteSprite(w, &g.OptionsButton);
+  WriteSprite(w, g.OptionsButton);
   w.Key("OptionButtons");
   w.BeginArray();
-  for (const Sprite& b : g.OptionButtons) WriteSprite(w, &b);
+  for (const Sprite* b : g.OptionButtons) WriteSprite(w, b);
   w.EndArray();
   w.Key("Settings");
   w.BeginObject();
@@ -344,7 +344,7 @@ std::string DumpJson(const Game& g, const DumpExtras& x) {
   WriteNumbers(w, g.Computers.Computer);
   w.Key("ComputerButtons");
   w.BeginArray();
-  for (const Sprite& b : g.ComputerButtons) WriteSprite(w, &b);
+  for (const Sprite* b : g.ComputerButtons) WriteSprite(w, b);
   w.EndArray();
   if (g.DrawPictures) {
     w.Key("AddedTexts");
@@ -356,7 +356,7 @@ std::string DumpJson(const Game& g, const DumpExtras& x) {
   if (g.GameMode == Mode::gmBattle || g.Battle != BattleState{}) {
     w.Key("BattleButtons");
     w.BeginArray();
-    for (const Sprite& b : g.BattleButtons) WriteSprite(w, &b);
+    for (const Sprite* b : g.BattleButtons) WriteSprite(w, b);
     w.EndArray();
     const BattleState& b = g.Battle;
     w.Key("Battle");
