@@ -35,7 +35,7 @@ constexpr int RowY(int button) {
 
 // The comforts' button: a picture drawn a row below the last sprite row, gliding with it.
 int ComfortsY(const Game& g) {
-  return Round(g.OptionButtons[kMusicRow].Y) + 40;
+  return Round(g.OptionButtons[kMusicRow]->Y) + 40;
 }
 bool OverComforts(const Game& g) {
   return PointInRect(g.PointerSprite->X, g.PointerSprite->Y, kValueX, ComfortsY(g), kButtonW,
