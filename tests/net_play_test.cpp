@@ -21,6 +21,7 @@
 
 #include "net/link.h"
 #include "net/protocol.h"
+#include "net_machine.h"
 #include "net_relay.h"
 #include "replay/data_files.h"
 #include "runner_json_check.h"
@@ -32,88 +33,6 @@ namespace vt::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-// One runner process; killed if it outlives the test's limit.
-class Machine {
- public:
-  Machine(const fs::path& dir, const std::string& name, const std::vector<std::string>& netArgs,
-          const std::string& script, bool pictures = false)
-      : out_(dir / (name + ".out")) {
-    const fs::path scriptPath = dir / (name + ".txt");
-    std::ofstream(scriptPath) << script;
-    std::vector<std::string> args = {VERTUSHAN_HEADLESS, "--data", VERTUSHAN_DATA_DIR};
-    if (!pictures) args.push_back("--no-draw");
-    args.insert(args.end(), netArgs.begin(), netArgs.end());
-    args.push_back(scriptPath.string());
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, 1, out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&files, 1, 2);
-    if (posix_spawn(&pid_, argv[0], &files, nullptr, argv.data(), environ) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&files);
-  }
-  ~Machine() {
-    if (pid_ > 0 && !exited_) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  // The exit status, or -1 when it ran past the deadline (and was killed).
-  int Wait(std::chrono::steady_clock::time_point deadline) {
-    if (pid_ <= 0) return -2;
-    while (!exited_) {
-      int status = 0;
-      if (waitpid(pid_, &status, WNOHANG) == pid_) {
-        exited_ = true;
-        status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        break;
-      }
-      if (std::chrono::steady_clock::now() > deadline) {
-        kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
-        exited_ = true;
-        status_ = -1;
-        break;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return status_;
-  }
-  std::string Output() const {
-    std::ifstream in(out_);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-
- private:
-  fs::path out_;
-  pid_t pid_ = -1;
-  bool exited_ = false;
-  int status_ = 0;
-};
-
-// The setup screen with slot 1 on, as the host leaves it for the peers to join.
-const char* kHostToSetup = R"(activate
-frames 20
-mouse 320 300
-button left down
-button left up
-frames 70
-mouse 135 100
-button left down
-frames 1
-button left up
-mouse 600 300
-frames 90
-mouse 90 110
-button left down
-button left up
-frames 5
-)";
 
 class NetPlayTest : public ::testing::Test {
  protected:
@@ -443,7 +362,7 @@ TEST_F(NetPlayTest, TheNetworkScreenHostsAndJoins) {
   const std::string d = dir.path().string() + "/";
   const std::string openNetwork = "mouse 550 470\nbutton left down\nbutton left up\nframes 5\n";
   Machine host(dir.path(), "host", {"--port", std::to_string(port)},
-               std::string(kHostToSetup) + openNetwork + "screenshot " + d +
+               std::string(kMenuToSetup) + openNetwork + "screenshot " + d +
                    "network.bmp\nmouse 320 130\nbutton left down\nbutton left up\nframes 5\n"
                    "net wait-players 2\nframes 5\nscreenshot " +
                    d + "hosting.bmp\ndump " + d + "host.json\n",
@@ -453,7 +372,7 @@ TEST_F(NetPlayTest, TheNetworkScreenHostsAndJoins) {
   for (char c : "127.0.0.1;" + std::to_string(port)) {
     typing += "key " + std::to_string(c == '.' ? 46 : c == ';' ? 59 : int(c)) + " tap\nframes 5\n";
   }
-  std::string peerScript = kHostToSetup;
+  std::string peerScript = kMenuToSetup;
   peerScript.replace(peerScript.rfind("mouse 90 110"), std::string::npos, "");  // no slot yet
   peerScript += openNetwork + typing + "screenshot " + d + "typed.bmp\nkey enter tap\nframes 2\n" +
                 "net claim 2\nframes 5\ndump " + d + "peer1.json\n";
@@ -485,10 +404,10 @@ TEST_F(NetPlayTest, AGameFoundOnTheNetworkIsJoinedByAClick) {
   const std::string d = dir.path().string() + "/";
   const std::string openNetwork = "mouse 550 470\nbutton left down\nbutton left up\nframes 5\n";
   Machine host(dir.path(), "host", {"--port", std::to_string(port), "--discovery-port", discovery},
-               std::string(kHostToSetup) + openNetwork +
+               std::string(kMenuToSetup) + openNetwork +
                    "mouse 320 130\nbutton left down\nbutton left up\nframes 5\n"
                    "net wait-players 2\nframes 2\n");
-  std::string peerScript = kHostToSetup;
+  std::string peerScript = kMenuToSetup;
   peerScript.replace(peerScript.rfind("mouse 90 110"), std::string::npos, "");
   peerScript += openNetwork +
                 "mouse 320 350\nbutton left down\nbutton left up\nframes 2\nnet wait-found 1\n"
