@@ -24,7 +24,7 @@
 #include "net/hash_check.h"
 #include "net/lockstep.h"
 #include "net/protocol.h"
-#include "net_hostile_peer.h"
+#include "hostile_peer/hostile_peer.h"
 #include "net_machine.h"
 #include "runner_json_check.h"
 #include "test_support/temp_dir.h"
@@ -81,7 +81,7 @@ TEST(NetHostile, APeerThatFloodsOrStallsIsCutOffAndTheGameGoesOn) {
     Machine host(dir.path(), "host", {"--seed", "11", "--host", std::to_string(port)},
                  HostScript(dir.path() / "host.json", 1500));
     const auto deadline = Clock::now() + std::chrono::seconds(30);
-    HostilePeer peer(port);
+    HostilePeer peer(port, DataHashOf(VERTUSHAN_DATA_DIR));
     ASSERT_TRUE(peer.Ok());
     ASSERT_TRUE(peer.Join(0b10, deadline)) << host.Output();
     ASSERT_TRUE(peer.PlayUntil([&] { return peer.Started() && peer.HostNext() > 100; }, deadline))

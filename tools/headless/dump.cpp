@@ -387,6 +387,11 @@ std::string DumpJson(const Game& g, const DumpExtras& x) {
     w.EndObject();
   }
   if (x.net) WriteNet(w, *x.net);
+  if (!g.Network.setupLine.empty()) {
+    // What the network says under the setup screen.
+    w.Key("NetworkSetupLine");
+    w.String(Cp1251ToUtf8(g.Network.setupLine));
+  }
   if (!g.Network.found.empty()) {
     // The games «Найти игры» found, and the page of them shown.
     w.Key("NetworkFound");

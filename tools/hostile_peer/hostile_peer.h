@@ -1,7 +1,7 @@
 #pragma once
-// A peer of our own on ENet, on loopback, for the tests of what a hostile machine may do: it
-// says hello as the game does, claims slots, follows the start and sends its input and its
-// acknowledgements like an honest peer, until the test makes it do otherwise.
+// A peer of our own on ENet, on loopback, for the tests and the soak of what a hostile machine
+// may do: it says hello as the game does, claims slots, follows the start and sends its input
+// and its acknowledgements like an honest peer, until told to do otherwise.
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -17,23 +17,20 @@
 
 namespace vt::testing {
 
-// The data files' hash a game of the data folder says in its hello.
-inline uint64_t DataHashOfDataDir() {
-  static const uint64_t hash = [] {
-    const std::filesystem::path here = std::filesystem::current_path();
-    std::filesystem::current_path(VERTUSHAN_DATA_DIR);
-    const uint64_t h = replay::DataFilesHash();
-    std::filesystem::current_path(here);
-    return h;
-  }();
-  return hash;
+// The data files' hash a game of the data folder `data` says in its hello.
+inline uint64_t DataHashOf(const std::filesystem::path& data) {
+  const std::filesystem::path here = std::filesystem::current_path();
+  std::filesystem::current_path(data);
+  const uint64_t h = replay::DataFilesHash();
+  std::filesystem::current_path(here);
+  return h;
 }
 
 class HostilePeer {
  public:
   using Clock = std::chrono::steady_clock;
 
-  explicit HostilePeer(uint16_t port) {
+  HostilePeer(uint16_t port, uint64_t dataHash) : dataHash_(dataHash) {
     std::string error;
     link_ = net::Link::Connect("127.0.0.1", port, error);
   }
@@ -75,6 +72,11 @@ class HostilePeer {
     link_->Flush();
   }
   void Send(const net::Message& m) { Send(net::Encode(m)); }
+  // Says goodbye, as a game that leaves does.
+  void Leave() {
+    if (conn_ >= 0) link_->Close(conn_);
+    Serve(50);
+  }
 
   // Says hello and waits for the welcome; then claims `slots`.
   bool Join(uint8_t slots, Clock::time_point deadline) {
@@ -82,7 +84,7 @@ class HostilePeer {
     net::Message hello;
     hello.kind = net::Kind::Hello;
     hello.hello.gameVersion = replay::GameVersion();
-    hello.hello.dataHash = DataHashOfDataDir();
+    hello.hello.dataHash = dataHash_;
     Send(hello);
     if (!ServeUntil([&] { return machine_ > 0 || cut_; }, deadline) || cut_) return false;
     net::Message claim;
@@ -156,6 +158,7 @@ class HostilePeer {
   }
 
   std::unique_ptr<net::Link> link_;
+  uint64_t dataHash_ = 0;
   int conn_ = -1;
   bool cut_ = false;
   int machine_ = 0;
