@@ -20,11 +20,11 @@
 #include <thread>
 #include <vector>
 
+#include "hostile_peer/hostile_peer.h"
 #include "net/discovery.h"
 #include "net/hash_check.h"
 #include "net/lockstep.h"
 #include "net/protocol.h"
-#include "hostile_peer/hostile_peer.h"
 #include "net_machine.h"
 #include "runner_json_check.h"
 #include "test_support/temp_dir.h"
@@ -186,7 +186,12 @@ TEST(NetHostile, ConnectionsThatNeverSayHelloDoNotLockTheLobby) {
   }
   ASSERT_EQ(peer.Wait(deadline), 0) << peer.Output();
   EXPECT_EQ(ReadDump(dir.path() / "peer.json").at("Net").at("Phase").str, "lobby");
-  while (!std::filesystem::exists(dir.path() / "host.json") && Clock::now() < deadline) squat();
+  // The host's dump, once written whole.
+  for (const auto until = Clock::now() + std::chrono::milliseconds(300);
+       Clock::now() < until || !std::filesystem::exists(dir.path() / "host.json");) {
+    if (Clock::now() > deadline) break;
+    squat();
+  }
   EXPECT_EQ(ReadDump(dir.path() / "host.json").at("Net").at("Peers").num, 1);
   // Each squatter is dropped within the limit of 3 s, and a little for the host to notice.
   for (const auto until = Clock::now() + std::chrono::seconds(5);

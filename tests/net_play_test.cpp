@@ -297,10 +297,11 @@ TEST_F(NetPlayTest, AJoinedMachineShowsTheHostsChoices) {
   Machine h(dir.path(), "host", {"--host", std::to_string(port)}, host.str());
   // The peer clicks its own setup's mode and computer buttons: nothing changes.
   const std::string peer =
-      "activate\nframes 20\nnet claim 2\nnet wait-players 3\nmouse 325 40\n"
+      "activate\nframes 20\nmouse 320 300\nbutton left down\nbutton left up\nframes 160\n"
+      "net claim 2\nnet wait-players 3\nmouse 325 40\n"
       "button left down\nbutton left up\nframes 2\nmouse 90 134\nbutton left down\n"
       "button left up\nframes 5\nscreenshot " +
-      d + "lobby.bmp\ndump " + d + "peer.json\nnet claim 10\nframes 5\n";
+      d + "lobby.bmp\ndump " + d + "peer.json\nnet claim 2 4\nframes 5\n";
   Machine p(dir.path(), "peer", {"--join", "127.0.0.1:" + std::to_string(port)}, peer, true);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(40);
   ASSERT_EQ(p.Wait(deadline), 0) << p.Output();
@@ -325,7 +326,7 @@ TEST_F(NetPlayTest, JoiningWhereNobodyAnswersSaysSoOnTheSetupScreen) {
   const uint16_t port = FreshPort();  // nobody listens here
   const std::string d = dir.path().string() + "/";
   const std::string script =
-      "activate\nframes 20\nmouse 320 300\nbutton left down\nbutton left up\nframes 70\n"
+      "activate\nframes 20\nmouse 320 300\nbutton left down\nbutton left up\nframes 160\n"
       "screenshot " +
       d + "connecting.bmp\ndump " + d + "connecting.json\nnet wait-start\nframes 2\nscreenshot " +
       d + "failed.bmp\ndump " + d + "failed.json\n";

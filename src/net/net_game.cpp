@@ -254,6 +254,7 @@ void NetGame::WatchStalls(Game& g) {
   const int m = stalls_.OverLimit();
   if (m < 0) return;
   stalls_.Forget(m);
+  if (m == machine_) return;  // its own input is never lacking; nothing to give up
   if (role_ == Role::Peer) {
     return End(g, "Хозяин игры слишком долго задерживает игру: сетевая игра остановлена.");
   }
@@ -270,7 +271,8 @@ void NetGame::WatchStalls(Game& g) {
 
 void NetGame::OnDisconnected(Game& g, int conn) {
   if (role_ == Role::Peer) {
-    if (conn != hostConn_) return;
+    // A connection that never came about is told at once, though it never had a number.
+    if (conn != hostConn_ && phase_ != Phase::Connecting) return;
     hostConn_ = -1;
     if (phase_ == Phase::Connecting) {
       End(g, NoAnswer());
@@ -604,6 +606,8 @@ void NetGame::SendInputs(const Game& g) {
   if (!mine.frames.empty()) {
     lockstep_.Receive(mine);
     Keep(machine_, mine, mine.first, nextSend_);
+    // With nobody left to send to, nothing is kept.
+    Trim();
   }
   SendPending();
 }

@@ -3,7 +3,8 @@
 // input the next frame still lacks; the time since it last looked is charged to each machine
 // that was lacking then and still is. A machine charged more than kStallLimitMs within the
 // last kStallWindowMs holds the others up too much, whether it is silent, stalled or sends a
-// frame now and then. No sockets: the caller gives the time.
+// frame now and then; a machine merely slower than the others, at half their pace or better,
+// does not. No sockets: the caller gives the time.
 #include <array>
 #include <cstdint>
 
@@ -12,7 +13,7 @@
 namespace vt::net {
 
 inline constexpr int64_t kStallLimitMs = 5000;
-inline constexpr int64_t kStallWindowMs = 20000;
+inline constexpr int64_t kStallWindowMs = 10000;
 
 class StallWatch {
  public:
