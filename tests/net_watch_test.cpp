@@ -73,6 +73,7 @@ TEST(NetStallWatch, TheMachineThatHoldsTheOthersUpIsFound) {
       {"a frame every 10 s", 10000, 10000, 12000, true},
       {"a frame a second", 990, 1000, 8000, true},
       {"a short delay now and then", 200, 1000, 60000, false},
+      {"slower than the others: a moment every frame", 20, 30, 60000, false},
       {"a long delay once", 4000, 60000, 60000, false},
       {"two long delays far apart", 4000, 30000, 60000, false},
   };

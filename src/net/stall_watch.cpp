@@ -25,11 +25,16 @@ void StallWatch::Charge(int machine, int64_t fromMs, int64_t toMs) {
 }
 
 void StallWatch::Look(uint8_t lacking, int64_t nowMs) {
-  if (looked_ && nowMs > lastMs_) {
-    const uint8_t still = lacking & lacking_;
-    for (int m = 0; m < kMachines; ++m) {
-      if ((still >> m) & 1) Charge(m, lastMs_, nowMs);
+  const uint8_t still = looked_ ? lacking & lacking_ : 0;
+  for (int m = 0; m < kMachines; ++m) {
+    const size_t i = static_cast<size_t>(m);
+    if (!((lacking >> m) & 1)) continue;
+    if (!((still >> m) & 1)) {
+      since_[i] = nowMs;  // a new stretch
+      continue;
     }
+    const int64_t from = std::max(lastMs_, since_[i] + kStallGraceMs);
+    if (nowMs > from) Charge(m, from, nowMs);
   }
   looked_ = true;
   lacking_ = lacking;

@@ -1,10 +1,11 @@
 #pragma once
 // Who holds a network game up, and for how long. Every time the session looks, it says whose
-// input the next frame still lacks; the time since it last looked is charged to each machine
-// that was lacking then and still is. A machine charged more than kStallLimitMs within the
+// input the next frame still lacks; a machine lacking for longer than kStallGraceMs at a
+// stretch is charged the time beyond. A machine charged more than kStallLimitMs within the
 // last kStallWindowMs holds the others up too much, whether it is silent, stalled or sends a
-// frame now and then; a machine merely slower than the others, at half their pace or better,
-// does not. No sockets: the caller gives the time.
+// frame now and then. The grace spares a machine merely slower than the others (a runner
+// that waits for no clock waits a moment for the slowest at every frame) and the short waits
+// of a lossy network. No sockets: the caller gives the time.
 #include <array>
 #include <cstdint>
 
@@ -14,6 +15,7 @@ namespace vt::net {
 
 inline constexpr int64_t kStallLimitMs = 5000;
 inline constexpr int64_t kStallWindowMs = 10000;
+inline constexpr int64_t kStallGraceMs = 100;
 
 class StallWatch {
  public:
@@ -34,6 +36,7 @@ class StallWatch {
   // By machine, the time charged in each second of the window, by second number modulo.
   std::array<std::array<int64_t, kBuckets>, kMachines> charged_{};
   std::array<std::array<int64_t, kBuckets>, kMachines> second_{};  // which second each holds
+  std::array<int64_t, kMachines> since_{};  // when each one's stretch of lacking began
   uint8_t lacking_ = 0;
   int64_t lastMs_ = 0;
   bool looked_ = false;

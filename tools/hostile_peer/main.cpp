@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "hostile_peer/hostile_peer.h"
+#include "net/hash_check.h"
 
 namespace {
 

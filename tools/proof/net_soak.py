@@ -32,7 +32,7 @@ frames 5
 """
 FRAME_RATE = 1000 / 30  # the window's pace
 MEMORY_GROWTH_LIMIT_KB = 32 * 1024
-FRAME_RATE_SHARE = 0.6  # of the window's pace, stalls of the hostile peer included
+FRAME_RATE_SHARE = 0.5  # of the window's pace, the hostile peer's stall of up to 5 s included
 
 
 def rss_kb(pid):
