@@ -70,11 +70,13 @@ void ScreenService::Serve(vt::Game& g) {
                               ". Щёлкните по игре, чтобы войти.");
     }
   }
-  // The command line's game: the splash clicked away, the menu passes on to the setup.
-  if (toSetup_ && g.ScreenState == Screen::ssMainMenu) {
+  // The command line's game: the splash clicked away, the menu passes on to the setup once
+  // its first frame has run (it makes the texts' cells clear, which the splash left filled).
+  if (toSetup_ && g.ScreenState == Screen::ssMainMenu && menuSeen_) {
     g.ScreenState = Screen::ssSetup;
     toSetup_ = false;
   }
+  menuSeen_ = g.ScreenState == Screen::ssMainMenu;
   if (!net_) return;
   net_->Pump(g);
   const Phase phase = net_->GetPhase();

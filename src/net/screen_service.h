@@ -45,7 +45,8 @@ class ScreenService {
   std::unique_ptr<Discovery> seeker_;
   std::string discoverAt_ = "255.255.255.255";
   Phase shownPhase_ = Phase::Off;
-  bool toSetup_ = false;  // from the command line: on to the setup screen past the menu
+  bool toSetup_ = false;   // from the command line: on to the setup screen past the menu
+  bool menuSeen_ = false;  // the main menu was on at the last call
   size_t departuresTold_ = 0;
 };
 
