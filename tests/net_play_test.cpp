@@ -21,6 +21,7 @@
 
 #include "net/link.h"
 #include "net/protocol.h"
+#include "net_machine.h"
 #include "net_relay.h"
 #include "replay/data_files.h"
 #include "runner_json_check.h"
@@ -32,88 +33,6 @@ namespace vt::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-// One runner process; killed if it outlives the test's limit.
-class Machine {
- public:
-  Machine(const fs::path& dir, const std::string& name, const std::vector<std::string>& netArgs,
-          const std::string& script, bool pictures = false)
-      : out_(dir / (name + ".out")) {
-    const fs::path scriptPath = dir / (name + ".txt");
-    std::ofstream(scriptPath) << script;
-    std::vector<std::string> args = {VERTUSHAN_HEADLESS, "--data", VERTUSHAN_DATA_DIR};
-    if (!pictures) args.push_back("--no-draw");
-    args.insert(args.end(), netArgs.begin(), netArgs.end());
-    args.push_back(scriptPath.string());
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, 1, out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&files, 1, 2);
-    if (posix_spawn(&pid_, argv[0], &files, nullptr, argv.data(), environ) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&files);
-  }
-  ~Machine() {
-    if (pid_ > 0 && !exited_) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  // The exit status, or -1 when it ran past the deadline (and was killed).
-  int Wait(std::chrono::steady_clock::time_point deadline) {
-    if (pid_ <= 0) return -2;
-    while (!exited_) {
-      int status = 0;
-      if (waitpid(pid_, &status, WNOHANG) == pid_) {
-        exited_ = true;
-        status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        break;
-      }
-      if (std::chrono::steady_clock::now() > deadline) {
-        kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
-        exited_ = true;
-        status_ = -1;
-        break;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return status_;
-  }
-  std::string Output() const {
-    std::ifstream in(out_);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-
- private:
-  fs::path out_;
-  pid_t pid_ = -1;
-  bool exited_ = false;
-  int status_ = 0;
-};
-
-// The setup screen with slot 1 on, as the host leaves it for the peers to join.
-const char* kHostToSetup = R"(activate
-frames 20
-mouse 320 300
-button left down
-button left up
-frames 70
-mouse 135 100
-button left down
-frames 1
-button left up
-mouse 600 300
-frames 90
-mouse 90 110
-button left down
-button left up
-frames 5
-)";
 
 class NetPlayTest : public ::testing::Test {
  protected:
@@ -350,8 +269,81 @@ TEST_F(NetPlayTest, TheOthersPlayOnWhenAMachineStops) {
   ExpectSameGame({"host", "peer1"});
   const jcheck::Value host = Dump("host");
   EXPECT_GT(host.at("Net").at("Frame").num, 300) << "play went on after peer 2 stopped";
-  EXPECT_EQ(host.at("PlayerSlot").arr.at(2).at("Present").num, 0) << "its player is absent";
-  EXPECT_EQ(Dump("peer1").at("PlayerSlot").arr.at(2).at("Present").num, 0);
+  for (const char* name : {"host", "peer1"}) {
+    SCOPED_TRACE(name);
+    const jcheck::Value d = Dump(name);
+    const jcheck::Value& slot = d.at("PlayerSlot").arr.at(2);
+    EXPECT_EQ(slot.at("Present").num, 0) << "its player is absent";
+    EXPECT_GE(slot.at("Sprite").at("Y").num, 480) << "and its figure out of the arena";
+    EXPECT_EQ(d.at("Net").at("GoneSlots").num, 0b100);
+    ASSERT_EQ(d.at("Net").at("Departures").arr.size(), 1u);
+    EXPECT_EQ(d.at("Net").at("Departures").arr.at(0).str.rfind("Игрок 3 вышел из игры", 0), 0u);
+  }
+}
+
+// Every choice the host makes shows on the joined machine's setup: the mode, the computer
+// players, the battle's rounds to win; the joined machine's own clicks change none of them.
+TEST_F(NetPlayTest, AJoinedMachineShowsTheHostsChoices) {
+  const uint16_t port = FreshPort();
+  const std::string d = dir.path().string() + "/";
+  std::ostringstream host;
+  host << kHostToSetup << "net wait-peers 1\nnet wait-players 2\nframes 2\n";
+  for (int i = 0; i < 3; ++i) host << "mouse 325 40\nbutton left down\nbutton left up\nframes 2\n";
+  host << "mouse 390 300\nbutton right down\nbutton right up\nframes 2\nmouse 90 134\n";
+  for (int click = 0; click < 3; ++click) host << "button left down\nbutton left up\nframes 2\n";
+  // Slot 3 last: the peer waits for it, and has every choice before by then.
+  host << "mouse 390 110\nbutton left down\nbutton left up\nframes 2\nnet wait-players 4\n"
+       << "dump " << d << "host.json\n";
+  Machine h(dir.path(), "host", {"--host", std::to_string(port)}, host.str());
+  // The peer clicks its own setup's mode and computer buttons: nothing changes.
+  const std::string peer =
+      "activate\nframes 20\nmouse 320 300\nbutton left down\nbutton left up\nframes 160\n"
+      "net claim 2\nnet wait-players 3\nmouse 325 40\n"
+      "button left down\nbutton left up\nframes 2\nmouse 90 134\nbutton left down\n"
+      "button left up\nframes 5\nscreenshot " +
+      d + "lobby.bmp\ndump " + d + "peer.json\nnet claim 2 4\nframes 5\n";
+  Machine p(dir.path(), "peer", {"--join", "127.0.0.1:" + std::to_string(port)}, peer, true);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+  ASSERT_EQ(p.Wait(deadline), 0) << p.Output();
+  ASSERT_EQ(h.Wait(deadline), 0) << h.Output();
+  const jcheck::Value hd = Dump("host"), pd = Dump("peer");
+  EXPECT_EQ(hd.at("GameMode").num, 3);
+  EXPECT_EQ(hd.at("Battle").at("RoundsToWin").num, 2);
+  EXPECT_EQ(hd.at("Computer").arr.at(0).num, 3);
+  EXPECT_EQ(pd.at("GameMode").num, 3);
+  for (size_t p = 0; p < 4; ++p)
+    EXPECT_EQ(pd.at("Computer").arr.at(p).num, hd.at("Computer").arr.at(p).num) << "slot " << p + 1;
+  EXPECT_EQ(pd.at("Battle").at("RoundsToWin").num, 2);
+  EXPECT_EQ(pd.at("Battle").at("Arena").num, hd.at("Battle").at("Arena").num);
+  if (const char* keep = std::getenv("VERTUSHAN_KEEP_PICTURES"))
+    fs::copy_file(dir.path() / "lobby.bmp", fs::path(keep) / "lobby.bmp",
+                  fs::copy_options::overwrite_existing);
+}
+
+// --join lands on the setup screen, which says whom it connects to and, when nobody answers
+// there, that the connection failed, with the address.
+TEST_F(NetPlayTest, JoiningWhereNobodyAnswersSaysSoOnTheSetupScreen) {
+  const uint16_t port = FreshPort();  // nobody listens here
+  const std::string d = dir.path().string() + "/";
+  const std::string script =
+      "activate\nframes 20\nmouse 320 300\nbutton left down\nbutton left up\nframes 160\n"
+      "screenshot " +
+      d + "connecting.bmp\ndump " + d + "connecting.json\nnet wait-start\nframes 2\nscreenshot " +
+      d + "failed.bmp\ndump " + d + "failed.json\n";
+  const std::string where = "127.0.0.1:" + std::to_string(port);
+  Machine p(dir.path(), "peer", {"--join", where}, script, true);
+  ASSERT_EQ(p.Wait(std::chrono::steady_clock::now() + std::chrono::seconds(30)), 0) << p.Output();
+  const jcheck::Value connecting = Dump("connecting"), failed = Dump("failed");
+  EXPECT_EQ(connecting.at("ScreenState").num, 5) << "the setup screen";
+  EXPECT_EQ(connecting.at("NetworkSetupLine").str, "Соединение с " + where + "…");
+  EXPECT_EQ(failed.at("ScreenState").num, 5);
+  EXPECT_EQ(failed.at("Net").at("Phase").str, "ended");
+  EXPECT_NE(failed.at("NetworkSetupLine").str.find(where), std::string::npos)
+      << failed.at("NetworkSetupLine").str;
+  if (const char* keep = std::getenv("VERTUSHAN_KEEP_PICTURES")) {
+    for (const char* f : {"connecting.bmp", "failed.bmp"})
+      fs::copy_file(dir.path() / f, fs::path(keep) / f, fs::copy_options::overwrite_existing);
+  }
 }
 
 // A machine with other data files is refused with a message saying so; the host is unmoved.
@@ -443,7 +435,7 @@ TEST_F(NetPlayTest, TheNetworkScreenHostsAndJoins) {
   const std::string d = dir.path().string() + "/";
   const std::string openNetwork = "mouse 550 470\nbutton left down\nbutton left up\nframes 5\n";
   Machine host(dir.path(), "host", {"--port", std::to_string(port)},
-               std::string(kHostToSetup) + openNetwork + "screenshot " + d +
+               std::string(kMenuToSetup) + openNetwork + "screenshot " + d +
                    "network.bmp\nmouse 320 130\nbutton left down\nbutton left up\nframes 5\n"
                    "net wait-players 2\nframes 5\nscreenshot " +
                    d + "hosting.bmp\ndump " + d + "host.json\n",
@@ -453,7 +445,7 @@ TEST_F(NetPlayTest, TheNetworkScreenHostsAndJoins) {
   for (char c : "127.0.0.1;" + std::to_string(port)) {
     typing += "key " + std::to_string(c == '.' ? 46 : c == ';' ? 59 : int(c)) + " tap\nframes 5\n";
   }
-  std::string peerScript = kHostToSetup;
+  std::string peerScript = kMenuToSetup;
   peerScript.replace(peerScript.rfind("mouse 90 110"), std::string::npos, "");  // no slot yet
   peerScript += openNetwork + typing + "screenshot " + d + "typed.bmp\nkey enter tap\nframes 2\n" +
                 "net claim 2\nframes 5\ndump " + d + "peer1.json\n";
@@ -485,10 +477,10 @@ TEST_F(NetPlayTest, AGameFoundOnTheNetworkIsJoinedByAClick) {
   const std::string d = dir.path().string() + "/";
   const std::string openNetwork = "mouse 550 470\nbutton left down\nbutton left up\nframes 5\n";
   Machine host(dir.path(), "host", {"--port", std::to_string(port), "--discovery-port", discovery},
-               std::string(kHostToSetup) + openNetwork +
+               std::string(kMenuToSetup) + openNetwork +
                    "mouse 320 130\nbutton left down\nbutton left up\nframes 5\n"
                    "net wait-players 2\nframes 2\n");
-  std::string peerScript = kHostToSetup;
+  std::string peerScript = kMenuToSetup;
   peerScript.replace(peerScript.rfind("mouse 90 110"), std::string::npos, "");
   peerScript += openNetwork +
                 "mouse 320 350\nbutton left down\nbutton left up\nframes 2\nnet wait-found 1\n"

@@ -90,9 +90,12 @@ void Discovery::Serve() {
       const uint16_t port = static_cast<uint16_t>(data[kTag] | data[kTag + 1] << 8);
       char ip[64] = {};
       if (enet_address_get_host_ip(&from, ip, sizeof ip) != 0 || port == 0) continue;
-      const std::string game = std::string(ip) + ":" + std::to_string(port);
-      if (std::find(found_.begin(), found_.end(), game) == found_.end() && found_.size() < 8)
-        found_.push_back(game);
+      // One line a machine, whatever it answers: a machine cannot crowd the others out.
+      const std::string host = std::string(ip) + ":";
+      const bool known = std::any_of(found_.begin(), found_.end(), [&](const std::string& f) {
+        return f.compare(0, host.size(), host) == 0;
+      });
+      if (!known && found_.size() < kMaxFound) found_.push_back(host + std::to_string(port));
     }
   }
 }

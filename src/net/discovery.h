@@ -30,8 +30,10 @@ class Discovery {
   bool Ask(const std::string& target);
   // Answers questions or gathers answers, without waiting.
   void Serve();
-  // The games found, "ADDRESS:PORT", in the order they answered.
+  // The games found, "ADDRESS:PORT", in the order they answered: one for each machine that
+  // answered (its first answer), at most kMaxFound.
   const std::vector<std::string>& Found() const { return found_; }
+  static constexpr size_t kMaxFound = 64;
 
  private:
   bool Open(uint16_t port, bool broadcast);

@@ -61,13 +61,19 @@ void Lockstep::Leave(int machine, uint32_t frame) {
 }
 
 int Lockstep::WaitingFor() const {
+  const uint8_t lacking = Lacking();
+  return lacking ? std::countr_zero(lacking) : -1;
+}
+
+uint8_t Lockstep::Lacking() const {
+  uint8_t mask = 0;
   for (int m = 0; m < kMachines; ++m) {
     const size_t i = static_cast<size_t>(m);
     if (!Plays(m)) continue;
     if (gone_[i] && frame_ >= goneAt_[i]) continue;
-    if (queue_[i].empty()) return m;
+    if (queue_[i].empty()) mask |= static_cast<uint8_t>(1 << m);
   }
-  return -1;
+  return mask;
 }
 
 FrameInput Lockstep::Take() {

@@ -48,6 +48,8 @@ class Lockstep {
   uint32_t Frame() const { return frame_; }
   // A machine whose input for the next frame is still missing, or -1 when it may run.
   int WaitingFor() const;
+  // Every machine whose input for the next frame is still missing, bit m for machine m.
+  uint8_t Lacking() const;
   // The next frame's input; only when WaitingFor() is -1.
   FrameInput Take();
 

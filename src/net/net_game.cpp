@@ -1,6 +1,7 @@
 #include "net/net_game.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 
 #include "engine/key_codes.h"
@@ -13,6 +14,12 @@ namespace {
 
 // How often a waiting machine repeats its inputs: a frame's time.
 constexpr int64_t kRepeatMs = 30;
+
+int64_t NowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
 
 int64_t MsSince(std::chrono::steady_clock::time_point t) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t)
@@ -57,7 +64,20 @@ uint64_t NetGame::LobbySignature(const Game& g) {
     sig = sig * 1000003 + slot.Present;
     sig = sig * 1000003 + static_cast<uint64_t>(slot.CharacterIndex);
   }
+  for (const uint8_t c : g.Computers.Computer) sig = sig * 1000003 + c;
+  sig = sig * 1000003 + g.Battle.Arena;
+  sig = sig * 1000003 + g.Battle.RoundsToWin;
   return sig;
+}
+
+// The host's choices that only it makes, as its lobby message has them: the mode, who is a
+// computer player, the battle's arena and rounds.
+static void TakeHostChoices(Game& g, const Lobby& l) {
+  g.GameMode = static_cast<Mode>(l.mode);
+  for (int p = 0; p < kSlots; ++p)
+    g.Computers.Computer[static_cast<size_t>(p)] = l.computer[static_cast<size_t>(p)];
+  if (l.arena <= kBattleArenas) g.Battle.Arena = l.arena;
+  if (l.roundsToWin <= kMaxRoundsToWin) g.Battle.RoundsToWin = l.roundsToWin;
 }
 
 NetGame::~NetGame() {
@@ -66,7 +86,7 @@ NetGame::~NetGame() {
 
 std::string NetGame::Host(uint16_t port) {
   std::string error;
-  link_ = Link::Listen(port, kMaxPeers, error);
+  link_ = Link::Listen(port, kMaxPeers + kPendingPlaces, error);
   if (!link_) return "Не удалось открыть игру на порту " + std::to_string(port) + ": " + error;
   role_ = Role::Host;
   phase_ = Phase::Lobby;
@@ -97,6 +117,10 @@ bool NetGame::ParseAddress(const std::string& text, std::string& address, uint16
   return true;
 }
 
+std::string NetGame::NoAnswer() const {
+  return "Не удалось подключиться к " + where_ + ": там никто не отвечает.";
+}
+
 std::string NetGame::Join(const std::string& where) {
   std::string address;
   uint16_t port = 0;
@@ -109,6 +133,7 @@ std::string NetGame::Join(const std::string& where) {
   if (!link_) return "Не удалось подключиться к " + where + ": " + error;
   role_ = Role::Peer;
   phase_ = Phase::Connecting;
+  where_ = address + ":" + std::to_string(port);
   phaseSince_ = Clock::now();
   return {};
 }
@@ -173,19 +198,21 @@ void NetGame::Pump(Game& g, uint32_t waitMs) {
         break;
     }
   }
+  DropSilentConnections(g, false);
+  WatchStalls(g);
   // Lost inputs come again: while this machine waits, it repeats what the others lack, lest
   // they wait for it in turn. Else each frame it runs sends them.
   if (phase_ == Phase::Playing && lockstep_.WaitingFor() >= 0 && MsSince(lastSend_) >= kRepeatMs)
     SendPending();
   // Every wait has its limit.
   if (phase_ == Phase::Connecting && MsSince(phaseSince_) > kWaitLimitMs) {
-    End(g, "Хозяин игры не отвечает: подключиться не удалось.");
+    End(g, NoAnswer());
   } else if (phase_ == Phase::Playing && WaitingFor() >= 0 && WaitedMs() > kWaitLimitMs) {
     End(g, "Игрок " + PlayerNumber(WaitingFor()) + " не отвечает: сетевая игра остановлена.");
   }
 }
 
-void NetGame::OnConnected(Game&, int conn) {
+void NetGame::OnConnected(Game& g, int conn) {
   if (role_ == Role::Peer) {
     hostConn_ = conn;
     Message m;
@@ -197,14 +224,58 @@ void NetGame::OnConnected(Game&, int conn) {
     return;
   }
   conns_[conn] = Connection{};  // nothing but its hello is taken from it
+  DropSilentConnections(g, conns_.size() >= static_cast<size_t>(kMaxPeers + 1 + kPendingPlaces));
+}
+
+void NetGame::DropSilentConnections(Game&, bool makeRoom) {
+  if (role_ != Role::Host || !link_) return;
+  std::vector<int> drop;
+  int oldest = -1;
+  for (const auto& [conn, c] : conns_) {
+    if (c.machine > 0) continue;
+    if (MsSince(c.since) > kHelloLimitMs) {
+      drop.push_back(conn);
+    } else if (oldest < 0 || c.since < conns_.at(oldest).since) {
+      oldest = conn;
+    }
+  }
+  if (makeRoom && drop.empty() && oldest >= 0) drop.push_back(oldest);
+  for (const int conn : drop) {
+    link_->Drop(conn);
+    conns_.erase(conn);
+  }
+}
+
+void NetGame::WatchStalls(Game& g) {
+  if (phase_ != Phase::Playing) return;
+  // A peer answers for the host alone: the others' delays are the host's to judge.
+  const uint8_t lacking = lockstep_.Lacking();
+  stalls_.Look(role_ == Role::Host ? lacking : lacking & 1, NowMs());
+  const int m = stalls_.OverLimit();
+  if (m < 0) return;
+  stalls_.Forget(m);
+  if (m == machine_) return;  // its own input is never lacking; nothing to give up
+  if (role_ == Role::Peer) {
+    return End(g, "Хозяин игры слишком долго задерживает игру: сетевая игра остановлена.");
+  }
+  const int conn = ConnOf(m);
+  if (conn < 0) return GiveUp(m);
+  Message stop;
+  stop.kind = Kind::Stop;
+  stop.number = static_cast<uint8_t>(StopReason::HeldUp);
+  stop.frame = lockstep_.Frame();
+  link_->Send(conn, Encode(stop));
+  link_->Flush();
+  Drop(g, conn, "holds the others up");
 }
 
 void NetGame::OnDisconnected(Game& g, int conn) {
   if (role_ == Role::Peer) {
-    if (conn != hostConn_) return;
+    // A connection that never came about is told at once, though it never had a number.
+    if (conn != hostConn_ && phase_ != Phase::Connecting) return;
     hostConn_ = -1;
     if (phase_ == Phase::Connecting) {
-      End(g, "Хозяин игры не отвечает: подключиться не удалось.");
+      End(g, NoAnswer());
     } else if (phase_ == Phase::Lobby || phase_ == Phase::Playing) {
       End(g, "Хозяин игры вышел: игра окончена.");
     }
@@ -308,6 +379,8 @@ void NetGame::HostReceived(Game& g, int conn, const Message& m) {
       const uint32_t after = lockstep_.NextFrom(c.machine);
       Keep(c.machine, m.inputs, before, after);
       Trim();
+      CheckKeptBound(g);
+      if (phase_ != Phase::Playing || !conns_.count(conn)) return;
       // New input goes on to the others at once, not at this machine's next frame.
       if (after > before) {
         for (const auto& [other, o] : conns_) {
@@ -318,13 +391,15 @@ void NetGame::HostReceived(Game& g, int conn, const Message& m) {
       }
       return;
     }
-    case Kind::Hash:
+    case Kind::Hash: {
       if (phase_ != Phase::Playing) return;
-      if (m.hash.machine != c.machine || m.hash.frame % kHashEvery != 0 ||
-          m.hash.frame > lockstep_.Frame() + kMaxAhead)
-        return Drop(g, conn, "a bad hash");
-      NoteHash(g, c.machine, m.hash.frame, m.hash.hash);
+      if (m.hash.machine != c.machine) return Drop(g, conn, "a hash in another's name");
+      const HashCheck::Result r =
+          hashes_.Their(c.machine, m.hash.frame, m.hash.hash, lockstep_.Frame());
+      if (!r.refused.empty()) return Drop(g, conn, r.refused);
+      if (r.differ) Stop(g, StopReason::OutOfStep, r.frame);
       return;
+    }
     default:
       return Drop(g, conn, "a message only a host sends");
   }
@@ -343,7 +418,9 @@ void NetGame::PeerReceived(Game& g, const Message& m) {
     case Kind::Lobby:
       if (phase_ != Phase::Lobby) return;
       // The setup as the host has it, shown here.
-      g.GameMode = static_cast<Mode>(m.lobby.mode);
+      lobby_ = m.lobby;
+      lobbyHad_ = true;
+      TakeHostChoices(g, lobby_);
       lobbyOwner_ = m.lobby.owner;
       for (int p = 0; p < kSlots; ++p) {
         const size_t i = static_cast<size_t>(p);
@@ -363,16 +440,29 @@ void NetGame::PeerReceived(Game& g, const Message& m) {
           !lockstep_.Receive(m.inputs).empty())
         return End(g, "Хозяин прислал неверные ходы: сетевая игра остановлена.");
       Trim();
+      CheckKeptBound(g);
       return;
-    case Kind::Hash:
+    case Kind::Hash: {
       if (phase_ != Phase::Playing) return;
-      NoteHash(g, m.hash.machine, m.hash.frame, m.hash.hash);
+      // The host sends its own hashes only.
+      const HashCheck::Result r =
+          m.hash.machine != 0 ? HashCheck::Result{"a hash in another's name"}
+                              : hashes_.Their(0, m.hash.frame, m.hash.hash, lockstep_.Frame());
+      if (!r.refused.empty())
+        return End(g, "Хозяин прислал неверную сверку: сетевая игра остановлена.");
+      if (r.differ) Stop(g, StopReason::OutOfStep, r.frame);
       return;
+    }
     case Kind::Gone:
-      if (phase_ == Phase::Playing) lockstep_.Leave(m.gone.machine, m.gone.frame);
+      if (phase_ != Phase::Playing) return;
+      lockstep_.Leave(m.gone.machine, m.gone.frame);
+      Departed(m.gone.machine);
       return;
     case Kind::Stop:
       if (phase_ != Phase::Playing && phase_ != Phase::Lobby) return;
+      if (static_cast<StopReason>(m.number) == StopReason::HeldUp) {
+        return End(g, "Эта машина слишком долго задерживала других: хозяин отключил её.");
+      }
       if (static_cast<StopReason>(m.number) == StopReason::OutOfStep) {
         return End(g, "Игры на машинах разошлись (кадр " + std::to_string(m.frame) +
                           "): сетевая игра остановлена. Запись игры сохранена.");
@@ -398,7 +488,10 @@ void NetGame::SendLobby(Game& g) {
                        : g.PlayerSlot[i].Present ? uint8_t{0}
                                                  : kNoOwner;
     m.lobby.character[i] = static_cast<uint8_t>(g.PlayerSlot[i].CharacterIndex);
+    m.lobby.computer[i] = std::min(g.Computers.Computer[i], kMaxComputerLevel);
   }
+  m.lobby.arena = g.Battle.Arena;
+  m.lobby.roundsToWin = g.Battle.RoundsToWin;
   Broadcast(Encode(m));
   link_->Flush();
 }
@@ -447,6 +540,11 @@ void NetGame::Begin(Game& g, const Start& s) {
     hostHas_[i] = kLeadFrames;
   }
   for (auto& [conn, c] : conns_) c.has.fill(kLeadFrames);
+  hashes_.Reset();
+  stalls_.Reset();
+  goneSlots_ = 0;
+  departures_.clear();
+  g.Network.goneSlots = 0;
   lastSend_ = Clock::now();
   delay_ = kLeadFrames;
   // The round trip is known from the lobby's messages: the delay follows it from the start.
@@ -508,6 +606,8 @@ void NetGame::SendInputs(const Game& g) {
   if (!mine.frames.empty()) {
     lockstep_.Receive(mine);
     Keep(machine_, mine, mine.first, nextSend_);
+    // With nobody left to send to, nothing is kept.
+    Trim();
   }
   SendPending();
 }
@@ -626,7 +726,13 @@ void NetGame::BeforeTick(Game& g, replay::GameCalls& calls) {
   g.DrivenSlots = 0x0F;
   g.DrivenActions = in.actions;
   for (int p = 0; p < kSlots; ++p) {
-    if ((in.goneSlots >> p) & 1) g.PlayerSlot[static_cast<size_t>(p)].Present = 0;
+    if (!((in.goneSlots >> p) & 1)) continue;
+    // The player leaves the arena at once, on every machine at this frame, and the result
+    // screens list it as gone.
+    PlayerSlotRecord& slot = g.PlayerSlot[static_cast<size_t>(p)];
+    slot.Present = 0;
+    if (slot.Sprite) slot.Sprite->Y = kParkedY;
+    g.Network.goneSlots |= static_cast<uint8_t>(1 << p);
   }
   clickDown_ = in.click;
   if (clickDown_) calls.ButtonPressed(MouseButton::Left);
@@ -649,6 +755,9 @@ void NetGame::AfterFrame(Game& g, replay::GameCalls& calls) {
       if (LobbySignature(g) != lobbySent_) SendLobby(g);
     }
     if (role_ == Role::Peer && g.ScreenState == Screen::ssSetup) {
+      // The mode, the computer players and the battle's choices are the host's: a click here
+      // changes nothing.
+      if (lobbyHad_) TakeHostChoices(g, lobby_);
       // The slots switched on here are this machine's claim, but for those others hold.
       uint8_t mask = 0;
       for (int p = 0; p < kSlots; ++p) {
@@ -681,7 +790,8 @@ void NetGame::AfterFrame(Game& g, replay::GameCalls& calls) {
     } else if (hostConn_ >= 0) {
       link_->Send(hostConn_, bytes);
     }
-    NoteHash(g, machine_, done, h);
+    const HashCheck::Result r = hashes_.Own(done, h);
+    if (r.differ) Stop(g, StopReason::OutOfStep, r.frame);
     if (phase_ != Phase::Playing) return;
   }
   if (done % 33 == 0) AdjustDelay();
@@ -700,25 +810,6 @@ void NetGame::AfterFrame(Game& g, replay::GameCalls& calls) {
     waiting_ = true;
     waitSince_ = Clock::now();
   }
-}
-
-void NetGame::NoteHash(Game& g, int machine, uint32_t frame, uint64_t hash) {
-  if (machine == machine_) {
-    myHashes_[frame] = hash;
-  } else {
-    theirHashes_[frame].emplace_back(machine, hash);
-  }
-  const auto mine = myHashes_.find(frame);
-  const auto theirs = theirHashes_.find(frame);
-  if (mine == myHashes_.end() || theirs == theirHashes_.end()) return;
-  for (const auto& [m, h] : theirs->second) {
-    ++compared_;
-    if (h != mine->second) return Stop(g, StopReason::OutOfStep, frame);
-  }
-  theirHashes_.erase(theirs);
-  // Old hashes of our own are kept a while for peers that lag.
-  while (!myHashes_.empty() && myHashes_.begin()->first + 32 * kHashEvery < frame)
-    myHashes_.erase(myHashes_.begin());
 }
 
 void NetGame::Stop(Game& g, StopReason reason, uint32_t frame) {
@@ -752,10 +843,51 @@ uint32_t NetGame::RoundTripMs() const {
   return most;
 }
 
+void NetGame::Departed(int machine) {
+  const uint8_t slots = lockstep_.SlotsOf(machine);
+  // What it said of frames still to come no longer counts.
+  hashes_.Forget(machine);
+  if ((goneSlots_ & slots) == slots) return;
+  goneSlots_ |= slots;
+  std::string who;
+  for (int p = 0; p < kSlots; ++p) {
+    if (!((slots >> p) & 1)) continue;
+    who += (who.empty() ? "" : ", ") + std::to_string(p + 1);
+  }
+  departures_.push_back(std::popcount(slots) > 1
+                            ? "Игроки " + who + " вышли из игры: их машина отключилась."
+                            : "Игрок " + who + " вышел из игры: его машина отключилась.");
+}
+
+void NetGame::CheckKeptBound(Game& g) {
+  for (int k = 0; k < kMachines; ++k) {
+    const size_t i = static_cast<size_t>(k);
+    if (kept_[i].size() <= kKeptLimit) continue;
+    if (role_ == Role::Peer) {
+      return End(g, "Хозяин не подтверждает ходы: сетевая игра остановлена.");
+    }
+    // The receiver furthest behind is the one that lets it pile up.
+    int laggard = -1;
+    for (const auto& [conn, c] : conns_) {
+      if (c.machine <= 0 || c.machine == k || !lockstep_.Plays(c.machine)) continue;
+      if (laggard < 0 || c.has[i] < conns_.at(laggard).has[i]) laggard = conn;
+    }
+    if (laggard >= 0) return Drop(g, laggard, "acknowledges no input");
+  }
+}
+
+size_t NetGame::InputsKept() const {
+  size_t n = 0;
+  for (const auto& k : kept_) n += k.size();
+  return n;
+}
+
 void NetGame::GiveUp(int machine) {
   if (!lockstep_.Plays(machine)) return;
   const uint32_t from = lockstep_.NextFrom(machine);
   lockstep_.Leave(machine, from);
+  Departed(machine);
+  stalls_.Forget(machine);
   Message m;
   m.kind = Kind::Gone;
   m.gone = {static_cast<uint8_t>(machine), from};

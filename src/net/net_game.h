@@ -17,20 +17,28 @@
 #include <vector>
 
 #include "net/discovery.h"
+#include "net/hash_check.h"
 #include "net/link.h"
 #include "net/lockstep.h"
 #include "net/protocol.h"
+#include "net/stall_watch.h"
 #include "replay/replay_host.h"
 #include "session/frame_session.h"
 #include "state/game.h"
 
 namespace vt::net {
 
-inline constexpr uint32_t kHashEvery = 30;
 inline constexpr uint32_t kMaxInputDelay = 30;
 // The longest a machine waits for anything (a connection, a start, a frame's input) before it
 // gives up the game by itself; ENet gives up a silent peer after 5 s already.
 inline constexpr int64_t kWaitLimitMs = 20000;
+// A connection that has not said hello by then is dropped: it holds a place another may need.
+inline constexpr int64_t kHelloLimitMs = 3000;
+// Places for connections still to say hello, besides the machines' and the one refused.
+inline constexpr int kPendingPlaces = 8;
+// The most frames of one machine's input kept for a receiver that has not acknowledged them;
+// an honest receiver lags by the input delay at most, never by this much.
+inline constexpr uint32_t kKeptLimit = 2 * kMaxAhead;
 
 enum class Role { None, Host, Peer };
 enum class Phase { Off, Connecting, Lobby, Playing, Ended };
@@ -74,6 +82,8 @@ class NetGame : public InputTakeover {
   int64_t WaitedMs() const;
   // Why the game ended or could not begin (Russian, UTF-8); "" after a game played out.
   const std::string& Notice() const { return message_; }
+  // Peer: the "ADDRESS:PORT" joined.
+  const std::string& Where() const { return where_; }
 
   // Leaves: tells the others and closes the connection; the game goes back to the menu.
   void Leave(Game& g);
@@ -92,7 +102,15 @@ class NetGame : public InputTakeover {
   uint32_t Frame() const { return lockstep_.Frame(); }
   uint32_t InputDelay() const { return delay_; }
   const std::vector<uint64_t>& LevelHashes() const { return levelHashes_; }
-  uint32_t HashesCompared() const { return compared_; }
+  uint32_t HashesCompared() const { return hashes_.Compared(); }
+  // Hashes held for comparing; bounded whatever the others send.
+  size_t HashesHeld() const { return hashes_.Held(); }
+  // Frames of input kept for sending again, every machine's together.
+  size_t InputsKept() const;
+  // The slots of players whose machine left during the game (bit p: slot p).
+  uint8_t GoneSlots() const { return goneSlots_; }
+  // Who left during the game, one Russian line (UTF-8) for each machine, oldest first.
+  const std::vector<std::string>& Departures() const { return departures_; }
   uint64_t BytesSent() const { return link_ ? link_->BytesSent() + sentBefore_ : sentBefore_; }
   uint64_t BytesReceived() const { return link_ ? link_->BytesReceived() : 0; }
   // Sent since the game began, the start's state left out.
@@ -112,8 +130,9 @@ class NetGame : public InputTakeover {
  private:
   using Clock = std::chrono::steady_clock;
   struct Connection {
-    int machine = -1;                       // 1..3 once its hello was good
-    std::array<uint32_t, kMachines> has{};  // by machine: the first frame of input it lacks
+    int machine = -1;                        // 1..3 once its hello was good
+    std::array<uint32_t, kMachines> has{};   // by machine: the first frame of input it lacks
+    Clock::time_point since = Clock::now();  // connected
   };
 
   void OnConnected(Game& g, int conn);
@@ -145,7 +164,18 @@ class NetGame : public InputTakeover {
     const size_t k = static_cast<size_t>(machine);
     return keptFirst_[k] + static_cast<uint32_t>(kept_[k].size());
   }
-  void NoteHash(Game& g, int machine, uint32_t frame, uint64_t hash);
+  // Host: drops the connections that have not said hello in time, and, when every place is
+  // taken, the oldest of those yet to say it, so that a place is always free.
+  void DropSilentConnections(Game& g, bool makeRoom);
+  // Host: gives up a machine that holds the others up too long; a peer ends the game when the
+  // host does.
+  void WatchStalls(Game& g);
+  // After Trim: a receiver that lets too much input pile up unacknowledged is cut off.
+  void CheckKeptBound(Game& g);
+  // A machine left: its slots are gone, and the others are told who.
+  void Departed(int machine);
+  // The message of a connection nobody answered.
+  std::string NoAnswer() const;
   void AdjustDelay();
   int ConnOf(int machine) const;
   LocalInput ReadKeyboard(const Game& g);
@@ -163,6 +193,8 @@ class NetGame : public InputTakeover {
   std::array<uint8_t, kSlots> claims_{kNoOwner, kNoOwner, kNoOwner, kNoOwner};      // host
   std::array<uint8_t, kSlots> lobbyOwner_{kNoOwner, kNoOwner, kNoOwner, kNoOwner};  // peer
   uint8_t claimed_ = 0;                                                             // peer
+  Lobby lobby_;             // peer: the host's last lobby message
+  bool lobbyHad_ = false;   // peer
   uint64_t lobbySent_ = 0;  // the signature of the setup last shared
   Lockstep lockstep_;
   std::string message_;
@@ -190,9 +222,11 @@ class NetGame : public InputTakeover {
   uint64_t clockReads_ = 0;
   Screen lastScreen_ = Screen::ssSplash;
   std::vector<uint64_t> levelHashes_;
-  std::map<uint32_t, uint64_t> myHashes_;
-  std::map<uint32_t, std::vector<std::pair<int, uint64_t>>> theirHashes_;
-  uint32_t compared_ = 0;
+  HashCheck hashes_;
+  StallWatch stalls_;
+  uint8_t goneSlots_ = 0;
+  std::vector<std::string> departures_;
+  std::string where_;  // peer: "ADDRESS:PORT" joined
   uint64_t sentBefore_ = 0;
   uint64_t sentAtStart_ = 0;
 };

@@ -142,6 +142,9 @@ std::vector<uint8_t> Encode(const Message& m) {
       for (uint8_t o : m.lobby.owner) w.U8(o);
       for (uint8_t c : m.lobby.character) w.U8(c);
       w.U8(m.lobby.machines);
+      for (uint8_t c : m.lobby.computer) w.U8(c);
+      w.U8(m.lobby.arena);
+      w.U8(m.lobby.roundsToWin);
       break;
     case Kind::Start:
       w.U64(m.start.clockSeed);
@@ -197,13 +200,15 @@ std::optional<Message> Decode(const uint8_t* bytes, size_t size) {
       for (uint8_t& c : m.lobby.character) ok = ok && r.U8(c);
       break;
     case Kind::Stop:
-      ok = r.U8(m.number) && r.U32(m.frame) && m.number >= 1 && m.number <= 3;
+      ok = r.U8(m.number) && r.U32(m.frame) && m.number >= 1 && m.number <= 4;
       break;
     case Kind::Lobby:
       // The modes: campaign, random, arcade, battle.
       ok = r.U8(m.lobby.mode) && m.lobby.mode <= 3 && ReadOwners(r, m.lobby.owner);
       for (uint8_t& c : m.lobby.character) ok = ok && r.U8(c);
       ok = ok && r.U8(m.lobby.machines) && m.lobby.machines < (1 << kMachines);
+      for (uint8_t& c : m.lobby.computer) ok = ok && r.U8(c) && c <= kMaxComputerLevel;
+      ok = ok && r.U8(m.lobby.arena) && r.U8(m.lobby.roundsToWin) && m.lobby.roundsToWin >= 1;
       break;
     case Kind::Start:
       ok = r.U64(m.start.clockSeed) && ReadOwners(r, m.start.owner) && r.U8(m.start.machines) &&

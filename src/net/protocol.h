@@ -16,13 +16,14 @@ inline constexpr int kMaxPeers = 3;  // besides the host
 inline constexpr int kMachines = 4;  // the host is machine 0
 inline constexpr int kSlots = 4;     // player slots, one bit each in a mask
 inline constexpr uint8_t kNoOwner = 0xFF;
-inline constexpr uint32_t kProtocolVersion = 2;
+inline constexpr uint32_t kProtocolVersion = 3;
 inline constexpr size_t kMaxVersionBytes = 64;
 inline constexpr size_t kMaxStateBytes = 1 << 20;  // a start's play state
 inline constexpr size_t kMaxFramesPerInputs = 32;  // frames one inputs message may carry
 inline constexpr uint8_t kActionBits = 0x1F;       // 1 << actUp .. 1 << actBomb
 // The frame flags a machine sends besides its slots' actions.
 inline constexpr uint8_t kFlagEscape = 1, kFlagClick = 2, kFlagBits = 3;
+inline constexpr uint8_t kMaxComputerLevel = 3;  // a slot: 0 a person, 1..3 a computer player
 
 enum class Kind : uint8_t {
   Hello = 1,    // peer -> host: who I am
@@ -39,7 +40,8 @@ enum class Kind : uint8_t {
 };
 
 enum class RefuseReason : uint8_t { Version = 1, DataFiles = 2, Full = 3, Started = 4 };
-enum class StopReason : uint8_t { OutOfStep = 1, HostLeft = 2, Over = 3 };
+// HeldUp: to a machine given up for holding the others up, as it is cut off.
+enum class StopReason : uint8_t { OutOfStep = 1, HostLeft = 2, Over = 3, HeldUp = 4 };
 
 struct Hello {
   uint32_t protocol = kProtocolVersion;
@@ -51,7 +53,10 @@ struct Lobby {
   uint8_t mode = 0;
   std::array<uint8_t, kSlots> owner{kNoOwner, kNoOwner, kNoOwner, kNoOwner};
   std::array<uint8_t, kSlots> character{};
-  uint8_t machines = 1;  // bit m: machine m is connected
+  uint8_t machines = 1;                    // bit m: machine m is connected
+  std::array<uint8_t, kSlots> computer{};  // kPerson or a computer player's strength
+  uint8_t arena = 0;                       // the battle's arena and rounds to win
+  uint8_t roundsToWin = 1;
 };
 
 struct Start {

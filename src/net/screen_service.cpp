@@ -10,9 +10,28 @@ void ScreenService::Fresh() {
   net_ = std::make_unique<NetGame>(clock_);
   session_.TakeOver(net_.get());
   shownPhase_ = Phase::Off;
+  departuresTold_ = 0;
 }
 
 std::string ScreenService::Host(vt::Game& g, uint16_t port) {
+  toSetup_ = true;
+  return StartHost(g, port);
+}
+
+std::string ScreenService::Join(vt::Game& g, const std::string& where) {
+  toSetup_ = true;
+  return StartJoin(g, where);
+}
+
+std::vector<std::string> ScreenService::TakeDepartures() {
+  std::vector<std::string> out;
+  if (!net_) return out;
+  const std::vector<std::string>& all = net_->Departures();
+  for (; departuresTold_ < all.size(); ++departuresTold_) out.push_back(all[departuresTold_]);
+  return out;
+}
+
+std::string ScreenService::StartHost(vt::Game& g, uint16_t port) {
   Fresh();
   port_ = port;
   const std::string e = net_->Host(port);
@@ -21,7 +40,7 @@ std::string ScreenService::Host(vt::Game& g, uint16_t port) {
   return e;
 }
 
-std::string ScreenService::Join(vt::Game& g, const std::string& where) {
+std::string ScreenService::StartJoin(vt::Game& g, const std::string& where) {
   Fresh();
   const std::string e = net_->Join(where);
   g.Network.status = Utf8ToCp1251(e);
@@ -34,11 +53,12 @@ void ScreenService::Serve(vt::Game& g) {
   const bool idle = !net_ || net_->GetPhase() == Phase::Off || net_->GetPhase() == Phase::Ended;
   const NetworkScreen::Request request = s.request;
   s.request = NetworkScreen::Request::None;
-  if (idle && request == NetworkScreen::Request::Host) Host(g, port_);
-  if (idle && request == NetworkScreen::Request::Join) Join(g, s.address);
+  if (idle && request == NetworkScreen::Request::Host) StartHost(g, port_);
+  if (idle && request == NetworkScreen::Request::Join) StartJoin(g, s.address);
   if (idle && request == NetworkScreen::Request::Seek) {
     seeker_ = std::make_unique<Discovery>();
     s.found.clear();
+    s.foundPage = 0;
     s.status = Utf8ToCp1251(seeker_->Ask(discoverAt_) ? "Ищем игры в сети…"
                                                       : "Искать игры в этой сети не удалось.");
   }
@@ -50,6 +70,13 @@ void ScreenService::Serve(vt::Game& g) {
                               ". Щёлкните по игре, чтобы войти.");
     }
   }
+  // The command line's game: the splash clicked away, the menu passes on to the setup once
+  // its first frame has run (it makes the texts' cells clear, which the splash left filled).
+  if (toSetup_ && g.ScreenState == Screen::ssMainMenu && menuSeen_) {
+    g.ScreenState = Screen::ssSetup;
+    toSetup_ = false;
+  }
+  menuSeen_ = g.ScreenState == Screen::ssMainMenu;
   if (!net_) return;
   net_->Pump(g);
   const Phase phase = net_->GetPhase();
@@ -67,10 +94,19 @@ void ScreenService::Serve(vt::Game& g) {
     s.setupLine = Utf8ToCp1251("Вы в сетевой игре: отметьте своих игроков; начинает хозяин.");
     s.status = s.setupLine;
   } else if (phase == Phase::Connecting) {
-    s.status = Utf8ToCp1251("Подключение…");
+    s.status = Utf8ToCp1251("Соединение с " + net_->Where() + "…");
+    s.setupLine = s.status;
   } else if (phase == Phase::Ended && shownPhase_ != Phase::Ended) {
-    s.setupLine.clear();
+    // A connection that came to nothing stays told on the setup screen, where the command
+    // line's join waits; after a game the setup is as before it.
+    const bool joining = shownPhase_ == Phase::Connecting || shownPhase_ == Phase::Off;
+    s.setupLine = joining ? Utf8ToCp1251(net_->Notice()) : std::string();
     if (!net_->Notice().empty()) s.status = Utf8ToCp1251(net_->Notice());
+  }
+  // The players gone are listed on the result screens of the game they left only.
+  if (phase == Phase::Ended && g.ScreenState == Screen::ssMainMenu) {
+    g.Network.goneSlots = 0;
+    s.setupLine.clear();
   }
   // Hosted or welcomed: the shared setup screen.
   if (phase == Phase::Lobby && shownPhase_ != Phase::Lobby && g.ScreenState == Screen::ssNetwork)

@@ -4,6 +4,8 @@
 // window and the headless runner; called between frames.
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "net/net_game.h"
 #include "replay/replay_host.h"
@@ -17,7 +19,9 @@ class ScreenService {
   ScreenService(replay::ReplayHost& clock, FrameSession& session, uint16_t port)
       : clock_(clock), session_(session), port_(port) {}
 
-  // Hosts or joins at once (the command line's --host and --join); "" or the message.
+  // Hosts or joins at once (the command line's --host and --join); "" or the message. The
+  // game then goes on by itself from the main menu to the setup screen, where the connection
+  // and what came of it are shown.
   std::string Host(Game& g, uint16_t port);
   std::string Join(Game& g, const std::string& where);
   // The requests of the screen, the network's events, the screen's texts.
@@ -27,9 +31,13 @@ class ScreenService {
   // Where «Найти игры» asks: the local network's broadcast address unless told (tests ask
   // loopback only).
   void DiscoverAt(const std::string& target) { discoverAt_ = target; }
+  // Who left the game since last asked (Russian, UTF-8), for the window's messages.
+  std::vector<std::string> TakeDepartures();
 
  private:
   void Fresh();
+  std::string StartHost(Game& g, uint16_t port);
+  std::string StartJoin(Game& g, const std::string& where);
   replay::ReplayHost& clock_;
   FrameSession& session_;
   uint16_t port_;
@@ -37,6 +45,9 @@ class ScreenService {
   std::unique_ptr<Discovery> seeker_;
   std::string discoverAt_ = "255.255.255.255";
   Phase shownPhase_ = Phase::Off;
+  bool toSetup_ = false;   // from the command line: on to the setup screen past the menu
+  bool menuSeen_ = false;  // the main menu was on at the last call
+  size_t departuresTold_ = 0;
 };
 
 }  // namespace vt::net

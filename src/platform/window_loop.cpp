@@ -54,6 +54,7 @@ void WindowLoop::KeepFinishedGame() {
 bool WindowLoop::NetworkReady() {
   if (!network_) return true;
   network_->Serve(g_);
+  for (const std::string& gone : network_->TakeDepartures()) host_.Notice().Post(gone);
   net::NetGame* net_ = Net();
   if (!net_) return true;
   if (net_->GetPhase() == net::Phase::Ended && !netEndTold_) {

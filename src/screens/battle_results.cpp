@@ -81,6 +81,8 @@ void RoundResultStep(Game& g) {
   g.Canvas.TextOut(270, 0, title);
   for (int p = 0; p < kPlayerSlots; ++p) {
     const PlayerSlotRecord& slot = g.PlayerSlot[static_cast<size_t>(p)];
+    if (slot.Present == 0 && ((g.Network.goneSlots >> p) & 1))
+      g.Canvas.TextOut(100, 150 + 25 * p, Wins(g, p) + LeftTheGame());
     if (slot.Present == 0) continue;
     std::string line = Wins(g, p);
     line += slot.Health > 0 ? kStood + std::to_string(slot.Health) + kHealthPoints : kFell;
@@ -114,6 +116,8 @@ void MatchResultStep(Game& g) {
     if (g.PlayerSlot[static_cast<size_t>(p)].Present != 0) {
       FigureBeside(g, p, 192, 260 + 25 * p);
       g.Canvas.TextOut(220, 260 + 25 * p, Wins(g, p));
+    } else if ((g.Network.goneSlots >> p) & 1) {
+      g.Canvas.TextOut(220, 260 + 25 * p, Wins(g, p) + LeftTheGame());
     }
   }
   g.Canvas.TextOut(270, 400, Clicking());

@@ -49,6 +49,11 @@ void LevelResultStep(Game& g) {
         line += kDead;
       }
       g.Canvas.TextOut(100, 150 + 25 * p, line);
+    } else if ((g.Network.goneSlots >> p) & 1) {
+      // Its machine left a network game.
+      g.Canvas.TextOut(100, 150 + 25 * p,
+                       PlayerWord() + std::to_string(p) + kSeparator + std::to_string(slot.Score) +
+                           LeftTheGame());
     }
     // A new life for 30000 points, also for absent slots; shown from the next frame on.
     if (slot.Health <= 0 && slot.Score >= 30000) {

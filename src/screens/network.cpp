@@ -19,7 +19,8 @@ constexpr int kButtonW = 100, kButtonH = 20;
 constexpr int kSetupButtonX = 500, kSetupButtonY = 460;
 constexpr int kHostY = 120, kJoinY = 250, kSeekY = 340, kFoundY = 368, kBackY = 440;
 constexpr int kButtonX = 270, kFoundX = 220, kFoundW = 200, kFoundH = 18;
-constexpr size_t kFoundShown = 3;
+constexpr size_t kFoundShown = 3;  // a page of the games found
+constexpr int kMoreX = 450, kMoreY = kFoundY + 20, kMoreW = 120;
 constexpr size_t kAddressLimit = 21;  // 255.255.255.255:65535
 constexpr uint8_t kTypeDelay = 4;
 
@@ -92,6 +93,30 @@ void TypeAddress(Game& g) {
   }
 }
 
+// The first game of the page shown; the page turns back to the first when the list shrinks.
+size_t PageStart(const NetworkScreen& n) {
+  const size_t start = static_cast<size_t>(n.foundPage) * kFoundShown;
+  return start < n.found.size() ? start : 0;
+}
+
+bool InFoundLine(const Game& g, size_t line) {
+  const int y = kFoundY + static_cast<int>(line) * (kFoundH + 2);
+  return g.PointerSprite &&
+         PointInRect(g.PointerSprite->X, g.PointerSprite->Y, kFoundX, y, kFoundW, kFoundH);
+}
+
+bool InMore(const Game& g) {
+  return g.PointerSprite &&
+         PointInRect(g.PointerSprite->X, g.PointerSprite->Y, kMoreX, kMoreY, kMoreW, kFoundH);
+}
+
+// "192.168.1.5, порт 27960": the port a game names is shown, whatever it is.
+std::string FoundLine(const std::string& found) {
+  const size_t colon = found.rfind(':');
+  if (colon == std::string::npos) return found;
+  return found.substr(0, colon) + Cp(", порт ") + found.substr(colon + 1);
+}
+
 }  // namespace
 
 void NetworkOnSetup(Game& g) {
@@ -125,12 +150,20 @@ void NetworkStep(Game& g) {
   Centred(g, kJoinY + 30, Cp("Адрес набирается цифрами, точками и двоеточием перед портом."));
   if (!n.status.empty()) Centred(g, 305, n.status);
   Button(g, kButtonX, kSeekY, Cp("Найти игры"));
-  for (size_t i = 0; i < n.found.size() && i < kFoundShown; ++i) {
+  const size_t start = PageStart(n);
+  for (size_t i = 0; start + i < n.found.size() && i < kFoundShown; ++i) {
     const int y = kFoundY + static_cast<int>(i) * (kFoundH + 2);
-    const bool over = g.PointerSprite && PointInRect(g.PointerSprite->X, g.PointerSprite->Y,
-                                                     kFoundX, y, kFoundW, kFoundH);
-    if (over) g.Canvas.FontColor = 0x0000FFFF;  // yellow
-    Centred(g, y, n.found[i]);
+    if (InFoundLine(g, i)) g.Canvas.FontColor = 0x0000FFFF;  // yellow
+    Centred(g, y, FoundLine(n.found[start + i]));
+    g.Canvas.FontColor = kWhite;
+  }
+  if (n.found.size() > kFoundShown) {
+    // More than a page: the next page, and which one this is.
+    const size_t pages = (n.found.size() + kFoundShown - 1) / kFoundShown;
+    if (InMore(g)) g.Canvas.FontColor = 0x0000FFFF;
+    g.Canvas.TextOut(kMoreX, kMoreY,
+                     Cp("Ещё ") + "(" + std::to_string(start / kFoundShown + 1) + "/" +
+                         std::to_string(pages) + ")");
     g.Canvas.FontColor = kWhite;
   }
   Button(g, kButtonX, kBackY, Cp("Назад"));
@@ -144,13 +177,16 @@ void NetworkClick(Game& g) {
   if (PointerIn(g, kButtonX, kJoinY) && !n.address.empty())
     n.request = NetworkScreen::Request::Join;
   if (PointerIn(g, kButtonX, kSeekY)) n.request = NetworkScreen::Request::Seek;
-  for (size_t i = 0; i < n.found.size() && i < kFoundShown; ++i) {
-    const int y = kFoundY + static_cast<int>(i) * (kFoundH + 2);
-    if (g.PointerSprite &&
-        PointInRect(g.PointerSprite->X, g.PointerSprite->Y, kFoundX, y, kFoundW, kFoundH)) {
-      n.address = n.found[i];
+  const size_t start = PageStart(n);
+  for (size_t i = 0; start + i < n.found.size() && i < kFoundShown; ++i) {
+    if (InFoundLine(g, i)) {
+      n.address = n.found[start + i];
       n.request = NetworkScreen::Request::Join;
     }
+  }
+  if (n.found.size() > kFoundShown && InMore(g)) {
+    const size_t next = start + kFoundShown;
+    n.foundPage = next < n.found.size() ? static_cast<uint8_t>(next / kFoundShown) : 0;
   }
   if (PointerIn(g, kButtonX, kBackY)) g.ScreenState = Screen::ssSetup;
 }

@@ -21,6 +21,11 @@ const std::string& PlayerWord() {
   return kPlayer;
 }
 
+const std::string& LeftTheGame() {
+  static const std::string kLeft = Utf8ToCp1251(". Вышел из игры: его машина отключилась.");
+  return kLeft;
+}
+
 std::string KeyLabel(int action, int32_t code) {
   // The character of the code itself, whatever it is; a code of 0 yields a NUL character.
   const char shown = static_cast<char>(static_cast<uint8_t>(code & 0xFF));

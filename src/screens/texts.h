@@ -15,5 +15,7 @@ std::string KeyLabel(int action, int32_t code);
 std::string PadInputLabel(int32_t code);
 // "Игрок " (player), followed by a number on several screens.
 const std::string& PlayerWord();
+// After a result line: the player's machine left the network game.
+const std::string& LeftTheGame();
 
 }  // namespace vt

@@ -17,6 +17,9 @@ struct NetworkScreen {
   std::vector<std::string> found;   // games found on the local network, "ADDRESS:PORT"
   bool active = false;              // a network game is hosted or joined
   uint8_t typingDelay = 0;
+  uint8_t goneSlots = 0;
+  uint8_t foundPage = 0;  // the page of `found` shown, kFoundShown games a page  // bit p: slot p's
+                          // machine left the network game being played
 };
 
 }  // namespace vt

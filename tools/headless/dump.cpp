@@ -140,6 +140,13 @@ void WriteNet(JsonWriter& w, const net::NetGame& n) {
   IntMember(w, "InputDelay", n.InputDelay());
   IntMember(w, "WaitingFor", n.WaitingFor());
   IntMember(w, "HashesCompared", n.HashesCompared());
+  IntMember(w, "HashesHeld", static_cast<int64_t>(n.HashesHeld()));
+  IntMember(w, "InputsKept", static_cast<int64_t>(n.InputsKept()));
+  IntMember(w, "GoneSlots", n.GoneSlots());
+  w.Key("Departures");
+  w.BeginArray();
+  for (const std::string& d : n.Departures()) w.String(d);
+  w.EndArray();
   w.Key("LevelHashes");
   w.BeginArray();
   for (uint64_t h : n.LevelHashes()) w.String(HashText(h));
@@ -392,6 +399,19 @@ std::string DumpJson(const Game& g, const DumpExtras& x) {
     }
   }
   if (x.net) WriteNet(w, *x.net);
+  if (!g.Network.setupLine.empty()) {
+    // What the network says under the setup screen.
+    w.Key("NetworkSetupLine");
+    w.String(Cp1251ToUtf8(g.Network.setupLine));
+  }
+  if (!g.Network.found.empty()) {
+    // The games «Найти игры» found, and the page of them shown.
+    w.Key("NetworkFound");
+    w.BeginArray();
+    for (const std::string& f : g.Network.found) w.String(f);
+    w.EndArray();
+    IntMember(w, "NetworkFoundPage", g.Network.foundPage);
+  }
   w.EndObject();
   return w.Text();
 }

@@ -20,7 +20,7 @@ if ! cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVERTUSHAN_ASAN=ON 
   exit 1
 fi
 grep "Fuzz targets skipped" "$dir/configure.log" | sed 's/^-- /proof: /' || true
-targets="vertushan-headless data"
+targets="vertushan-headless vertushan-hostile-peer data"
 if grep -q "^VERTUSHAN_HAVE_LIBFUZZER:INTERNAL=1" "$dir/CMakeCache.txt"; then
   targets="$targets fuzz_all"
 fi
