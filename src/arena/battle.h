@@ -49,6 +49,13 @@ void CloseArena(Game& g);
 
 // Slots present and standing.
 int StandingPlayers(const Game& g, int& last);
+// The team of player p: its own slot without teams; with them 0 for the first present players
+// (the first two of four, the first of three in two on two; the first in one on three), 1
+// for the others.
+int TeamOf(const Game& g, int p);
+bool SameTeam(const Game& g, int p, int q);
+// Teams with a player standing; `last` the first slot of the last one.
+int StandingTeams(const Game& g, int& last);
 // The play frame of a battle round (state 7 in the battle mode).
 void BattlePlayFrame(Game& g);
 // The match is left (Escape, or after its result): back to before its first round, the

@@ -87,8 +87,11 @@ void Fields(R& r, F&& f) {
 template <class R, class F>
 requires std::is_same_v<std::remove_const_t<R>, BattleState>
 void Fields(R& b, F&& f) {
-  auto& [arena, roundsToWin, round, roundWins, roundWinner, matchWinner, roundFrames, closingStep,
-         extraReach, extraSpeed, pickUps] = b;
+  auto& [arena, roundsToWin, teams, round, roundWins, roundWinner, matchWinner, roundFrames,
+         closingStep, extraReach, extraSpeed, pickUps] = b;
+  // The teams are not here: PlayStateBytes adds them behind the battle's part, and only once
+  // chosen, so that a battle without teams hashes as it did before they were.
+  (void)teams;
   f(arena, roundsToWin, round, roundWins, roundWinner, matchWinner, roundFrames, closingStep,
     extraReach, extraSpeed, pickUps);
 }
@@ -351,6 +354,10 @@ std::vector<uint8_t> PlayStateBytes(const Game& g) {
   if (g.Battle != BattleState{}) {
     out(uint8_t{'B'});
     Fields(g.Battle, out);
+    if (g.Battle.Teams != kTeamsNone) {
+      out(uint8_t{'T'});
+      out(g.Battle.Teams);
+    }
   }
   return out.Take();
 }
@@ -370,6 +377,12 @@ bool ReadPlayStateBytes(const std::vector<uint8_t>& bytes, Game& g) {
     in(mark);
     if (mark != 'B') return false;
     Fields(state.Battle, in);
+    if (in.Ok() && !in.AtEnd()) {  // the teams, behind theirs
+      in(mark);
+      if (mark != 'T') return false;
+      in(state.Battle.Teams);
+      if (state.Battle.Teams == kTeamsNone || state.Battle.Teams >= kTeamChoices) return false;
+    }
   }
   if (!in.Ok() || !in.AtEnd()) return false;
   static_cast<GameState&>(g) = std::move(state);
