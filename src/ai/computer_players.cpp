@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 
 #include "ai/arena_view.h"
 #include "ai/fight.h"
@@ -98,7 +98,8 @@ void WorstAnswer(const Mind& m, int cell, PlannedBurst& x) {
         m.v.reachOf[s] + 2)
       continue;
     ai::BurstCross(m.v.open, m.v.brick, at, m.v.reachOf[s], cross);
-    for (int i = 0; i < cross.count; ++i) x.in[static_cast<size_t>(cross.cells[static_cast<size_t>(i)])] = 1;
+    for (int i = 0; i < cross.count; ++i)
+      x.in[static_cast<size_t>(cross.cells[static_cast<size_t>(i)])] = 1;
     any = true;
   }
   if (!any) return;

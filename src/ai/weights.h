@@ -11,16 +11,16 @@ struct Strength {
   int danger;    // frames at the most before it sees a new danger (0: at once)
   int bombs;     // bombs it keeps ticking at once
   // The battle's:
-  int sight;     // cells round it within which it sees the other players at all
-  int hunt;      // points each step nearer an opponent is worth
-  int traps;     // ways out it reads: 0 none, 1 whether a bomb leaves an opponent none,
-                 // 2 also how few it leaves
-  int margin;    // frames of slack it keeps round a burn
-  int deadEnd;   // points off a dead end with an opponent near
-  int careless;  // the chance in a hundred that it lays a bomb without looking for its
-                 // way out first (a beginner's trap for himself)
-  int wary;      // it reckons with an opponent's answer to its bomb
-  int foresight; // frames ahead it keeps out of the closing walls' way
+  int sight;      // cells round it within which it sees the other players at all
+  int hunt;       // points each step nearer an opponent is worth
+  int traps;      // ways out it reads: 0 none, 1 whether a bomb leaves an opponent none,
+                  // 2 also how few it leaves
+  int margin;     // frames of slack it keeps round a burn
+  int deadEnd;    // points off a dead end with an opponent near
+  int careless;   // the chance in a hundred that it lays a bomb without looking for its
+                  // way out first (a beginner's trap for himself)
+  int wary;       // it reckons with an opponent's answer to its bomb
+  int foresight;  // frames ahead it keeps out of the closing walls' way
 };
 constexpr Strength kStrengths[4] = {
     {1, 0, 0, 1, 99, 0, 0, 8, 0, 0, 0, 0},

@@ -338,6 +338,20 @@ int StandingTeams(const Game& g, int& last) {
   return n;
 }
 
+uint32_t TeamColor(int team) {
+  return team == 0 ? 0x00FFA050 : 0x005050FF;  // blue, red
+}
+
+const std::string& TeamTitle(int team) {
+  static const std::string kTitles[2] = {Utf8ToCp1251("Синие"), Utf8ToCp1251("Красные")};
+  return kTitles[team == 0 ? 0 : 1];
+}
+
+const std::string& TeamName(int team) {
+  static const std::string kNames[2] = {Utf8ToCp1251("синие"), Utf8ToCp1251("красные")};
+  return kNames[team == 0 ? 0 : 1];
+}
+
 void ClearMatch(Game& g) {
   const BattleState kept = g.Battle;
   g.Battle = BattleState{};
@@ -388,8 +402,16 @@ void BattlePlayFrame(Game& g) {
 
   DrawPickUps(g);
   DrawFallingWall(g);
-  for (const PlayerSlotRecord& pl : g.PlayerSlot) {
+  for (int p = 0; p < kPlayerSlots; ++p) {
+    const PlayerSlotRecord& pl = g.PlayerSlot[static_cast<size_t>(p)];
+    // In a team battle the health is written in the team's colour.
+    if (g.Battle.Teams == kTeamsNone || pl.Present == 0) {
+      g.Canvas.TextOut(Round(pl.Sprite->X), Round(pl.Sprite->Y), std::to_string(pl.Health));
+      continue;
+    }
+    g.Canvas.FontColor = TeamColor(TeamOf(g, p));
     g.Canvas.TextOut(Round(pl.Sprite->X), Round(pl.Sprite->Y), std::to_string(pl.Health));
+    g.Canvas.FontColor = kWhite;
   }
   DrawBattleLine(g);
 

@@ -67,7 +67,7 @@ class Game : public GameState, public SpriteCatalogue {
   // state: no rule of play reads them, and games hash as they did before the options were.
   Sprite OptionsButton;
   std::array<Sprite, kOptionButtons> OptionButtons;
-  // The setup screen's battle buttons (the arena, the rounds to win), shown in the battle
+  // The setup screen's battle buttons (the arena, the rounds to win, the teams), shown in the battle
   // mode only; kept out of the store like the options' buttons: their places follow the
   // mode button and their pictures the pointer.
   std::array<Sprite, kBattleButtons> BattleButtons;

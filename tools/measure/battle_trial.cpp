@@ -1,10 +1,5 @@
 #include "measure/battle_trial.h"
 
-#include <cstdio>
-#include <deque>
-#include <cstdlib>
-#include "state/arena_grid.h"
-
 #include "arena/battle.h"
 #include "engine/hit_test.h"
 #include "flow/battle_flow.h"
@@ -79,41 +74,9 @@ BattleResult PlayBattle(const std::string& dataDir, const BattleSetup& setup) {
         y[static_cast<size_t>(p)] = pl.Sprite->Y;
       }
       result.error = runner.RunScript("frames 1");
-      static std::deque<std::string> hist;
-      if (std::getenv("VT_OWN")) {
-        char buf[2000];
-        int len = std::snprintf(buf, sizeof buf, "f%d", g.Battle.RoundFrames);
-        for (int p = 0; p < kPlayerSlots; ++p) {
-          const PlayerSlotRecord& pl = g.PlayerSlot[static_cast<size_t>(p)];
-          const ComputerBrain& b = g.Computers.Brain[static_cast<size_t>(p)];
-          if (!pl.Present) continue;
-          len += std::snprintf(buf + len, sizeof buf - len, " | p%d hp%d %d,%d goal %d,%d%s a%d", p, pl.Health, pl.X, pl.Y, b.GoalColumn, b.GoalRow, b.BombAtGoal ? "B" : "", b.Actions);
-        }
-        for (const BombSlotRecord& bo : g.BombSlot) if (bo.Active) len += std::snprintf(buf + len, sizeof buf - len, " [%d@%d,%d f%d]", bo.Owner, TileOf(bo.Sprite->X - ArenaLeft), TileOf(bo.Sprite->Y), bo.Fuse);
-        hist.push_back(buf);
-        if (hist.size() > 90) hist.pop_front();
-      }
-      if (std::getenv("VT_TRACE") && g.Battle.RoundFrames % std::atoi(std::getenv("VT_TRACE")) == 0) {
-        std::fprintf(stderr, "f%d", g.Battle.RoundFrames);
-        for (int p = 0; p < kPlayerSlots; ++p) {
-          const PlayerSlotRecord& pl = g.PlayerSlot[static_cast<size_t>(p)];
-          const ComputerBrain& b = g.Computers.Brain[static_cast<size_t>(p)];
-          if (!pl.Present) continue;
-          std::fprintf(stderr, " | p%d hp%d @%d,%d goal %d,%d%s bl%d", p, pl.Health, TileOf(pl.X), TileOf(pl.Y), b.GoalColumn, b.GoalRow, b.BombAtGoal ? "B" : "", pl.BombsLeft);
-        }
-        int bombs = 0;
-        for (const BombSlotRecord& bo : g.BombSlot) bombs += bo.Active != 0;
-        std::fprintf(stderr, " | bombs %d\n", bombs);
-      }
-      if (!result.error.empty()) return result;
       bool byWall = false;
       const int before = round.ownFlame + round.mateFlame + round.opponentFlame + round.wall;
-      const int ownBefore = round.ownFlame;
       CountFalls(g, health, x, y, round, byWall);
-      if (std::getenv("VT_OWN") && round.ownFlame > ownBefore) {
-        std::fprintf(stderr, "OWN DEATH seed %d\n", (int)setup.seed);
-        for (auto& l : hist) std::fprintf(stderr, "  %s\n", l.c_str());
-      }
       if (round.ownFlame + round.mateFlame + round.opponentFlame + round.wall > before)
         lastByWall = byWall;
       if (g.ScreenState == Screen::ssPlay && g.Battle.RoundFrames > kCloseAfterFrames + 4000) {
@@ -127,8 +90,6 @@ BattleResult PlayBattle(const std::string& dataDir, const BattleSetup& setup) {
     round.beforeWalls = round.frames < kCloseAfterFrames;
     round.lastByWall = lastByWall;
     result.playFrames += round.frames;
-    if (std::getenv("VT_ROUNDS"))
-      std::fprintf(stderr, "seed %d frames %d winner %d own %d opp %d wall %d hp %d %d\n", (int)setup.seed, round.frames, round.winner, round.ownFlame, round.opponentFlame, round.wall, g.PlayerSlot[0].Health, g.PlayerSlot[1].Health);
     result.rounds.push_back(round);
     if (g.Battle.MatchWinner >= 0) {
       result.matchWinner = g.Battle.MatchWinner;
