@@ -25,6 +25,12 @@ using ai::PlannedBurst;
 using ai::Route;
 using ai::Walker;
 
+// Frames of slack more on the way out from a bomb laid on the spur of the moment.
+constexpr int kReflexSlack = 12;
+
+// Frames a person may take to see a bomb laid beside him.
+constexpr int kPersonLate = 20;
+
 // Pixels off a cell's middle that still count as standing in it when turning.
 constexpr int kTolerance = 5;
 
@@ -112,7 +118,12 @@ void WorstAnswer(const Mind& m, int cell, PlannedBurst& x) {
 // spare.
 bool SparesMates(const Mind& m, const PlannedBurst& planned) {
   for (int q = 0; q < kPlayerSlots; ++q) {
-    if ((m.mates >> q) & 1u && ai::WaysOut(m.v, planned, q, 8, 1) == 0) return false;
+    if (!((m.mates >> q) & 1u)) continue;
+    // Room for the mate to see it late: a person, or a computer player of its strength.
+    const int strength = m.g.Computers.Computer[static_cast<size_t>(q)];
+    const int late =
+        strength == kPerson ? kPersonLate : ai::kStrengths[std::min(strength, 3)].danger;
+    if (ai::WaysOut(m.v, planned, q, 8 + late, 1) == 0) return false;
   }
   return true;
 }
@@ -560,9 +571,12 @@ uint8_t Decide(Game& g, const ArenaView& v, int p) {
   if (v.battle && m.temper.traps > 0 && me.BombsLeft > 0 && me.BombCooldown == 0 &&
       v.ownTicking[p] < m.temper.bombs && NearOpponent(m, m.cell) &&
       TrapValue(m, m.cell, 0) >= ai::kWorth.squeeze) {
-    // An opponent caught by a bomb where it stands: laid at once, wherever it was going.
+    // An opponent caught by a bomb where it stands: laid at once, wherever it was going, with
+    // room to spare on its own way out (the opponent may answer it).
     ai::Cross cross;
-    if (CanEscape(m, m.cell, 0, cross)) {
+    Mind wide = m;
+    wide.walker.margin += kReflexSlack;
+    if (CanEscape(wide, m.cell, 0, cross)) {
       brain.BombAtGoal = 0;
       brain.Think = 0;
       brain.GoalColumn = brain.GoalRow = -1;

@@ -9,29 +9,33 @@
 namespace vt::measure {
 namespace {
 
-// Who caused the falls of this frame: the owner of the flame under each figure that fell
-// (as it stood before the frame), or -1 for a wall.
+// Who caused the falls of this frame: the owners of the flames under each figure that fell
+// (as it stood before the frame), or a wall where none burned.
 void CountFalls(const Game& g, const std::array<int32_t, 4>& health, const std::array<double, 4>& x,
                 const std::array<double, 4>& y, BattleRound& r, bool& byWall) {
   for (int p = 0; p < kPlayerSlots; ++p) {
     const size_t s = static_cast<size_t>(p);
     if (health[s] <= 0 || g.PlayerSlot[s].Health > 0) continue;
-    int owner = -1;
+    // Its own flame counts first (its own bomb, however set off); then an opponent's: a fall
+    // in a team-mate's flame is the mate's doing only where no opponent's burned as well.
+    bool own = false, opponent = false, mate = false;
     for (const FlameSlotRecord& f : g.FlameSlot) {
       if (f.Life <= 0 || f.Sprite->Y >= kParkedY) continue;
       if (!CentreInSquare(x[s], y[s], f.Sprite->X, f.Sprite->Y)) continue;
-      // Its own flame counts first: a fall in two flames at once is its own fault too.
-      if (owner != p) owner = f.Owner % kPlayerSlots;
+      const int owner = f.Owner % kPlayerSlots;
+      own = own || owner == p;
+      opponent = opponent || (owner != p && !SameTeam(g, owner, p));
+      mate = mate || (owner != p && SameTeam(g, owner, p));
     }
-    if (owner < 0) {
-      r.wall++;
-      byWall = true;
-    } else if (owner == p) {
+    if (own) {
       r.ownFlame++;
-    } else if (SameTeam(g, owner, p)) {
+    } else if (opponent) {
+      r.opponentFlame++;
+    } else if (mate) {
       r.mateFlame++;
     } else {
-      r.opponentFlame++;
+      r.wall++;
+      byWall = true;
     }
   }
 }
