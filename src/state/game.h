@@ -67,9 +67,9 @@ class Game : public GameState, public SpriteCatalogue {
   // state: no rule of play reads them, and games hash as they did before the options were.
   Sprite OptionsButton;
   std::array<Sprite, kOptionButtons> OptionButtons;
-  // The setup screen's battle buttons (the arena, the rounds to win, the teams), shown in the battle
-  // mode only; kept out of the store like the options' buttons: their places follow the
-  // mode button and their pictures the pointer.
+  // The setup screen's battle buttons (the arena, the rounds to win, the teams), shown in
+  // the battle mode only; kept out of the store like the options' buttons: their places
+  // follow the mode button and their pictures the pointer.
   std::array<Sprite, kBattleButtons> BattleButtons;
   // The arena the setup screen shows in small: the cells of campaign arena
   // BattlePreviewArena (-1 none read yet), read again only when the choice changes.
