@@ -526,7 +526,8 @@ uint8_t Decide(Game& g, const ArenaView& v, int p) {
         m.opponents = static_cast<uint8_t>(m.opponents | 1u << q);
     }
   }
-  m.walker.shield = me.ShieldTimer;
+  // The shield runs down before the flames burn in a frame: its last frame guards nothing.
+  m.walker.shield = std::max(0, me.ShieldTimer - 1);
   if (brain.Bold > 0) brain.Bold--;
   m.walker.enemyShield = std::max(me.ShieldTimer, brain.Bold);
 

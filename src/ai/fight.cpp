@@ -71,7 +71,7 @@ Walker WalkerOf(const ArenaView& v, int q, int margin) {
   Walker w;
   w.framesPerCell = std::max<int>(v.playerFrames[static_cast<size_t>(q)], 1);
   w.margin = margin;
-  w.shield = v.playerShield[static_cast<size_t>(q)];
+  w.shield = std::max(0, v.playerShield[static_cast<size_t>(q)] - 1);  // as its own
   w.enemyShield = w.shield;
   return w;
 }
