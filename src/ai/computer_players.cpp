@@ -91,21 +91,28 @@ bool ReachesPerson(const Mind& m, const ai::Cross& cross) {
   return false;
 }
 
-// A wary player reckons with the answer of every opponent near `cell` that may lay a bomb:
-// one laid at once where it stands, bursting with x (or x with it, as a chain would).
+// A wary player reckons with the answer of every opponent close to `cell` that may lay a
+// bomb: one laid at once where it stands or a step from there, bursting with x (or x with it,
+// as a chain would). Farther ones are left out: reckoning with every opponent in reach leaves
+// no bomb worth laying.
 void WorstAnswer(const Mind& m, int cell, PlannedBurst& x) {
+  constexpr int kDc[5] = {0, 1, 0, -1, 0};
+  constexpr int kDr[5] = {0, 0, 1, 0, -1};
   ai::Cross cross;
   bool any = false;
   for (int q = 0; q < kPlayerSlots; ++q) {
     const size_t s = static_cast<size_t>(q);
     if (!((m.opponents >> q) & 1u) || m.g.PlayerSlot[s].BombsLeft <= 0) continue;
     const int at = m.v.playerCell[s];
-    if (Abs(at % kColumns - cell % kColumns) + Abs(at / kColumns - cell / kColumns) >
-        m.v.reachOf[s] + 2)
+    if (Abs(at % kColumns - cell % kColumns) + Abs(at / kColumns - cell / kColumns) > m.temper.wary)
       continue;
-    ai::BurstCross(m.v.open, m.v.brick, at, m.v.reachOf[s], cross);
-    for (int i = 0; i < cross.count; ++i)
-      x.in[static_cast<size_t>(cross.cells[static_cast<size_t>(i)])] = 1;
+    for (int a = 0; a < 5; ++a) {
+      const int c = at % kColumns + kDc[a], r = at / kColumns + kDr[a];
+      if (!ai::InField(c, r) || !m.v.open[static_cast<size_t>(CellAt(c, r))]) continue;
+      ai::BurstCross(m.v.open, m.v.brick, CellAt(c, r), m.v.reachOf[s], cross);
+      for (int i = 0; i < cross.count; ++i)
+        x.in[static_cast<size_t>(cross.cells[static_cast<size_t>(i)])] = 1;
+    }
     any = true;
   }
   if (!any) return;
@@ -123,7 +130,10 @@ bool SparesMates(const Mind& m, const PlannedBurst& planned) {
     const int strength = m.g.Computers.Computer[static_cast<size_t>(q)];
     const int late =
         strength == kPerson ? kPersonLate : ai::kStrengths[std::min(strength, 3)].danger;
-    if (ai::WaysOut(m.v, planned, q, 8 + late, 1) == 0) return false;
+    // The wary count with an opponent's answer near the mate too.
+    PlannedBurst answered = planned;
+    if (m.temper.wary) WorstAnswer(m, m.v.playerCell[static_cast<size_t>(q)], answered);
+    if (ai::WaysOut(m.v, answered, q, 8 + late, 1) == 0) return false;
   }
   return true;
 }

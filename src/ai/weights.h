@@ -19,14 +19,14 @@ struct Strength {
   int deadEnd;    // points off a dead end with an opponent near
   int careless;   // the chance in a hundred that it lays a bomb without looking for its
                   // way out first (a beginner's trap for himself)
-  int wary;       // it reckons with an opponent's answer to its bomb
+  int wary;       // cells from its bomb within which it reckons with an opponent's answer
   int foresight;  // frames ahead it keeps out of the closing walls' way
 };
 constexpr Strength kStrengths[4] = {
     {1, 0, 0, 1, 99, 0, 0, 8, 0, 0, 0, 0},
-    {16, 30, 24, 1, 5, 2, 0, 2, 0, 20, 0, 0},
+    {20, 30, 45, 2, 99, 16, 0, 0, 0, 40, 0, 0},
     {8, 12, 6, 2, 99, 10, 2, 8, 0, 0, 0, 300},
-    {4, 2, 0, 3, 99, 16, 2, 8, 60, 0, 0, 900},
+    {4, 2, 0, 3, 99, 16, 2, 8, 60, 0, 2, 900},
 };
 
 // What things are worth.
