@@ -10,6 +10,7 @@
 #include "ai/computer_players.h"
 #include "arena/bombs.h"
 #include "arena/map.h"
+#include "flow/battle_flow.h"
 #include "flow/lifecycle.h"
 #include "headless/runner.h"
 
@@ -27,7 +28,11 @@ bool SetUp(vt::headless::Runner& runner, vt::Mode mode) {
   }
   g.GameMode = mode;
   g.LevelNumber = 25;
-  vt::StartLevel(g);
+  if (mode == vt::Mode::gmBattle) {
+    vt::StartMatch(g);  // a generated arena, every player fighting the others
+  } else {
+    vt::StartLevel(g);
+  }
   // Health enough that nobody falls before the measure.
   for (vt::PlayerSlotRecord& pl : g.PlayerSlot) pl.Health = 10000;
   g.ScreenState = vt::Screen::ssPlay;
@@ -76,10 +81,11 @@ void ComputerDecision(benchmark::State& state) {
       benchmark::Counter(vt::kPlayerSlots, benchmark::Counter::kIsIterationInvariantRate |
                                                benchmark::Counter::kInvert);
 }
-// Mode 0 plays the campaign's last level, a maze; mode 1 a generated arena of level 25, open.
+// Mode 0 plays the campaign's last level, a maze; mode 1 a generated arena of level 25, open;
+// mode 3 a battle round, where each reads what its bombs leave the others.
 BENCHMARK(ComputerDecision)
     ->ArgNames({"rethink", "mode"})
-    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgsProduct({{0, 1}, {0, 1, 3}})
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,5 +1,8 @@
 // Strong computer players in the battle, round after round over a table of seeds: a death by
-// the player's own flame (its own bomb, however set off) is a fault of its plans. The harness
+// the player's own flame (its own bomb, however set off) is a fault of its plans, unless an
+// opponent's flame burned there too, an opponent's ticking bomb had the cell in its cross, or
+// an opponent answered its bomb with one laid near it (caught in a trap, its own bomb merely
+// burst first). The harness
 // counts every death by whose flame or wall it came, and with VT_BATTLE_TRACE set prints the
 // frames before each own-flame death.
 #include <gtest/gtest.h>
@@ -12,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "ai/arena_view.h"
 #include "arena/battle.h"
 #include "engine/hit_test.h"
 #include "headless/runner.h"
@@ -78,6 +82,24 @@ std::string Line(const Game& g, int p) {
   return s.str();
 }
 
+// Whether player p stands in the cross of a ticking bomb of another team: caught in an
+// opponent's trap, whichever flame comes first.
+bool InOpponentsCross(const Game& g, const ai::ArenaView& v, int p) {
+  const int at = v.playerCell[static_cast<size_t>(p)];
+  if (at < 0) return false;
+  ai::Cross cross;
+  for (int k = 0; k < v.bombs; ++k) {
+    const int owner = v.bombOwner[static_cast<size_t>(k)] % kPlayerSlots;
+    if (TeamOf(g, owner) == TeamOf(g, p)) continue;
+    ai::BurstCross(v.open, v.brick, v.bombCell[static_cast<size_t>(k)],
+                   v.reachOf[static_cast<size_t>(owner)], cross);
+    for (int i = 0; i < cross.count; ++i) {
+      if (cross.cells[static_cast<size_t>(i)] == at) return true;
+    }
+  }
+  return false;
+}
+
 // Plays `rounds` rounds of `players` strong computer players from `seed`.
 void PlayRounds(const std::string& data, uint64_t seed, int players, int rounds, Tally& t,
                 bool trace) {
@@ -87,6 +109,8 @@ void PlayRounds(const std::string& data, uint64_t seed, int players, int rounds,
   ASSERT_EQ(r.RunScript(BattleStart(3, std::vector<int>(static_cast<size_t>(players), 3))), "");
   ASSERT_EQ(r.game().ScreenState, Screen::ssPlay);
   std::deque<std::string> history[kPlayerSlots];
+  // An opponent answered the player's bomb with one of its own near the player while it ticked.
+  bool answered[kPlayerSlots] = {};
   for (int played = 0; played < rounds;) {
     Game& g = r.game();
     if (g.ScreenState == Screen::ssMatchResult) {
@@ -99,25 +123,51 @@ void PlayRounds(const std::string& data, uint64_t seed, int players, int rounds,
     }
     int health[kPlayerSlots];
     double sx[kPlayerSlots], sy[kPlayerSlots];
+    bool trapped[kPlayerSlots];
+    ai::ArenaView view;
+    ai::BuildArenaView(g, view);
+    bool ticking[kBombSlots];
+    for (int i = 0; i < kBombSlots; ++i) ticking[i] = g.BombSlot[i].Active != 0;
     for (int p = 0; p < kPlayerSlots; ++p) {
+      if (view.ownTicking[p] == 0) answered[p] = false;
       health[p] = g.PlayerSlot[p].Present ? g.PlayerSlot[p].Health : 0;
       sx[p] = g.PlayerSlot[p].Sprite->X;
       sy[p] = g.PlayerSlot[p].Sprite->Y;
+      trapped[p] = InOpponentsCross(g, view, p);
       if (trace && health[p] > 0) {
         history[p].push_back(Line(g, p));
         if (history[p].size() > 110) history[p].pop_front();
       }
     }
     ASSERT_EQ(r.RunScript("frames 1\n"), "");
+    for (int i = 0; i < kBombSlots; ++i) {
+      const BombSlotRecord& b = g.BombSlot[i];
+      if (ticking[i] || b.Active == 0 || !b.Sprite) continue;
+      const int owner = b.Owner % kPlayerSlots;
+      const int bc = TileOf(b.Sprite->X - ArenaLeft), br = TileOf(b.Sprite->Y);
+      for (int p = 0; p < kPlayerSlots; ++p) {
+        const int at = view.playerCell[static_cast<size_t>(p)];
+        if (at < 0 || view.ownTicking[p] == 0 || TeamOf(g, owner) == TeamOf(g, p)) continue;
+        if (std::abs(at % ai::kColumns - bc) + std::abs(at / ai::kColumns - br) <=
+            view.reachOf[static_cast<size_t>(owner)] + 2)
+          answered[p] = true;
+      }
+    }
     for (int p = 0; p < kPlayerSlots; ++p) {
       if (health[p] <= 0 || g.PlayerSlot[p].Health > 0) continue;
+      // Whose flame: an opponent's wherever one burned on the player; its own only where no
+      // other did (a bomb of its own bursting with an opponent's trap round it is the trap's).
       int owner = -1;
       for (const FlameSlotRecord& f : g.FlameSlot) {
         if (f.Sprite->Y >= kParkedY) continue;
         if (CentreInSquare(sx[p], sy[p], f.Sprite->X, f.Sprite->Y)) {
-          if (owner != p) owner = f.Owner;
+          if (owner < 0 || owner == p) owner = f.Owner;
         }
       }
+      // Its own flame first where an opponent's bomb was about to burn the cell anyway, or
+      // after an opponent answered its bomb with one that shut its way out: the opponent's
+      // trap.
+      if (owner == p && (trapped[p] || answered[p])) owner = kPlayerSlots;
       if (owner == p) {
         t.ownDeaths++;
         if (trace) {
@@ -138,6 +188,7 @@ void PlayRounds(const std::string& data, uint64_t seed, int players, int rounds,
       if (g.Battle.RoundWinner < 0) t.draws++;
       if (g.Battle.RoundFrames < kCloseAfterFrames) t.endedBeforeWalls++;
       for (auto& h : history) h.clear();
+      for (bool& a : answered) a = false;
       if (g.ScreenState == Screen::ssMatchResult) break;
     }
     ASSERT_LT(g.Battle.RoundFrames, kRoundBound + 10);

@@ -61,13 +61,13 @@ void MarkClosingWalls(const Game& g, ArenaView& v) {
   const int next = b.RoundFrames + 1;
   int first = kCloseAfterFrames - next;
   if (first < 0) first = (kWallEvery - (next - kCloseAfterFrames) % kWallEvery) % kWallEvery;
-  if (first > kWallHorizon) return;
   int landing = first;
-  for (int step = b.ClosingStep; step < kCells && landing <= kWallHorizon; ++step) {
+  for (int step = b.ClosingStep; step < kCells; ++step) {
     int c = 0, r = 0;
     ClosingCell(step, c, r);
     if (TileAt(g, c, r) == Tile::tcWall) continue;  // passed over, no time spent
-    Burn(v, CellAt(c, r), landing, kNever - 1);
+    v.wallAt[static_cast<size_t>(CellAt(c, r))] = landing;
+    if (landing <= kWallHorizon) Burn(v, CellAt(c, r), landing, kNever - 1);
     landing += kWallEvery;
   }
 }
@@ -107,6 +107,11 @@ void BuildArenaView(const Game& g, ArenaView& v) {
     const int c = TileOf(pl.X), r = TileOf(pl.Y);
     v.playerCell[static_cast<size_t>(p)] =
         static_cast<int16_t>(pl.Present && pl.Health > 0 && InField(c, r) ? CellAt(c, r) : -1);
+    const int speed = Round(pl.Character.Speed / 25.0) + BattleExtraSpeed(g, p);
+    v.playerFrames[static_cast<size_t>(p)] =
+        static_cast<int16_t>(speed > 0 ? FramesPerCell(speed) : 0);
+    v.playerShield[static_cast<size_t>(p)] = pl.ShieldTimer;
+    v.team[static_cast<size_t>(p)] = static_cast<uint8_t>(v.battle ? TeamOf(g, p) : 0);
   }
   v.pickUp.fill(0);
   if (v.battle) {
@@ -191,6 +196,8 @@ void BuildArenaView(const Game& g, ArenaView& v) {
       brick[static_cast<size_t>(n)] = 0;
     }
   }
+  for (int k = 0; k < bombs; ++k) v.bombAt[static_cast<size_t>(k)] = at[static_cast<size_t>(k)];
+  v.wallAt.fill(kNever);
   if (v.battle) MarkClosingWalls(g, v);
 
   // Enemies: a figure standing within 24 pixels of one is about to be touched; a quick one
@@ -210,7 +217,7 @@ void BuildArenaView(const Game& g, ArenaView& v) {
       for (int r = er - 2; r <= er + 2; ++r) {
         for (int c = ec - 2; c <= ec + 2; ++c) {
           if (!InField(c, r)) continue;
-          if (std::abs(30 * c - x) <= 20 && std::abs(30 * r - y) <= 20) {
+          if (std::abs(TileSize * c - x) <= 20 && std::abs(TileSize * r - y) <= 20) {
             v.enemyNear[static_cast<size_t>(CellAt(c, r))] = 1;
           }
         }

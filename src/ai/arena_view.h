@@ -64,17 +64,31 @@ struct ArenaView {
   // off the bombs they reach, pick-ups lie on the field and the arena closes in.
   bool battle = false;
   std::array<int, kPlayerSlots> reachOf{};
-  std::array<int16_t, kPlayerSlots> playerCell{};  // living players' cells, -1 none
-  std::array<uint8_t, kCells> pickUp{};            // the PickUp code lying there
+  std::array<int16_t, kPlayerSlots> playerCell{};    // living players' cells, -1 none
+  std::array<int16_t, kPlayerSlots> playerFrames{};  // frames each takes to cross a cell
+  std::array<int32_t, kPlayerSlots> playerShield{};
+  std::array<uint8_t, kPlayerSlots> team{};  // each player's team (its own slot without teams)
+  // Frames until the closing arena lands a wall on each cell (kNever for none), over the
+  // whole closing order.
+  std::array<int32_t, kCells> wallAt{};
+  // When each ticking bomb bursts, chains counted.
+  std::array<int32_t, kBombSlots> bombAt{};
+  std::array<uint8_t, kCells> pickUp{};  // the PickUp code lying there
 };
 
 void BuildArenaView(const Game& g, ArenaView& v);
 
+// Frames a player walking `speed` pixels a frame takes to cross a cell: a step of 31 frames
+// stands still once.
+inline int FramesPerCell(int speed) {
+  return (TileSize + speed - 1) / speed + 1;
+}
+
 // The cells a figure's centre touches along one axis, for arena coordinate `v` (flames test
 // the centre with both edges of their square included).
 inline void CellSpan(int v, int& lo, int& hi) {
-  lo = (v - 15 + 29 + 300) / 30 - 10;  // ceil((v - 15) / 30)
-  hi = (v + 15 + 300) / 30 - 10;       // floor((v + 15) / 30)
+  lo = (v - 15 + 29 + 10 * TileSize) / TileSize - 10;  // ceil((v - 15) / TileSize)
+  hi = (v + 15 + 10 * TileSize) / TileSize - 10;       // floor((v + 15) / TileSize)
 }
 
 }  // namespace vt::ai

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstdlib>
 
 #include "ai/arena_view.h"
+#include "ai/fight.h"
 #include "ai/route.h"
+#include "ai/weights.h"
 #include "arena/battle.h"
 #include "arena/bombs.h"
 #include "engine/rounding.h"
@@ -22,14 +25,11 @@ using ai::PlannedBurst;
 using ai::Route;
 using ai::Walker;
 
-// By strength (1 weak .. 3 strong): frames between two looks at the arena, the chance in a
-// hundred that a look misjudges what is best, and the bombs it keeps ticking at once.
-struct Temper {
-  int reaction;
-  int misjudge;
-  int bombs;
-};
-constexpr Temper kTempers[4] = {{1, 0, 1}, {16, 30, 1}, {8, 12, 1}, {4, 2, 2}};
+// Frames of slack more on the way out from a bomb laid on the spur of the moment.
+constexpr int kReflexSlack = 12;
+
+// Frames a person may take to see a bomb laid beside him.
+constexpr int kPersonLate = 20;
 
 // Pixels off a cell's middle that still count as standing in it when turning.
 constexpr int kTolerance = 5;
@@ -40,9 +40,14 @@ struct Mind {
   int p;
   const PlayerSlotRecord& me;
   ComputerBrain& brain;
-  const Temper& temper;
+  const ai::Strength& temper;
   Walker walker;
   int cell;
+  // The battle's: the opponents it sees, its team-mates standing, and how far the nearest
+  // opponent is from each cell (filled when it chooses a goal).
+  uint8_t opponents = 0;
+  uint8_t mates = 0;
+  std::array<int16_t, kCells> hunt{};
 };
 
 int Abs(int v) {
@@ -60,6 +65,8 @@ void Plan(const ArenaView& v, int p, int cell, int t, PlannedBurst& out, ai::Cro
   const size_t n = static_cast<size_t>(cell);
   if (v.battle) out.from = std::min(out.from, ai::FirstBurn(v, static_cast<int>(n), t));
   out.to = out.from + kFlameLife - 1;
+  // The bombs it would set off burst with it.
+  ai::AddChains(v, out);
 }
 
 // In the campaign and random modes the computer players play with the people: no burst may
@@ -84,14 +91,90 @@ bool ReachesPerson(const Mind& m, const ai::Cross& cross) {
   return false;
 }
 
-// Whether a bomb laid on `cell` at frame t leaves a way out to a cell where it may stay.
-bool CanEscape(const Mind& m, int cell, int t, ai::Cross& cross) {
+// A wary player reckons with the answer of every opponent close to `cell` that may lay a
+// bomb: one laid at once where it stands or a step from there, bursting with x (or x with it,
+// as a chain would). Farther ones are left out: reckoning with every opponent in reach leaves
+// no bomb worth laying.
+void WorstAnswer(const Mind& m, int cell, PlannedBurst& x) {
+  constexpr int kDc[5] = {0, 1, 0, -1, 0};
+  constexpr int kDr[5] = {0, 0, 1, 0, -1};
+  ai::Cross cross;
+  bool any = false;
+  for (int q = 0; q < kPlayerSlots; ++q) {
+    const size_t s = static_cast<size_t>(q);
+    if (!((m.opponents >> q) & 1u) || m.g.PlayerSlot[s].BombsLeft <= 0) continue;
+    const int at = m.v.playerCell[s];
+    if (Abs(at % kColumns - cell % kColumns) + Abs(at / kColumns - cell / kColumns) > m.temper.wary)
+      continue;
+    for (int a = 0; a < 5; ++a) {
+      const int c = at % kColumns + kDc[a], r = at / kColumns + kDr[a];
+      if (!ai::InField(c, r) || !m.v.open[static_cast<size_t>(CellAt(c, r))]) continue;
+      ai::BurstCross(m.v.open, m.v.brick, CellAt(c, r), m.v.reachOf[s], cross);
+      for (int i = 0; i < cross.count; ++i)
+        x.in[static_cast<size_t>(cross.cells[static_cast<size_t>(i)])] = 1;
+    }
+    any = true;
+  }
+  if (!any) return;
+  x.from = std::min(x.from, kBombFuse);
+  x.to = std::max(x.to, kBombFuse + kFlameLife - 1);
+  ai::AddChains(m.v, x);
+}
+
+// Whether a bomb laid on `cell` at frame t leaves every team-mate a way out with room to
+// spare.
+bool SparesMates(const Mind& m, const PlannedBurst& planned) {
+  for (int q = 0; q < kPlayerSlots; ++q) {
+    if (!((m.mates >> q) & 1u)) continue;
+    // Room for the mate to see it late: a person, or a computer player of its strength.
+    const int strength = m.g.Computers.Computer[static_cast<size_t>(q)];
+    const int late =
+        strength == kPerson ? kPersonLate : ai::kStrengths[std::min(strength, 3)].danger;
+    // The wary count with an opponent's answer near the mate too.
+    PlannedBurst answered = planned;
+    if (m.temper.wary) WorstAnswer(m, m.v.playerCell[static_cast<size_t>(q)], answered);
+    if (ai::WaysOut(m.v, answered, q, 8 + late, 1) == 0) return false;
+  }
+  return true;
+}
+
+// Whether a bomb laid on `cell` at frame t leaves a way out to a cell where it may stay (the
+// team-mates too); a careless one looks for the mates' alone.
+bool CanEscape(const Mind& m, int cell, int t, ai::Cross& cross, bool careless = false) {
   PlannedBurst planned;
   Plan(m.v, m.p, cell, t, planned, cross);
   if (ReachesPerson(m, cross)) return false;
+  if (!SparesMates(m, planned)) return false;
+  if (careless) return true;
+  if (m.temper.wary) WorstAnswer(m, cell, planned);
   Route route;
   ai::Search(m.v, &planned, m.walker, cell, t, route);
   return ai::HasRefuge(m.v, &planned, m.walker, route);
+}
+
+// What a bomb laid on `cell` at frame t leaves the opponents near it: none a way out is a
+// kill, a few cells a squeeze.
+int TrapValue(const Mind& m, int cell, int t) {
+  PlannedBurst planned;
+  ai::Cross cross;
+  Plan(m.v, m.p, cell, t, planned, cross);
+  int value = 0;
+  for (int q = 0; q < kPlayerSlots; ++q) {
+    if (!((m.opponents >> q) & 1u)) continue;
+    const int at = m.v.playerCell[static_cast<size_t>(q)];
+    const int d = Abs(at % kColumns - cell % kColumns) + Abs(at / kColumns - cell / kColumns);
+    if (d > m.v.reachOf[static_cast<size_t>(m.p)] + 2) continue;
+    const int cap = m.temper.traps >= 2 ? ai::kWorth.squeezeCells + 1 : 1;
+    const int ways = ai::WaysOut(m.v, planned, q, 2, cap);
+    if (ways == 0) {
+      // Caught: a kill when the flames take the last of its health, else a hit.
+      const int health = m.g.PlayerSlot[static_cast<size_t>(q)].Health;
+      value += health <= 2 * m.me.Character.Power ? ai::kWorth.kill : ai::kWorth.hit;
+    } else if (ways < cap) {
+      value += ai::kWorth.squeeze;
+    }
+  }
+  return value;
 }
 
 // Whether from `cell` an enemy lies in line beyond one of its own ticking bombs.
@@ -121,18 +204,6 @@ bool PrizeWorthIt(const Mind& m) {
   return m.me.Health < 60;  // a draw of 0..199 for health: only worth it when little is left
 }
 
-// Steps from `cell` to the nearest other player standing, as the crow flies.
-int OpponentDistance(const Mind& m, int cell) {
-  int best = ai::kColumns + ai::kRows;
-  for (int q = 0; q < kPlayerSlots; ++q) {
-    const int at = m.v.playerCell[static_cast<size_t>(q)];
-    if (q == m.p || at < 0) continue;
-    best =
-        std::min(best, Abs(at % kColumns - cell % kColumns) + Abs(at / kColumns - cell / kColumns));
-  }
-  return best;
-}
-
 // Another player standing stands nearer to `cell` than this one (or as near, with a lower
 // slot).
 bool AnotherIsNearer(const Mind& m, int cell) {
@@ -159,22 +230,23 @@ int BombValue(const Mind& m, int cell, bool gateFound) {
   ai::Cross cross;
   const int reach = m.v.reachOf[static_cast<size_t>(m.p)];
   ai::BurstCross(m.v.open, m.v.brick, cell, reach, cross);
-  int value = cross.bricks * (gateFound ? 10 : 60);
+  int value = cross.bricks * (gateFound ? ai::kWorth.brickGateFound : ai::kWorth.brick);
   if (m.v.battle) {
-    // The other players: one in the cross now is worth going for; one near it may step in.
+    // The opponents: one in the cross now is worth going for; one near it may step in.
     for (int q = 0; q < kPlayerSlots; ++q) {
       const int at = m.v.playerCell[static_cast<size_t>(q)];
-      if (q == m.p || at < 0) continue;
+      if (!((m.opponents >> q) & 1u)) continue;
       for (int i = 0; i < cross.count; ++i) {
         const int n = cross.cells[static_cast<size_t>(i)];
         const int d = Abs(at % kColumns - n % kColumns) + Abs(at / kColumns - n / kColumns);
-        if (d == 0) value += 150;  // caught where it stands
-        if (d == 1) value += 25;   // a step from the fire
+        if (d == 0) value += ai::kWorth.caught;
+        if (d == 1) value += ai::kWorth.nearCross;
       }
     }
   }
   for (int i = 0; i < cross.count; ++i) {
-    value += m.v.enemyHeat[static_cast<size_t>(cross.cells[static_cast<size_t>(i)])] * 90;
+    value += m.v.enemyHeat[static_cast<size_t>(cross.cells[static_cast<size_t>(i)])] *
+             ai::kWorth.enemyHeat;
   }
   // An enemy in line a little beyond the arms turns toward the figure standing there, walks up
   // to the bomb and stays by it.
@@ -185,7 +257,8 @@ int BombValue(const Mind& m, int cell, bool gateFound) {
     for (int i = 1; i <= reach + 3; ++i) {
       const int c = c0 + kDc[a] * i, r = r0 + kDr[a] * i;
       if (!ai::InField(c, r) || !m.v.open[static_cast<size_t>(CellAt(c, r))]) break;
-      if (i > reach && m.v.enemyHeat[static_cast<size_t>(CellAt(c, r))] >= 2) value += 40;
+      if (i > reach && m.v.enemyHeat[static_cast<size_t>(CellAt(c, r))] >= 2)
+        value += ai::kWorth.enemyInLine;
     }
   }
   return value;
@@ -198,6 +271,47 @@ void SetGoal(ComputerBrain& b, const Route& route, int cell, bool bomb) {
   b.GoalRow = cell / kColumns;
   b.BombAtGoal = bomb ? 1 : 0;
   if (cell != previous) b.Patience = 2 * route.time[static_cast<size_t>(cell)] + 60;
+}
+
+// Looks at a bomb's traps in one choice, at the most.
+constexpr int kTrapLooks = 6;
+
+// An opponent it sees stands near enough to `cell` for a bomb there to close its ways.
+bool NearOpponent(const Mind& m, int cell) {
+  for (int q = 0; q < kPlayerSlots; ++q) {
+    if (!((m.opponents >> q) & 1u)) continue;
+    const int at = m.v.playerCell[static_cast<size_t>(q)];
+    if (Abs(at % kColumns - cell % kColumns) + Abs(at / kColumns - cell / kColumns) <=
+        m.v.reachOf[static_cast<size_t>(m.p)] + 2)
+      return true;
+  }
+  return false;
+}
+
+// A beginner now and then lays a bomb without a thought for his way out.
+bool Careless(Mind& m) {
+  return m.v.battle && m.temper.careless > 0 && m.brain.Random.Random(100) < m.temper.careless;
+}
+
+// What standing on `cell` costs in the battle: the steps to the nearest opponent in sight,
+// and a dead end with one near (a bomb at its mouth would close it).
+int BattlePlace(const Mind& m, int cell) {
+  const int steps = std::min<int>(m.hunt[static_cast<size_t>(cell)], 40);
+  int cost = m.temper.hunt * steps;
+  if (m.temper.deadEnd > 0 && steps <= 4) {
+    constexpr int kDc[4] = {1, 0, -1, 0};
+    constexpr int kDr[4] = {0, 1, 0, -1};
+    int ways = 0;
+    for (int a = 0; a < 4; ++a) {
+      const int c = cell % kColumns + kDc[a], r = cell / kColumns + kDr[a];
+      ways += ai::InField(c, r) && m.v.open[static_cast<size_t>(CellAt(c, r))];
+    }
+    if (ways <= 1) cost += m.temper.deadEnd;
+  }
+  // Out of the closing walls' way in good time: the cells they reach soon are worth less.
+  const int wall = m.v.wallAt[static_cast<size_t>(cell)];
+  if (wall < m.temper.foresight) cost += (m.temper.foresight - wall) / 2;
+  return cost;
 }
 
 void ChooseGoal(Mind& m, const Route& route, bool safeHere) {
@@ -222,7 +336,7 @@ void ChooseGoal(Mind& m, const Route& route, bool safeHere) {
       const int t = route.time[static_cast<size_t>(n)];
       if (t < 0 || !ai::SafeToStay(v, nullptr, m.walker, n, t)) continue;
       if (n == b.GiveUpCell) continue;
-      const int cost = t - (HoldsEnemyAtBomb(m, n) ? 40 : 0);
+      const int cost = t - (HoldsEnemyAtBomb(m, n) ? ai::kWorth.holdsEnemy : 0);
       if (best < 0 || cost < bestCost) {
         best = n;
         bestCost = cost;
@@ -256,22 +370,42 @@ void ChooseGoal(Mind& m, const Route& route, bool safeHere) {
     int cell;
     int score;
     int bomb;
+    bool attack;  // no place to stay: only to lay a bomb and leave
   };
   std::array<Candidate, kCells> list{};
   int count = 0;
+  int traps = 0;
+  if (v.battle) ai::HuntMap(v, m.opponents, m.hunt);
   for (int n = 0; n < kCells; ++n) {
     const int t = route.time[static_cast<size_t>(n)];
-    if (t < 0 || !ai::SafeToStay(v, nullptr, m.walker, n, t)) continue;
-    if (n == b.GiveUpCell) continue;
+    if (t < 0 || n == b.GiveUpCell) continue;
+    // Near enough to lay a bomb before an opponent near it has moved on: what it leaves them.
+    const bool trapLook = v.battle && canBomb && m.temper.traps > 0 && traps < kTrapLooks &&
+                          t <= 2 * m.walker.framesPerCell && NearOpponent(m, n);
+    if (!ai::SafeToStay(v, nullptr, m.walker, n, t)) {
+      // A cell that burns soon is still a place to lay a bomb that traps (it goes off with the
+      // fire there: a chain).
+      if (!trapLook) continue;
+      ++traps;
+      const int trap = TrapValue(m, n, t);
+      if (trap >= ai::kWorth.squeeze) {
+        list[static_cast<size_t>(count++)] = {n, -t / 2, trap + BombValue(m, n, gateFound), true};
+      }
+      continue;
+    }
     int score = -t / 2 + b.Random.Random(6);
-    if (n == v.gateCell) score += 5000;
-    if (n == v.prizeCell && PrizeWorthIt(m)) score += 300;
+    if (n == v.gateCell) score += ai::kWorth.gate;
+    if (n == v.prizeCell && PrizeWorthIt(m)) score += ai::kWorth.prize;
     if (v.pickUp[static_cast<size_t>(n)] != 0 && PickUpWorthIt(m, v.pickUp[static_cast<size_t>(n)]))
-      score += 250;
-    if (v.battle) score -= 3 * OpponentDistance(m, n);  // the fight is where the others are
+      score += ai::kWorth.pickUp;
+    if (v.battle) score -= BattlePlace(m, n);  // the fight is where the others are
     int bomb = canBomb ? BombValue(m, n, gateFound) : 0;
+    if (trapLook) {
+      ++traps;
+      bomb += TrapValue(m, n, t);
+    }
     if (misjudge && bomb > 0 && b.Random.Random(2) == 0) bomb = 0;  // a chance overlooked
-    list[static_cast<size_t>(count++)] = {n, score, bomb};
+    list[static_cast<size_t>(count++)] = {n, score, bomb, false};
   }
   if (count == 0) {
     b.GoalColumn = b.GoalRow = -1;
@@ -289,11 +423,14 @@ void ChooseGoal(Mind& m, const Route& route, bool safeHere) {
   }
 
   // The best place to stand; a bomb counts only where a way out remains.
-  int bestPlain = 0;
-  for (int i = 1; i < count; ++i) {
-    if (list[static_cast<size_t>(i)].score > list[static_cast<size_t>(bestPlain)].score)
+  int bestPlain = -1;
+  for (int i = 0; i < count; ++i) {
+    if (list[static_cast<size_t>(i)].attack) continue;
+    if (bestPlain < 0 ||
+        list[static_cast<size_t>(i)].score > list[static_cast<size_t>(bestPlain)].score)
       bestPlain = i;
   }
+  if (bestPlain < 0) bestPlain = 0;
   int chosen = bestPlain;
   bool bomb = false;
   int checks = 0;
@@ -303,9 +440,11 @@ void ChooseGoal(Mind& m, const Route& route, bool safeHere) {
     if (c.bomb <= 0) continue;
     if (c.score + c.bomb <= list[static_cast<size_t>(bestPlain)].score) break;
     ++checks;
-    if (!CanEscape(m, c.cell, route.time[static_cast<size_t>(c.cell)], cross)) continue;
+    if (!CanEscape(m, c.cell, route.time[static_cast<size_t>(c.cell)], cross, Careless(m)))
+      continue;
     chosen = i;
     bomb = true;
+
     break;
   }
   // It keeps to the goal it has unless another is clearly better: a figure that changes its
@@ -317,7 +456,7 @@ void ChooseGoal(Mind& m, const Route& route, bool safeHere) {
     const Candidate& c = list[static_cast<size_t>(i)];
     if (c.cell != previous) continue;
     const bool keepBomb = b.BombAtGoal && c.bomb > 0;
-    if (c.score + (keepBomb ? c.bomb : 0) + 200 >= pickValue) {
+    if (c.score + (keepBomb ? c.bomb : 0) + ai::kWorth.keepGoal >= pickValue) {
       SetGoal(b, route, c.cell, keepBomb);
       return;
     }
@@ -329,8 +468,9 @@ void ChooseGoal(Mind& m, const Route& route, bool safeHere) {
 // of its own cell), lining it up with the cell before it turns.
 uint8_t Steer(const Mind& m, int next) {
   const int tc = next % kColumns, tr = next / kColumns;
-  const int dx = 30 * tc - m.me.X, dy = 30 * tr - m.me.Y;
-  const int ownX = 30 * (m.cell % kColumns) - m.me.X, ownY = 30 * (m.cell / kColumns) - m.me.Y;
+  const int dx = TileSize * tc - m.me.X, dy = TileSize * tr - m.me.Y;
+  const int ownX = TileSize * (m.cell % kColumns) - m.me.X;
+  const int ownY = TileSize * (m.cell / kColumns) - m.me.Y;
   const auto toward = [](int d, int minus, int plus) {
     return static_cast<uint8_t>(1u << (d < 0 ? minus : plus));
   };
@@ -363,11 +503,10 @@ uint8_t Decide(Game& g, const ArenaView& v, int p) {
   const int speed = Round(me.Character.Speed / 25.0) + BattleExtraSpeed(g, p);
   if (speed <= 0) return 0;
 
-  Mind m{g, v, p, me, brain, kTempers[strength], Walker{}, CellAt(c, r)};
-  // A step of 31 frames stands still once.
-  m.walker.framesPerCell = (30 + speed - 1) / speed + 1;
+  Mind m{g, v, p, me, brain, ai::kStrengths[strength], Walker{}, CellAt(c, r)};
+  m.walker.framesPerCell = ai::FramesPerCell(speed);
   // Off its cell's middle it reaches the next cells sooner than a whole step's time.
-  const int off = std::max(Abs(30 * c - me.X), Abs(30 * r - me.Y));
+  const int off = std::max(Abs(TileSize * c - me.X), Abs(TileSize * r - me.Y));
   // One touch of fire is worth more in the battle, where it can end the round.
   m.walker.margin = (v.battle ? 8 : 4) + (off + speed - 1) / speed;
   if (v.battle) {
@@ -377,8 +516,8 @@ uint8_t Decide(Game& g, const ArenaView& v, int p) {
     // on its own bomb.
     constexpr int kDc[4] = {1, 0, -1, 0};
     constexpr int kDr[4] = {0, 1, 0, -1};
-    const int dx = me.X - 30 * c, dy = me.Y - 30 * r;
-    m.walker.margin = 8;
+    const int dx = me.X - TileSize * c, dy = me.Y - TileSize * r;
+    m.walker.margin = m.temper.margin;
     for (int a = 0; a < 4; ++a) {
       const int along = dx * kDc[a] + dy * kDr[a];
       const int aside = Abs(dx * kDr[a]) + Abs(dy * kDc[a]);
@@ -386,7 +525,19 @@ uint8_t Decide(Game& g, const ArenaView& v, int p) {
       m.walker.lead[static_cast<size_t>(a)] = along > 0 ? aside / speed - along / speed : frames;
     }
   }
-  m.walker.shield = me.ShieldTimer;
+  if (v.battle) {
+    // Opponents beyond its sight it does not think of.
+    m.mates = ai::Mates(v, p);
+    const uint8_t all = ai::Opponents(v, p);
+    for (int q = 0; q < kPlayerSlots; ++q) {
+      const int at = v.playerCell[static_cast<size_t>(q)];
+      if (!((all >> q) & 1u)) continue;
+      if (Abs(at % kColumns - c) + Abs(at / kColumns - r) <= m.temper.sight)
+        m.opponents = static_cast<uint8_t>(m.opponents | 1u << q);
+    }
+  }
+  // The shield runs down before the flames burn in a frame: its last frame guards nothing.
+  m.walker.shield = std::max(0, me.ShieldTimer - 1);
   if (brain.Bold > 0) brain.Bold--;
   m.walker.enemyShield = std::max(me.ShieldTimer, brain.Bold);
 
@@ -407,7 +558,18 @@ uint8_t Decide(Game& g, const ArenaView& v, int p) {
   }
   if (!safeHere && (goal < 0 || !ai::SafeToStay(v, nullptr, m.walker, goal,
                                                 route.time[static_cast<size_t>(goal)]))) {
-    rethink = true;  // danger is seen at once, whatever the strength
+    // Danger is seen at once by the strong; a bomb it goes to lay in the fire's way
+    // stays its goal while there is a way out after it.
+    ai::Cross cross;
+    if (!rethink && !(v.battle && brain.BombAtGoal && me.BombsLeft > 0 &&
+                      CanEscape(m, goal, route.time[static_cast<size_t>(goal)], cross))) {
+      // A beginner notices it a little late.
+      if (m.temper.danger == 0) {
+        rethink = true;
+      } else {
+        brain.Think = std::min(brain.Think, m.temper.danger);
+      }
+    }
   }
   if (rethink) {
     ChooseGoal(m, route, safeHere);
@@ -417,11 +579,28 @@ uint8_t Decide(Game& g, const ArenaView& v, int p) {
   if (goal < 0) return 0;
 
   uint8_t actions = 0;
+  if (v.battle && m.temper.traps > 0 && me.BombsLeft > 0 && me.BombCooldown == 0 &&
+      v.ownTicking[p] < m.temper.bombs && NearOpponent(m, m.cell) &&
+      TrapValue(m, m.cell, 0) >= ai::kWorth.squeeze) {
+    // An opponent caught by a bomb where it stands: laid at once, wherever it was going, with
+    // room to spare on its own way out (the opponent may answer it).
+    ai::Cross cross;
+    Mind wide = m;
+    wide.walker.margin += kReflexSlack;
+    if (CanEscape(wide, m.cell, 0, cross)) {
+      brain.BombAtGoal = 0;
+      brain.Think = 0;
+      brain.GoalColumn = brain.GoalRow = -1;
+      brain.Actions = 1u << actBomb;
+      return brain.Actions;
+    }
+  }
   if (goal == m.cell) {
-    const bool centred = Abs(30 * c - me.X) <= kTolerance && Abs(30 * r - me.Y) <= kTolerance;
+    const bool centred =
+        Abs(TileSize * c - me.X) <= kTolerance && Abs(TileSize * r - me.Y) <= kTolerance;
     if (brain.BombAtGoal && centred) {
       ai::Cross cross;
-      if (me.BombsLeft > 0 && me.BombCooldown == 0 && CanEscape(m, m.cell, 0, cross)) {
+      if (me.BombsLeft > 0 && me.BombCooldown == 0 && CanEscape(m, m.cell, 0, cross, Careless(m))) {
         actions = 1u << actBomb;
       }
       brain.BombAtGoal = 0;

@@ -1,5 +1,6 @@
 #include "arena/battle.h"
 
+#include <algorithm>
 #include <string>
 
 #include "arena/bombs.h"
@@ -91,13 +92,21 @@ void LandWall(Game& g, int column, int row) {
   g.audio.PlayEffect(kWallEffect);
 }
 
+// The round goes to `winner` (-1 a draw) and, in a team battle, to every present player of
+// its team as well: team-mates share their rounds.
 void EndRound(Game& g, int winner) {
   BattleState& b = g.Battle;
   b.RoundWinner = static_cast<int8_t>(winner);
   if (winner >= 0) {
-    int32_t& wins = b.RoundWins[static_cast<size_t>(winner)];
-    ++wins;
-    if (wins >= b.RoundsToWin) b.MatchWinner = static_cast<int8_t>(winner);
+    for (int p = 0; p < kPlayerSlots; ++p) {
+      if (p != winner &&
+          (b.Teams == kTeamsNone || g.PlayerSlot[static_cast<size_t>(p)].Present == 0 ||
+           !SameTeam(g, p, winner)))
+        continue;
+      ++b.RoundWins[static_cast<size_t>(p)];
+    }
+    if (b.RoundWins[static_cast<size_t>(winner)] >= b.RoundsToWin)
+      b.MatchWinner = static_cast<int8_t>(winner);
     g.audio.PlayEffect(kWinEffect);
   }
   g.ScreenState = Screen::ssRoundResult;
@@ -295,11 +304,60 @@ int StandingPlayers(const Game& g, int& last) {
   return n;
 }
 
+int TeamOf(const Game& g, int p) {
+  if (g.Battle.Teams == kTeamsNone) return p;
+  int present = 0, before = 0;
+  for (int q = 0; q < kPlayerSlots; ++q) {
+    if (g.PlayerSlot[static_cast<size_t>(q)].Present == 0) continue;
+    ++present;
+    before += q < p ? 1 : 0;
+  }
+  const int first = g.Battle.Teams == kTeamsTwoOnTwo ? present / 2 : 1;
+  return before < std::max(first, 1) ? 0 : 1;
+}
+
+bool SameTeam(const Game& g, int p, int q) {
+  return TeamOf(g, p) == TeamOf(g, q);
+}
+
+int StandingTeams(const Game& g, int& last) {
+  uint32_t standing = 0;
+  for (int p = 0; p < kPlayerSlots; ++p) {
+    const PlayerSlotRecord& pl = g.PlayerSlot[static_cast<size_t>(p)];
+    if (pl.Present != 0 && pl.Health > 0) standing |= 1u << TeamOf(g, p);
+  }
+  last = -1;
+  int n = 0;
+  for (int t = 0; t < kPlayerSlots; ++t) n += (standing >> t) & 1u;
+  for (int p = 0; p < kPlayerSlots && n == 1; ++p) {
+    if (g.PlayerSlot[static_cast<size_t>(p)].Present != 0 && (standing >> TeamOf(g, p)) & 1u) {
+      last = p;
+      break;
+    }
+  }
+  return n;
+}
+
+uint32_t TeamColor(int team) {
+  return team == 0 ? 0x00FFA050 : 0x005050FF;  // blue, red
+}
+
+const std::string& TeamTitle(int team) {
+  static const std::string kTitles[2] = {Utf8ToCp1251("Синие"), Utf8ToCp1251("Красные")};
+  return kTitles[team == 0 ? 0 : 1];
+}
+
+const std::string& TeamName(int team) {
+  static const std::string kNames[2] = {Utf8ToCp1251("синие"), Utf8ToCp1251("красные")};
+  return kNames[team == 0 ? 0 : 1];
+}
+
 void ClearMatch(Game& g) {
   const BattleState kept = g.Battle;
   g.Battle = BattleState{};
   g.Battle.Arena = kept.Arena;
   g.Battle.RoundsToWin = kept.RoundsToWin;
+  g.Battle.Teams = kept.Teams;
 }
 
 void BattlePlayFrame(Game& g) {
@@ -326,7 +384,12 @@ void BattlePlayFrame(Game& g) {
 
   // The last one standing wins; when the last ones fall in the same frame nobody does.
   int last = -1;
-  if (StandingPlayers(g, last) <= 1) EndRound(g, last);
+  if (g.Battle.Teams == kTeamsNone) {
+    if (StandingPlayers(g, last) <= 1) EndRound(g, last);
+  } else if (StandingTeams(g, last) <= 1) {
+    // The last team standing wins, named by its first player.
+    EndRound(g, last);
+  }
 
   if (g.Keyboard.IsDown(vk::Escape)) {
     // The match is given up: straight back to the menu, which parks every figure.
@@ -340,9 +403,17 @@ void BattlePlayFrame(Game& g) {
   DrawPickUps(g);
   DrawFallingWall(g);
   // A fallen hero leaves the arena at once: no label, no figure (below).
-  for (const PlayerSlotRecord& pl : g.PlayerSlot) {
+  for (int p = 0; p < kPlayerSlots; ++p) {
+    const PlayerSlotRecord& pl = g.PlayerSlot[static_cast<size_t>(p)];
     if (pl.Present == 0 || pl.Health <= 0) continue;
+    // In a team battle the health is written in the team's colour.
+    if (g.Battle.Teams == kTeamsNone) {
+      g.Canvas.TextOut(Round(pl.Sprite->X), Round(pl.Sprite->Y), std::to_string(pl.Health));
+      continue;
+    }
+    g.Canvas.FontColor = TeamColor(TeamOf(g, p));
     g.Canvas.TextOut(Round(pl.Sprite->X), Round(pl.Sprite->Y), std::to_string(pl.Health));
+    g.Canvas.FontColor = kWhite;
   }
   DrawBattleLine(g);
 

@@ -2,6 +2,9 @@
 // The rules of play the battle adds: pick-ups left by blown bricks, chains of bombs, the
 // arena closing in after two minutes, and the end of a round. Every function here is called
 // in the battle only, or does nothing in the other modes.
+#include <cstdint>
+#include <string>
+
 #include "state/game.h"
 
 namespace vt {
@@ -49,6 +52,17 @@ void CloseArena(Game& g);
 
 // Slots present and standing.
 int StandingPlayers(const Game& g, int& last);
+// The team of player p: its own slot without teams; with them 0 for the first present players
+// (the first two of four, the first of three in two on two; the first in one on three), 1
+// for the others.
+int TeamOf(const Game& g, int p);
+bool SameTeam(const Game& g, int p, int q);
+// Teams with a player standing; `last` the first slot of the last one.
+int StandingTeams(const Game& g, int& last);
+// A team's colour ($00BBGGRR) and names: «Синие» on the panels, «синие» in a sentence.
+uint32_t TeamColor(int team);
+const std::string& TeamTitle(int team);
+const std::string& TeamName(int team);
 // The play frame of a battle round (state 7 in the battle mode).
 void BattlePlayFrame(Game& g);
 // The match is left (Escape, or after its result): back to before its first round, the

@@ -1,5 +1,6 @@
 #include "flow/battle_flow.h"
 
+#include <array>
 #include <cstdlib>
 #include <string>
 
@@ -149,8 +150,13 @@ void StartRound(Game& g) {
   Randomize(g);
   BattleArena(g);
 
+  // In a team battle team-mates start on the same side: the first team on the left, the
+  // other on the right (and in the corner left over).
+  constexpr int kTeamCorners[2][3] = {{0, 3, 3}, {1, 2, 3}};
   int place = 0;
-  for (PlayerSlotRecord& p : g.PlayerSlot) {
+  std::array<int, 2> ofTeam{};
+  for (int slot = 0; slot < kPlayerSlots; ++slot) {
+    PlayerSlotRecord& p = g.PlayerSlot[static_cast<size_t>(slot)];
     p.BombsLeft = kBattleBombs;
     p.Health = p.Character.Health;
     p.ShieldTimer = 180;
@@ -159,7 +165,12 @@ void StartRound(Game& g) {
     p.Sprite->Alpha = 255;  // those who fell last round stand again, whole
     if (p.Present == 0) continue;
     int c = 0, r = 0;
-    BattleStartCell(g, place++, c, r);
+    int corner = place++;
+    if (b.Teams != kTeamsNone) {
+      const int team = TeamOf(g, slot);
+      corner = kTeamCorners[team][ofTeam[static_cast<size_t>(team)]++];
+    }
+    BattleStartCell(g, corner, c, r);
     ClearAround(g, c, r);
     p.X = TileSize * c;
     p.Y = TileSize * r;

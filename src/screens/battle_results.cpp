@@ -2,6 +2,7 @@
 // match's.
 #include <string>
 
+#include "arena/battle.h"
 #include "engine/blend.h"
 #include "engine/cp1251.h"
 #include "engine/rounding.h"
@@ -58,6 +59,14 @@ std::string Wins(const Game& g, int p) {
          std::to_string(g.Battle.RoundsToWin);
 }
 
+// ": победил Игрок 2!", or in a team battle ": победили синие!".
+std::string Winner(const Game& g, int winner) {
+  static const std::string kWonBy = Utf8ToCp1251(": победил ");
+  static const std::string kTeamWon = Utf8ToCp1251(": победили ");
+  if (g.Battle.Teams == kTeamsNone) return kWonBy + PlayerName(winner) + "!";
+  return kTeamWon + TeamName(TeamOf(g, winner)) + "!";
+}
+
 void TextCentred(Game& g, int y, const std::string& text) {
   g.Canvas.TextOut(320 - Round(TextLength(text) * 3.9), y, text);
 }
@@ -66,7 +75,6 @@ void TextCentred(Game& g, int y, const std::string& text) {
 
 void RoundResultStep(Game& g) {
   static const std::string kRound = Utf8ToCp1251("Раунд ");
-  static const std::string kWonBy = Utf8ToCp1251(": победил ");
   static const std::string kDraw = Utf8ToCp1251(": ничья! Все полегли разом.");
   static const std::string kStood = Utf8ToCp1251(". Устоял(");
   static const std::string kHealthPoints = Utf8ToCp1251(" очков здоровья)");
@@ -76,8 +84,8 @@ void RoundResultStep(Game& g) {
   // The final arena stays where it was, dimmed, behind the lines.
   DimPicture(g);
   const BattleState& b = g.Battle;
-  const std::string title = kRound + std::to_string(b.Round) +
-                            (b.RoundWinner >= 0 ? kWonBy + PlayerName(b.RoundWinner) + "!" : kDraw);
+  const std::string title =
+      kRound + std::to_string(b.Round) + (b.RoundWinner >= 0 ? Winner(g, b.RoundWinner) : kDraw);
   g.Canvas.TextOut(270, 0, title);
   for (int p = 0; p < kPlayerSlots; ++p) {
     const PlayerSlotRecord& slot = g.PlayerSlot[static_cast<size_t>(p)];
@@ -95,6 +103,7 @@ void RoundResultStep(Game& g) {
 void MatchResultStep(Game& g) {
   static const std::string kOver = Utf8ToCp1251("Матч окончен!");
   static const std::string kWinner = Utf8ToCp1251("Победитель матча - ");
+  static const std::string kWinners = Utf8ToCp1251("Матч выиграли ");
 
   ResultScenery(g);
   Sprite& arena = *g.ArenaSprite;
@@ -103,7 +112,9 @@ void MatchResultStep(Game& g) {
   const int winner = g.Battle.MatchWinner;
   if (winner >= 0 && winner < kPlayerSlots) {
     PlayerSlotRecord& w = g.PlayerSlot[static_cast<size_t>(winner)];
-    TextCentred(g, 80, kWinner + PlayerName(winner) + "!");
+    TextCentred(g, 80,
+                g.Battle.Teams == kTeamsNone ? kWinner + PlayerName(winner) + "!"
+                                             : kWinners + TeamName(TeamOf(g, winner)) + "!");
     // The winner's figure, three times its size, walking toward the players.
     w.WalkCounter = w.WalkCounter >= 30 ? 0 : w.WalkCounter + 1;
     if (g.DrawPictures) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "arena/battle.h"
 #include "data/levels.h"
 #include "data/places.h"
 #include "engine/cp1251.h"
@@ -15,7 +16,7 @@
 namespace vt {
 namespace {
 
-constexpr double kButtonX[kBattleButtons] = {195, 345};
+constexpr double kButtonX[kBattleButtons] = {195, 345, 495};
 // The arena in small: 6 pixels a tile, centred under the buttons.
 constexpr int kPreviewTile = 6;
 constexpr int kPreviewX = 320 - kPlayfieldColumns * kPreviewTile / 2;
@@ -53,6 +54,12 @@ std::string RoundsLabel(int rounds) {
   static const std::string kOne = Utf8ToCp1251(" победы");
   static const std::string kMany = Utf8ToCp1251(" побед");
   return kUpTo + std::to_string(rounds) + (rounds == 1 ? kOne : kMany);
+}
+
+std::string TeamsLabel(int teams) {
+  static const std::string kLabels[kTeamChoices] = {Utf8ToCp1251(" нет"), Utf8ToCp1251(" 2 на 2"),
+                                                    Utf8ToCp1251(" 1 на 3")};
+  return kLabels[teams % kTeamChoices];
 }
 
 void TextCentred(Game& g, int y, const std::string& text) {
@@ -98,6 +105,7 @@ void DrawPreview(Game& g, int top) {
 void SetupBattle(Game& g, int present) {
   static const std::string kArenaTitle = Utf8ToCp1251("Арена:");
   static const std::string kRoundsTitle = Utf8ToCp1251("Матч:");
+  static const std::string kTeamsTitle = Utf8ToCp1251("Команды:");
   static const std::string kNeedTwo =
       Utf8ToCp1251("Для битвы нужны хотя бы двое: включите ещё игрока!");
 
@@ -115,6 +123,21 @@ void SetupBattle(Game& g, int present) {
   g.Canvas.AddedTextOut(Round(rounds.X) + 5, Round(rounds.Y) - 15, kRoundsTitle);
   g.Canvas.AddedTextOut(Round(rounds.X + 2), Round(rounds.Y + 2),
                         RoundsLabel(g.Battle.RoundsToWin));
+  const Sprite& teams = g.BattleButtons[2];
+  g.Canvas.AddedTextOut(Round(teams.X) + 5, Round(teams.Y) - 15, kTeamsTitle);
+  g.Canvas.AddedTextOut(Round(teams.X + 2), Round(teams.Y + 2), TeamsLabel(g.Battle.Teams));
+  if (g.Battle.Teams != kTeamsNone) {
+    // Each present player's team under its panel, in the team's colour.
+    for (int p = 0; p < kPlayerSlots; ++p) {
+      const PlayerSlotRecord& slot = g.PlayerSlot[static_cast<size_t>(p)];
+      if (slot.Present == 0) continue;
+      const int team = TeamOf(g, p);
+      g.Canvas.FontColor = TeamColor(team);
+      g.Canvas.AddedTextOut(Round(slot.PanelSprite->X + 3), Round(slot.PanelSprite->Y + 98),
+                            TeamTitle(team));
+    }
+    g.Canvas.FontColor = kWhite;
+  }
   DrawPreview(g, Round(rowY) + kPreviewBelowRow);
   if (present < kMinBattlePlayers) TextCentred(g, Round(g.StartButton->Y) - 22, kNeedTwo);
 }
@@ -134,6 +157,9 @@ void SetupBattleClick(Game& g) {
     // 1..9 and round again.
     b.RoundsToWin =
         static_cast<uint8_t>((b.RoundsToWin - 1 + step + kMaxRoundsToWin) % kMaxRoundsToWin + 1);
+  }
+  if (PointerOn(g, g.BattleButtons[2])) {
+    b.Teams = static_cast<uint8_t>((b.Teams + step + kTeamChoices) % kTeamChoices);
   }
 }
 

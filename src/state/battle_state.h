@@ -25,11 +25,15 @@ constexpr int kBattleArenas = 25;
 constexpr int kMaxOwnArenas = 255 - kBattleArenas;
 constexpr int kMaxRoundsToWin = 9;
 constexpr int kDefaultRoundsToWin = 3;
+// Teams: none (every player for himself), the first two present players against the others,
+// the first against all the others.
+enum : uint8_t { kTeamsNone = 0, kTeamsTwoOnTwo = 1, kTeamsOneOnThree = 2, kTeamChoices = 3 };
 
 struct BattleState {
   // Chosen on the setup screen, kept between matches.
   uint8_t Arena = 0;
   uint8_t RoundsToWin = kDefaultRoundsToWin;
+  uint8_t Teams = kTeamsNone;
 
   // The match: 0 before the first round; the rounds each slot has won.
   int32_t Round = 0;

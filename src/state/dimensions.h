@@ -43,8 +43,8 @@ constexpr size_t KeyBindingIndex(int player, int action) {
 // The options screen: one button per option, then "back".
 constexpr int kOptionRows = 5;
 constexpr int kOptionButtons = kOptionRows + 1;
-// The setup screen's battle buttons: the arena, the rounds to win.
-constexpr int kBattleButtons = 2;
+// The setup screen's battle buttons: the arena, the rounds to win, the teams.
+constexpr int kBattleButtons = 3;
 // The setup screen's person / computer buttons, one under each panel.
 constexpr int kComputerButtonWidth = 140;
 

@@ -87,9 +87,9 @@ void Fields(R& r, F&& f) {
 template <class R, class F>
 requires std::is_same_v<std::remove_const_t<R>, BattleState>
 void Fields(R& b, F&& f) {
-  auto& [arena, roundsToWin, round, roundWins, roundWinner, matchWinner, roundFrames, closingStep,
-         extraReach, extraSpeed, pickUps] = b;
-  f(arena, roundsToWin, round, roundWins, roundWinner, matchWinner, roundFrames, closingStep,
+  auto& [arena, roundsToWin, teams, round, roundWins, roundWinner, matchWinner, roundFrames,
+         closingStep, extraReach, extraSpeed, pickUps] = b;
+  f(arena, roundsToWin, teams, round, roundWins, roundWinner, matchWinner, roundFrames, closingStep,
     extraReach, extraSpeed, pickUps);
 }
 // The values of a sprite; Name is a fixed label of the catalogue, not state.

@@ -370,6 +370,7 @@ std::string DumpJson(const Game& g, const DumpExtras& x) {
     w.BeginObject();
     IntMember(w, "Arena", b.Arena);
     IntMember(w, "RoundsToWin", b.RoundsToWin);
+    IntMember(w, "Teams", b.Teams);  // 0 none, 1 two on two, 2 one on three
     IntMember(w, "Round", b.Round);
     w.Key("RoundWins");
     WriteNumbers(w, b.RoundWins);

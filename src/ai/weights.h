@@ -1,0 +1,52 @@
+#pragma once
+// What the computer players weigh, in one place: how each strength plays, and what the
+// things of the arena are worth to all of them (points of a place to stand, against half a
+// point a frame of walking there).
+namespace vt::ai {
+
+// By strength (1 weak .. 3 strong; 0 unused).
+struct Strength {
+  int reaction;  // frames between two looks at the arena
+  int misjudge;  // the chance in a hundred that a look misjudges what is best
+  int danger;    // frames at the most before it sees a new danger (0: at once)
+  int bombs;     // bombs it keeps ticking at once
+  // The battle's:
+  int sight;      // cells round it within which it sees the other players at all
+  int hunt;       // points each step nearer an opponent is worth
+  int traps;      // ways out it reads: 0 none, 1 whether a bomb leaves an opponent none,
+                  // 2 also how few it leaves
+  int margin;     // frames of slack it keeps round a burn
+  int deadEnd;    // points off a dead end with an opponent near
+  int careless;   // the chance in a hundred that it lays a bomb without looking for its
+                  // way out first (a beginner's trap for himself)
+  int wary;       // cells from its bomb within which it reckons with an opponent's answer
+  int foresight;  // frames ahead it keeps out of the closing walls' way
+};
+constexpr Strength kStrengths[4] = {
+    {1, 0, 0, 1, 99, 0, 0, 8, 0, 0, 0, 0},
+    {28, 60, 45, 2, 99, 16, 0, 0, 0, 60, 0, 0},
+    {8, 12, 6, 2, 99, 10, 2, 8, 0, 0, 0, 300},
+    {4, 2, 0, 3, 99, 16, 2, 8, 60, 0, 2, 900},
+};
+
+// What things are worth.
+struct Worth {
+  int gate = 5000;
+  int prize = 300;
+  int pickUp = 250;
+  int brick = 60;           // a brick a bomb would open, while the gate is hidden
+  int brickGateFound = 10;  // and once it is found
+  int enemyHeat = 90;       // an enemy on or about to walk into a cell the bomb burns
+  int enemyInLine = 40;     // an enemy in line beyond the arms, drawn to the bomb
+  int holdsEnemy = 40;      // frames a refuge with an enemy held at its bomb is worth
+  int caught = 150;         // another player in the cross where it stands
+  int nearCross = 25;       // another player a step from the cross
+  int kill = 2000;          // a bomb that leaves an opponent no way out, and its last health
+  int hit = 900;            // one that leaves it no way out
+  int squeeze = 220;        // one that leaves it a few cells at most
+  int squeezeCells = 4;     // what counts as a few
+  int keepGoal = 200;       // what another goal must beat to be taken instead
+};
+constexpr Worth kWorth{};
+
+}  // namespace vt::ai
