@@ -17,6 +17,10 @@
 namespace shell_test {
 namespace {
 
+// The buttons made before every other sprite (so they lie on top): the person / computer
+// buttons, the battle's, the options' and the menu's sixth item.
+constexpr int kButtonsFirst = kPlayerSlots + kBattleButtons + kOptionButtons + 1;
+
 class StartupTest : public GameFilesTest {
  protected:
   StartupTest() { host.clockMs = 123456; }
@@ -144,9 +148,9 @@ TEST_F(StartupTest, RecordsAndDrawsFollowTheSeededGenerator) {
     EXPECT_EQ(slot.Character.Health, 10 + slot.CharacterIndex);
     EXPECT_EQ(slot.BombsLeft, 1);
     // The figure shows the character's picture, at that picture's pattern size, below its panel.
-    const Sprite& figure = g.Sprites.At(66 + 2 * p);
+    const Sprite& figure = g.Sprites.At(kButtonsFirst + 53 + 2 * p);
     EXPECT_EQ(slot.Sprite, &figure);
-    EXPECT_EQ(slot.PanelSprite, &g.Sprites.At(67 + 2 * p));
+    EXPECT_EQ(slot.PanelSprite, &g.Sprites.At(kButtonsFirst + 54 + 2 * p));
     EXPECT_EQ(figure.Item, slot.CharacterIndex + 1);
     EXPECT_EQ(figure.Width, 21 + slot.CharacterIndex);
     EXPECT_EQ(figure.Height, 25 + slot.CharacterIndex);
@@ -193,7 +197,7 @@ TEST_F(StartupTest, MissingFilesAreNamedTogetherAndTheGameGoesOn) {
   EXPECT_NE(host.errors[0].find("13.bmw, 25.bmw"), std::string::npos) << host.errors[0];
   EXPECT_NE(host.errors[1].find("SC1.txt"), std::string::npos) << host.errors[1];
   EXPECT_TRUE(g.StoryLines.empty());
-  EXPECT_EQ(g.Sprites.Count(), 489);  // start-up was not left half done
+  EXPECT_EQ(g.Sprites.Count(), kButtonsFirst + 476);  // start-up was not left half done
   EXPECT_EQ(g.ScreenState, Screen::ssSplash);
 }
 
@@ -379,7 +383,7 @@ TEST(StartupOnShippedData, StartsCleanAndShowsTheSplash) {
   }
   std::filesystem::current_path(old);
   EXPECT_EQ(host.errors, std::vector<std::string>{});
-  EXPECT_EQ(g.Sprites.Count(), 489);
+  EXPECT_EQ(g.Sprites.Count(), kButtonsFirst + 476);
   EXPECT_FALSE(g.StoryLines.empty());
   EXPECT_EQ(g.ScreenState, Screen::ssSplash);
 }

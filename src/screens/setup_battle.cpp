@@ -123,7 +123,7 @@ void SetupBattle(Game& g, int present) {
   g.Canvas.AddedTextOut(Round(rounds.X) + 5, Round(rounds.Y) - 15, kRoundsTitle);
   g.Canvas.AddedTextOut(Round(rounds.X + 2), Round(rounds.Y + 2),
                         RoundsLabel(g.Battle.RoundsToWin));
-  const Sprite& teams = g.BattleButtons[2];
+  const Sprite& teams = *g.BattleButtons[2];
   g.Canvas.AddedTextOut(Round(teams.X) + 5, Round(teams.Y) - 15, kTeamsTitle);
   g.Canvas.AddedTextOut(Round(teams.X + 2), Round(teams.Y + 2), TeamsLabel(g.Battle.Teams));
   if (g.Battle.Teams != kTeamsNone) {
@@ -158,7 +158,7 @@ void SetupBattleClick(Game& g) {
     b.RoundsToWin =
         static_cast<uint8_t>((b.RoundsToWin - 1 + step + kMaxRoundsToWin) % kMaxRoundsToWin + 1);
   }
-  if (PointerOn(g, g.BattleButtons[2])) {
+  if (PointerOn(g, *g.BattleButtons[2])) {
     b.Teams = static_cast<uint8_t>((b.Teams + step + kTeamChoices) % kTeamChoices);
   }
 }
