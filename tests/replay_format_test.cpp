@@ -259,5 +259,33 @@ TEST(ReplayGoldenFile, CutsAndFlipsOfARealGameAreRefused) {
   }
 }
 
+// The comforts as a run started: read back right behind the start-up and its clock, and
+// refused anywhere else (a second start-up state in the middle of a game is damage).
+TEST(ReplayFormat, TheComfortsReadBackOnlyBehindTheStartUp) {
+  struct Case {
+    const char* name;
+    bool afterActivate;
+    ReadError expected;
+  };
+  for (const Case& c : {Case{"behind the start-up", false, ReadError::None},
+                        Case{"after other calls", true, ReadError::Damaged}}) {
+    SCOPED_TRACE(c.name);
+    Recorder r;
+    r.StartUp();
+    r.Clock(1000);
+    r.StartedUp(0x1234, {38});
+    if (c.afterActivate) r.Activate();
+    r.ComfortsOn();
+    r.Frame(30, KeyboardState{});
+    Replay rp;
+    const ReadResult res = ReadReplay(r.File("1.2.3", 1), kCodes, rp);
+    EXPECT_EQ(res.error, c.expected) << ReadErrorText(res);
+    if (c.expected == ReadError::None) {
+      ASSERT_GE(rp.events.size(), 3u);
+      EXPECT_EQ(rp.events[2].call, Call::Comforts);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vt::replay

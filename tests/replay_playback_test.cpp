@@ -70,6 +70,24 @@ TEST_F(ReplayOnData, RandomPlayInEveryModePlaysBackToTheSameState) {
   }
 }
 
+// A game recorded with the comforts plays back with them, whatever the machine that shows it
+// has chosen, and one recorded without them plays back without.
+TEST_F(ReplayOnData, TheComfortsPlayBackAsTheyWereRecorded) {
+  for (const bool comforts : {true, false}) {
+    SCOPED_TRACE(comforts);
+    headless::Runner rec(5, data().string());
+    rec.SetComforts(comforts);
+    rec.Record();
+    ASSERT_EQ(rec.RunScript(StartScript(0) + RandomInput(9, 200)), "");
+    const replay::Replay r = Read(rec.RecordedFile());
+    headless::Runner runner(std::nullopt, data().string());
+    runner.SetComforts(!comforts);
+    std::string log;
+    EXPECT_EQ(runner.PlayReplay(r, true, log), "") << log;
+    EXPECT_EQ(runner.game().Settings.Comforts, comforts);
+  }
+}
+
 TEST_F(ReplayOnData, ReplayOfOtherFilesOrVersionIsRefused) {
   const replay::Replay r = Read(Record(5, StartScript(1) + "frames 50\n"));
   {

@@ -1,5 +1,7 @@
 #include "replay/format.h"
 
+#include <algorithm>
+
 #define XXH_INLINE_ALL
 #include <xxhash.h>
 
@@ -234,6 +236,16 @@ ReadResult ReadReplay(const std::vector<uint8_t>& bytes, int inputCodes, Replay&
       }
       case tag::kGameStart:
         e.call = Call::GameStart;
+        break;
+      case tag::kComforts:
+        // Right behind the start-up and the clock it read, once.
+        if (!std::all_of(out.events.begin(), out.events.end(),
+                         [](const Event& before) {
+                           return before.call == Call::StartUp || before.call == Call::Clock;
+                         }) ||
+            out.events.empty())
+          return {ReadError::Damaged, r.Pos() - 1};
+        e.call = Call::Comforts;
         break;
       case tag::kLevelEnd:
         e.call = Call::LevelEnd;

@@ -16,6 +16,8 @@
 //     0x8E clock read by the call before: distance from the previous reading (zigzag)
 //     0x8F a game starts (its setup screen)   0x90 level end: state hash (8 bytes)
 //   0x91 end: state hash at the end (8 bytes), then XXH3-64 of every byte before (8 bytes).
+//   0x92 the comforts were on as the run started: only after the start-up and its clock
+//        readings, and only when they were (a run without them is written as it always was)
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -29,7 +31,7 @@ namespace tag {
 inline constexpr uint8_t kFrameFull = 0x80, kRepeat = 0x81, kStartUp = 0x82, kActivate = 0x83,
                          kKey = 0x84, kPointer = 0x85, kButtonDown = 0x86, kButtonUp = 0x89,
                          kFocusGained = 0x8C, kFocusLost = 0x8D, kClock = 0x8E, kGameStart = 0x8F,
-                         kLevelEnd = 0x90, kEnd = 0x91;
+                         kLevelEnd = 0x90, kEnd = 0x91, kComforts = 0x92;
 inline constexpr uint8_t kShortFrameLimit = 0x80;  // tags below are frames with dt = tag
 }  // namespace tag
 
@@ -83,6 +85,7 @@ enum class Call : uint8_t {
   Clock,      // a reading served to the call before it
   GameStart,  // marks: no call
   LevelEnd,
+  Comforts,  // the comforts on from the start-up
 };
 
 struct Event {

@@ -15,6 +15,8 @@ void GameCalls::StartUp() {
   if (recorder_) {
     recorder_->StartedUp(DataFilesHash(),
                          std::vector<int32_t>(g_.KeyBindings.begin(), g_.KeyBindings.end()));
+    // The comforts change what some clicks do: a replay plays with those it was recorded with.
+    if (g_.Settings.Comforts) recorder_->ComfortsOn();
   }
   lastScreen_ = g_.ScreenState;
 }

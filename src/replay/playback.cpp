@@ -63,6 +63,11 @@ void Playback::Issue(const Event& e) {
       // The bindings it was played with, whatever the player's key file says now.
       for (size_t i = 0; i < calls_.game().KeyBindings.size(); ++i)
         calls_.game().KeyBindings[i] = i < replay_.keyBindings.size() ? replay_.keyBindings[i] : 0;
+      // And the comforts as they were: off unless the file says otherwise next.
+      calls_.game().Settings.Comforts = false;
+      break;
+    case Call::Comforts:
+      calls_.game().Settings.Comforts = true;
       break;
     case Call::Activate:
       calls_.Activate();

@@ -26,6 +26,8 @@ class Recorder {
   // A clock reading, made during the call recorded last.
   void Clock(uint64_t reading);
   void GameStart() { Put(tag::kGameStart); }
+  // The comforts were on as the run started (written right after the start-up).
+  void ComfortsOn() { Put(tag::kComforts); }
   void LevelEnd(uint64_t stateHash);
 
   // The replay file of everything so far, ending with `endHash`.
