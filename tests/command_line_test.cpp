@@ -53,7 +53,7 @@ TEST(CommandLine, NetworkGameOptions) {
       {{"--host", "4000"}, 4000, ""},
       {{"--host=4000"}, 4000, ""},
       {{"--host", "--window"}, 0, ""},  // the port left out, the next option read as one
-      {{"--join", "192.168.1.5:4000"}, -1, "192.168.1.5:4000"},
+      {{"--join", "192.0.2.5:4000"}, -1, "192.0.2.5:4000"},
   };
   for (const auto& c : cases) {
     vt::CommandLine cl;

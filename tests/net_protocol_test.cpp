@@ -167,7 +167,7 @@ TEST(NetProtocol, AddressesAreReadWithTheirPort) {
     const char* address;
     uint16_t port;
   } cases[] = {
-      {"192.168.1.5", true, "192.168.1.5", kDefaultPort},
+      {"192.0.2.5", true, "192.0.2.5", kDefaultPort},
       {"127.0.0.1:4000", true, "127.0.0.1", 4000},
       {"localhost:65535", true, "localhost", 65535},
       {"", false, "", 0},
