@@ -4,6 +4,7 @@
 #include "engine/hit_test.h"
 #include "flow/battle_flow.h"
 #include "headless/runner.h"
+#include "measure/level_trial.h"
 #include "state/parking.h"
 
 namespace vt::measure {
@@ -50,15 +51,9 @@ BattleResult PlayBattle(const std::string& dataDir, const BattleSetup& setup) {
   runner.SetDrawing(false);
   Game& g = runner.game();
 
-  for (int p = 0; p < kPlayerSlots; ++p) {
-    const size_t s = static_cast<size_t>(p);
-    PlayerSlotRecord& pl = g.PlayerSlot[s];
-    pl.Present = setup.strength[s] != 0 ? 1 : 0;
-    g.Computers.Computer[s] = setup.strength[s];
-    pl.CharacterIndex = setup.hero;
-    pl.Character = g.PlayerStack.at(static_cast<size_t>(setup.hero));
-    pl.Sprite->SetPicture(&g.PlayerImageList, pl.Character.ImageIndex);
-  }
+  std::array<uint8_t, 4> present{};
+  for (size_t s = 0; s < present.size(); ++s) present[s] = setup.strength[s] != 0 ? 1 : 0;
+  SeatPlayers(g, present, setup.strength, setup.hero);
   g.GameMode = Mode::gmBattle;
   g.Battle.Arena = static_cast<uint8_t>(setup.arena);
   g.Battle.RoundsToWin = static_cast<uint8_t>(setup.roundsToWin);

@@ -7,6 +7,19 @@
 
 namespace vt::measure {
 
+void SeatPlayers(Game& g, const std::array<uint8_t, 4>& present,
+                 const std::array<uint8_t, 4>& computer, int hero) {
+  for (int p = 0; p < kPlayerSlots; ++p) {
+    const size_t s = static_cast<size_t>(p);
+    PlayerSlotRecord& pl = g.PlayerSlot[s];
+    pl.Present = present[s];
+    g.Computers.Computer[s] = computer[s];
+    pl.CharacterIndex = hero;
+    pl.Character = g.PlayerStack.at(static_cast<size_t>(hero));
+    pl.Sprite->SetPicture(&g.PlayerImageList, pl.Character.ImageIndex);
+  }
+}
+
 TrialResult PlayLevel(const std::string& dataDir, const TrialSetup& setup) {
   TrialResult result;
   headless::Runner runner(setup.seed, dataDir);
@@ -15,14 +28,7 @@ TrialResult PlayLevel(const std::string& dataDir, const TrialSetup& setup) {
   runner.SetDrawing(false);
   Game& g = runner.game();
 
-  for (int p = 0; p < kPlayerSlots; ++p) {
-    PlayerSlotRecord& pl = g.PlayerSlot[static_cast<size_t>(p)];
-    pl.Present = setup.present[static_cast<size_t>(p)];
-    g.Computers.Computer[static_cast<size_t>(p)] = setup.computer[static_cast<size_t>(p)];
-    pl.CharacterIndex = setup.hero;
-    pl.Character = g.PlayerStack.at(static_cast<size_t>(setup.hero));
-    pl.Sprite->SetPicture(&g.PlayerImageList, pl.Character.ImageIndex);
-  }
+  SeatPlayers(g, setup.present, setup.computer, setup.hero);
   g.GameMode = setup.mode;
   g.LevelNumber = setup.level;
   StartLevel(g);

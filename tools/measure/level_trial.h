@@ -7,6 +7,7 @@
 #include <string>
 
 #include "state/codes.h"
+#include "state/game.h"
 
 namespace vt::measure {
 
@@ -33,5 +34,10 @@ struct TrialResult {
 };
 
 TrialResult PlayLevel(const std::string& dataDir, const TrialSetup& setup);
+
+// Seats the players of a trial on a started game: a slot is there where `present` says, driven
+// by the computer player `computer` names (0 a person), every one as players.dat record `hero`.
+void SeatPlayers(Game& g, const std::array<uint8_t, 4>& present,
+                 const std::array<uint8_t, 4>& computer, int hero);
 
 }  // namespace vt::measure
