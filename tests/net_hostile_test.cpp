@@ -155,10 +155,10 @@ TEST(NetHostile, ConnectionsThatNeverSayHelloDoNotLockTheLobby) {
                    "\nnet wait-players 4\n");
   constexpr int kSquatters = 20;
   std::vector<std::unique_ptr<net::Link>> squatters(kSquatters);
-  std::string error;
   auto connect = [&](std::unique_ptr<net::Link>& s) {
-    s = net::Link::Connect("127.0.0.1", port, error);
-    ASSERT_TRUE(s) << error;
+    auto link = net::EnetLink::Connect("127.0.0.1", port);
+    ASSERT_TRUE(link) << link.Failure().reason;
+    s = std::move(*link);
   };
   for (auto& s : squatters) connect(s);
   int dropped = 0;

@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "net/link.h"
+#include "net/enet_link.h"
 #include "net/protocol.h"
 #include "net_machine.h"
 #include "net_relay.h"
@@ -397,10 +397,9 @@ TEST_F(NetPlayTest, APeerBreakingTheRulesIsCutOff) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     // A hand-made peer: it says hello as the game does, then breaks a rule.
-    std::unique_ptr<net::Link> link;
-    std::string error;
-    link = net::Link::Connect("127.0.0.1", port, error);
-    ASSERT_TRUE(link) << error;
+    auto connected = net::EnetLink::Connect("127.0.0.1", port);
+    ASSERT_TRUE(connected) << connected.Failure().reason;
+    std::unique_ptr<net::Link> link = std::move(*connected);
     net::Link::Event e;
     auto next = [&](net::Link::Event::Type type) {
       while (std::chrono::steady_clock::now() < deadline) {

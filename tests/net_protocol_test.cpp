@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "net/lockstep.h"
-#include "net/net_game.h"
+#include "net/peer_session.h"
 #include "net/protocol.h"
 
 namespace vt::net {
@@ -181,7 +181,7 @@ TEST(NetProtocol, AddressesAreReadWithTheirPort) {
   for (const auto& c : cases) {
     std::string address;
     uint16_t port = 0;
-    ASSERT_EQ(NetGame::ParseAddress(c.text, address, port), c.ok) << c.text;
+    ASSERT_EQ(PeerSession::ParseAddress(c.text, address, port), c.ok) << c.text;
     if (!c.ok) continue;
     EXPECT_EQ(address, c.address);
     EXPECT_EQ(port, c.port);
@@ -208,7 +208,7 @@ TEST_F(LockstepTest, AFrameRunsOnlyOnEveryonesInput) {
   for (uint32_t f = 0; f < kLeadFrames; ++f) {
     ASSERT_EQ(ls.WaitingFor(), -1) << "the lead frames need no input";
     const FrameInput in = ls.Take();
-    EXPECT_EQ(in.actions, (std::array<uint8_t, kSlots>{}));
+    EXPECT_EQ(in.actions, (std::array<uint8_t, kPlayerSlots>{}));
   }
   EXPECT_EQ(ls.WaitingFor(), 0);
   ASSERT_EQ(Send(0, kLeadFrames, {{0, 1}}), "");
@@ -217,7 +217,7 @@ TEST_F(LockstepTest, AFrameRunsOnlyOnEveryonesInput) {
   ASSERT_EQ(Send(1, kLeadFrames, {{kFlagEscape, 2, 4}}), "");
   ASSERT_EQ(ls.WaitingFor(), -1);
   const FrameInput in = ls.Take();
-  EXPECT_EQ(in.actions, (std::array<uint8_t, kSlots>{1, 2, 4, 8}));
+  EXPECT_EQ(in.actions, (std::array<uint8_t, kPlayerSlots>{1, 2, 4, 8}));
   EXPECT_TRUE(in.escape);
   EXPECT_TRUE(in.click);
 }
@@ -240,9 +240,9 @@ TEST_F(LockstepTest, RepeatedInputsArePassedOver) {
   ASSERT_EQ(Send(1, kLeadFrames, {{0, 2, 4}, {0, 4, 2}}), "") << "one old, one new";
   ASSERT_EQ(Send(1, kLeadFrames, {{kFlagEscape, 0, 0}}), "") << "old news, overtaken";
   EXPECT_EQ(ls.NextFrom(1), kLeadFrames + 2);
-  EXPECT_EQ(ls.Take().actions, (std::array<uint8_t, kSlots>{1, 2, 4, 8}));
+  EXPECT_EQ(ls.Take().actions, (std::array<uint8_t, kPlayerSlots>{1, 2, 4, 8}));
   const FrameInput second = ls.Take();
-  EXPECT_EQ(second.actions, (std::array<uint8_t, kSlots>{1, 4, 2, 8}));
+  EXPECT_EQ(second.actions, (std::array<uint8_t, kPlayerSlots>{1, 4, 2, 8}));
   EXPECT_FALSE(second.escape) << "the stale copy changed nothing";
   EXPECT_EQ(ls.WaitingFor(), 0);
 }
@@ -274,7 +274,7 @@ TEST_F(LockstepTest, InputOfAMachineGoneStillCountsUpToItsLeaving) {
   EXPECT_EQ(ls.WaitingFor(), 1);
   ASSERT_EQ(Send(1, kLeadFrames, {{0, 2, 4}, {0, 4, 4}, {0, 4, 4}}), "");
   ASSERT_EQ(ls.WaitingFor(), -1);
-  EXPECT_EQ(ls.Take().actions, (std::array<uint8_t, kSlots>{1, 2, 4, 8}));
+  EXPECT_EQ(ls.Take().actions, (std::array<uint8_t, kPlayerSlots>{1, 2, 4, 8}));
   const FrameInput gone = ls.Take();
   EXPECT_EQ(gone.goneSlots, 0b0110);
   EXPECT_EQ(gone.actions[1], 0);

@@ -1,15 +1,12 @@
 #pragma once
-// The connection to the other machines, over ENet (reliable, sequenced delivery over UDP, and
-// unsequenced datagrams for what is repeated anyway).
-// The host listens and every peer connects to it alone; the host passes on what one peer
-// says to the others. Only bytes here: what they mean is the game session's.
+// The connection to the other machines, as the game session sees it: numbered connections,
+// events, and bytes sent reliably (in order, never lost) or once (unsequenced, for what is
+// repeated anyway). The host listens and every peer connects to it alone; the host passes on
+// what one peer says to the others. Only bytes here: what they mean is the session's.
+// Two kinds: ENet over UDP (net/enet_link.h) and an in-memory one for tests
+// (net/loopback_link.h).
 #include <cstdint>
-#include <memory>
-#include <string>
 #include <vector>
-
-struct _ENetHost;
-struct _ENetPeer;
 
 namespace vt::net {
 
@@ -21,42 +18,25 @@ class Link {
     std::vector<uint8_t> data;
   };
 
-  // Listens on every address at `port` for up to `peers` peers (one more is let in, to be
-  // told it cannot join). Null with `error` set when the port cannot be had.
-  static std::unique_ptr<Link> Listen(uint16_t port, int peers, std::string& error);
-  // Starts connecting to a host; the Connected event says it answered.
-  static std::unique_ptr<Link> Connect(const std::string& address, uint16_t port,
-                                       std::string& error);
-  ~Link();
-  Link(const Link&) = delete;
-  Link& operator=(const Link&) = delete;
+  virtual ~Link() = default;
 
   // The next event, waiting at most waitMs for one. False when none came.
-  bool Poll(Event& e, uint32_t waitMs);
-  void Send(int peer, const std::vector<uint8_t>& bytes);
+  virtual bool Poll(Event& e, uint32_t waitMs) = 0;
+  virtual void Send(int peer, const std::vector<uint8_t>& bytes) = 0;
   // Sent once, unsequenced: it may be lost, or overtaken, and nothing waits for it.
-  void SendUnreliable(int peer, const std::vector<uint8_t>& bytes);
+  virtual void SendUnreliable(int peer, const std::vector<uint8_t>& bytes) = 0;
   // Sends what is queued now rather than at the next Poll.
-  void Flush();
+  virtual void Flush() = 0;
   // Asks the peer to go, after what is queued for it; a Disconnected event follows.
-  void Close(int peer);
+  virtual void Close(int peer) = 0;
   // Drops the peer at once: one unreliable word that it is cut off, then nothing more.
-  void Drop(int peer);
-  uint32_t RoundTripMs(int peer) const;
-  // Bytes sent and received so far, ENet's headers included (not UDP's and IP's).
-  uint64_t BytesSent() const;
-  uint64_t BytesReceived() const;
+  virtual void Drop(int peer) = 0;
+  virtual uint32_t RoundTripMs(int peer) const = 0;
+  // Bytes sent and received so far, the transport's own headers included.
+  virtual uint64_t BytesSent() const = 0;
+  virtual uint64_t BytesReceived() const = 0;
   // The port listened on (host) or connected from.
-  uint16_t Port() const;
-
- private:
-  Link() = default;
-  _ENetPeer* PeerAt(int peer) const;
-  int NumberOf(const _ENetPeer* p) const;
-  _ENetHost* host_ = nullptr;
+  virtual uint16_t Port() const = 0;
 };
-
-// The machine's own addresses, for the host screen: IPv4, loopback last.
-std::vector<std::string> LocalAddresses();
 
 }  // namespace vt::net

@@ -5,7 +5,7 @@
 
 namespace vt::net {
 
-void Lockstep::Begin(const std::array<uint8_t, kSlots>& owner, uint8_t machines) {
+void Lockstep::Begin(const std::array<uint8_t, kPlayerSlots>& owner, uint8_t machines) {
   owner_ = owner;
   machines_ = machines;
   frame_ = 0;
@@ -23,7 +23,7 @@ void Lockstep::Begin(const std::array<uint8_t, kSlots>& owner, uint8_t machines)
 
 uint8_t Lockstep::SlotsOf(int machine) const {
   uint8_t mask = 0;
-  for (int p = 0; p < kSlots; ++p) {
+  for (int p = 0; p < kPlayerSlots; ++p) {
     if (owner_[static_cast<size_t>(p)] == machine) mask |= static_cast<uint8_t>(1 << p);
   }
   return mask;
@@ -90,7 +90,7 @@ FrameInput Lockstep::Take() {
     out.escape = out.escape || (f[0] & kFlagEscape);
     out.click = out.click || (f[0] & kFlagClick);
     size_t k = 1;
-    for (int p = 0; p < kSlots; ++p) {
+    for (int p = 0; p < kPlayerSlots; ++p) {
       if (owner_[static_cast<size_t>(p)] == m) out.actions[static_cast<size_t>(p)] = f[k++];
     }
   }

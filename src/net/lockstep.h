@@ -20,7 +20,7 @@ inline constexpr uint32_t kMaxAhead = 256;
 
 // What every machine's input makes of one frame.
 struct FrameInput {
-  std::array<uint8_t, kSlots> actions{};  // by slot, 1 << actUp .. 1 << actBomb
+  std::array<uint8_t, kPlayerSlots> actions{};  // by slot, 1 << actUp .. 1 << actBomb
   bool escape = false;
   bool click = false;
   uint8_t goneSlots = 0;  // slots whose machine left: absent from this frame on
@@ -29,7 +29,7 @@ struct FrameInput {
 class Lockstep {
  public:
   // owner: the machine of each slot (kNoOwner: nobody's); machines: bit m, machine m plays.
-  void Begin(const std::array<uint8_t, kSlots>& owner, uint8_t machines);
+  void Begin(const std::array<uint8_t, kPlayerSlots>& owner, uint8_t machines);
   uint8_t SlotsOf(int machine) const;
   bool Plays(int machine) const { return (machines_ >> machine) & 1; }
   uint8_t Machines() const { return machines_; }
@@ -54,7 +54,7 @@ class Lockstep {
   FrameInput Take();
 
  private:
-  std::array<uint8_t, kSlots> owner_{kNoOwner, kNoOwner, kNoOwner, kNoOwner};
+  std::array<uint8_t, kPlayerSlots> owner_{kNoOwner, kNoOwner, kNoOwner, kNoOwner};
   uint8_t machines_ = 0;
   uint32_t frame_ = 0;
   std::array<uint32_t, kMachines> next_{};

@@ -1,112 +1,109 @@
 #pragma once
-// A network game on this machine: hosting or joining, the lobby, and lockstep play. Every
-// machine runs the whole game; only the players' inputs travel. A frame runs only when every
-// machine's input for it is in, and then every machine applies the same input: each slot is
-// driven (Game::DrivenSlots) by the actions its machine sent, Escape and the click of the
-// story and result screens count when any machine sent them. Every kHashEvery frames the
-// machines compare state hashes. The host starts the game by sending its play state, and
-// passes on what each peer sends to the others.
-#include <array>
+// A network game on this machine: what the host's session (net/host_session.h) and the peer's
+// (net/peer_session.h) share. Every machine runs the whole game; only the players' inputs
+// travel. A frame runs only when every machine's input for it is in (net/frame_gate.h), and
+// then every machine applies the same input; every kHashEvery frames the machines compare
+// state hashes (net/state_check.h). A NetGame of its own is no game yet: no role, off.
+//
+// The phases, and what moves a game between them:
+//
+//   Off ──Join──▶ Connecting ──Welcome──▶ Lobby ──Start──▶ Playing ──▶ Ended
+//    └────────────Host─────────────────────▲                  │          ▲
+//                                                              └──────────┘
+//   Off:        nothing asked yet (or the port or the address could not be had).
+//   Connecting: a peer waits for the host's Welcome (Refuse, silence or kWaitLimitMs: Ended).
+//   Lobby:      the shared setup; the host's start sends its play state (Start) to all.
+//   Playing:    frames in lockstep. Ended by End: the game played out back to the menu,
+//               the player leaving, a peer's host gone or breaking the rules, the states
+//               out of step, a machine silent past the limits. From the Lobby too.
+//   Ended:      Notice() says why ("" when nothing went wrong); AwaitDelivery lets what was
+//               sent arrive. A new game is a new NetGame.
 #include <chrono>
 #include <cstdint>
-#include <deque>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "net/discovery.h"
-#include "net/hash_check.h"
+#include "net/endings.h"
+#include "net/frame_gate.h"
+#include "net/kept_inputs.h"
 #include "net/link.h"
-#include "net/lockstep.h"
 #include "net/protocol.h"
 #include "net/stall_watch.h"
+#include "net/state_check.h"
 #include "replay/replay_host.h"
 #include "session/frame_session.h"
 #include "state/game.h"
 
 namespace vt::net {
 
-inline constexpr uint32_t kMaxInputDelay = 30;
 // The longest a machine waits for anything (a connection, a start, a frame's input) before it
 // gives up the game by itself; ENet gives up a silent peer after 5 s already.
 inline constexpr int64_t kWaitLimitMs = 20000;
-// A connection that has not said hello by then is dropped: it holds a place another may need.
-inline constexpr int64_t kHelloLimitMs = 3000;
-// Places for connections still to say hello, besides the machines' and the one refused.
-inline constexpr int kPendingPlaces = 8;
-// The most frames of one machine's input kept for a receiver that has not acknowledged them;
-// an honest receiver lags by the input delay at most, never by this much.
-inline constexpr uint32_t kKeptLimit = 2 * kMaxAhead;
+// How long a player who leaves waits for what it said to arrive.
+inline constexpr int64_t kLeaveDeliveryMs = 1000;
 
 enum class Role { None, Host, Peer };
 enum class Phase { Off, Connecting, Lobby, Playing, Ended };
-
-// This machine's input for one frame.
-struct LocalInput {
-  bool escape = false;
-  bool click = false;
-  std::array<uint8_t, kSlots> actions{};  // for its own slots
-};
 
 class NetGame : public InputTakeover {
  public:
   explicit NetGame(replay::ReplayHost& clock) : clock_(clock) {}
   ~NetGame() override;
-
-  // Hosts a game at `port`. A Russian message when it cannot, else "".
-  std::string Host(uint16_t port);
-  // Joins the game at "ADDRESS[:PORT]".
-  std::string Join(const std::string& where);
-  // "ADDRESS[:PORT]" read: digits, dots and letters, then an optional port 1..65535.
-  static bool ParseAddress(const std::string& text, std::string& address, uint16_t& port);
+  NetGame(const NetGame&) = delete;
+  NetGame& operator=(const NetGame&) = delete;
 
   // The network's events, between frames: handshake, lobby, inputs, hashes, leaving; waits
   // up to waitMs for the first.
   void Pump(Game& g, uint32_t waitMs = 0);
 
-  Role GetRole() const { return role_; }
+  // The one way a game ends here. Left tells the others, lets it arrive (at most
+  // kLeaveDeliveryMs) and closes; Vanished stops at once, telling nobody (a machine that
+  // died); the rest close the connections and, mid-game, go back to the menu.
+  void End(Game& g, const Ending& why);
+  void End(Game& g, EndReason why) { End(g, Ending{why}); }
+  // After the game has ended: pumps until what was sent has arrived and the others have
+  // gone, at most limitMs. True when everything was delivered.
+  bool AwaitDelivery(Game& g, int64_t limitMs);
+
+  virtual Role GetRole() const { return Role::None; }
   Phase GetPhase() const { return phase_; }
   int Machine() const { return machine_; }
-  int Peers() const;
+  virtual int Peers() const { return 0; }
   // A peer's slots for its own players; the host makes them present in its setup. Here they
   // are switched on as a click on their panels would.
-  void Claim(Game& g, uint8_t slots);
-  uint8_t OwnSlots() const { return lockstep_.SlotsOf(machine_); }
+  virtual void Claim(Game& g, uint8_t slots);
+  uint8_t OwnSlots() const { return gate_.Steps().SlotsOf(machine_); }
 
   // Playing: the machine whose input the next frame waits for (its number from 0, the
   // host's 0), or -1 when the frame may run.
-  int WaitingFor() const;
+  int WaitingFor() const { return phase_ == Phase::Playing ? gate_.WaitingFor() : -1; }
   // How long the current wait has lasted, ms (0 when not waiting).
-  int64_t WaitedMs() const;
+  int64_t WaitedMs() const { return gate_.WaitedMs(); }
   // Why the game ended or could not begin (Russian, UTF-8); "" after a game played out.
   const std::string& Notice() const { return message_; }
   // Peer: the "ADDRESS:PORT" joined.
-  const std::string& Where() const { return where_; }
-
-  // Leaves: tells the others and closes the connection; the game goes back to the menu.
-  void Leave(Game& g);
-  // Stops talking at once, telling nobody (a machine that died).
-  void Vanish();
-  // After the game has ended: pumps until what was sent has arrived and the others have
-  // gone, at most limitMs. True when everything was delivered.
-  bool Finish(Game& g, int64_t limitMs);
+  virtual const std::string& Where() const;
 
   // The frame's input of this machine from `source` instead of its keyboard (the runner).
-  void InputFrom(std::function<LocalInput(const Game&)> source) { source_ = std::move(source); }
+  void InputFrom(std::function<LocalInput(const Game&)> source) {
+    gate_.InputFrom(std::move(source));
+  }
   // A fixed input delay instead of one following the round trip (0: follow it).
-  void FixInputDelay(uint32_t frames) { fixedDelay_ = frames; }
+  void FixInputDelay(uint32_t frames) { gate_.FixDelay(frames); }
+  // Where the log's lines go (stderr unless told).
+  void LogTo(std::function<void(const std::string&)> log) { log_ = std::move(log); }
 
   // Figures.
-  uint32_t Frame() const { return lockstep_.Frame(); }
-  uint32_t InputDelay() const { return delay_; }
-  const std::vector<uint64_t>& LevelHashes() const { return levelHashes_; }
-  uint32_t HashesCompared() const { return hashes_.Compared(); }
+  uint32_t Frame() const { return gate_.Frame(); }
+  uint32_t InputDelay() const { return gate_.Delay(); }
+  const std::vector<uint64_t>& LevelHashes() const { return check_.LevelHashes(); }
+  uint32_t HashesCompared() const { return check_.Compared(); }
   // Hashes held for comparing; bounded whatever the others send.
-  size_t HashesHeld() const { return hashes_.Held(); }
+  size_t HashesHeld() const { return check_.Held(); }
   // Frames of input kept for sending again, every machine's together.
-  size_t InputsKept() const;
+  size_t InputsKept() const { return kept_.Size(); }
   // The slots of players whose machine left during the game (bit p: slot p).
   uint8_t GoneSlots() const { return goneSlots_; }
   // Who left during the game, one Russian line (UTF-8) for each machine, oldest first.
@@ -115,118 +112,80 @@ class NetGame : public InputTakeover {
   uint64_t BytesReceived() const { return link_ ? link_->BytesReceived() : 0; }
   // Sent since the game began, the start's state left out.
   uint64_t BytesSentInPlay() const { return BytesSent() - sentAtStart_; }
-  uint32_t RoundTripMs() const;
+  virtual uint32_t RoundTripMs() const { return 0; }
   // Milliseconds spent waiting for others' input in all, and the frames that waited.
-  int64_t TotalWaitMs() const { return totalWaitMs_; }
-  uint32_t FramesWaited() const { return framesWaited_; }
+  int64_t TotalWaitMs() const { return gate_.TotalWaitMs(); }
+  uint32_t FramesWaited() const { return gate_.FramesWaited(); }
   uint16_t Port() const { return link_ ? link_->Port() : 0; }
 
   // InputTakeover.
   bool Active() const override { return phase_ == Phase::Playing; }
   void BeforeTick(Game& g, replay::GameCalls& calls) override;
   void AfterFrame(Game& g, replay::GameCalls& calls) override;
-  void ButtonPressed() override { clicked_ = true; }
+  void ButtonPressed() override { gate_.ButtonPressed(); }
 
- private:
+ protected:
   using Clock = std::chrono::steady_clock;
-  struct Connection {
-    int machine = -1;                        // 1..3 once its hello was good
-    std::array<uint32_t, kMachines> has{};   // by machine: the first frame of input it lacks
-    Clock::time_point since = Clock::now();  // connected
-  };
+  NetGame(replay::ReplayHost& clock, std::unique_ptr<Link> link, Phase phase);
 
-  void OnConnected(Game& g, int conn);
-  void OnDisconnected(Game& g, int conn);
-  void OnReceived(Game& g, int conn, const std::vector<uint8_t>& bytes);
-  void HostReceived(Game& g, int conn, const Message& m);
-  void PeerReceived(Game& g, const Message& m);
-  void StartHere(Game& g);
+  // What the host and the peer do differently.
+  virtual void PumpStarts() {}
+  virtual void OnConnected(Game&, int) {}
+  virtual void OnDisconnected(Game&, int) {}
+  virtual void OnReceived(Game&, int, const std::vector<uint8_t>&) {}
+  // After the events: the connections and machines that hold the game up.
+  virtual void Watch(Game&) {}
+  virtual void LobbyTick(Game&) {}
+  virtual void LobbyFrame(Game&, bool /*started*/) {}
+  // Peer: the start's play state taken into the game; false when it cannot be played here.
+  virtual bool TakeStartState(Game&, const Start&) { return true; }
+  // The receivers of this machine's kept input, as a game begins.
+  virtual void AddReceivers() {}
+  // Every frame of input the others lack, to each of them.
+  virtual void SendLackedToAll(bool /*reliable*/) {}
+  // To every other machine, reliably.
+  virtual void Tell(const std::vector<uint8_t>&) {}
+  // The game ends here: the others told what they must be, the connections closed.
+  virtual void Closing(const Ending&, bool /*wasPlaying*/) {}
+  // Everything sent has arrived and the others have gone.
+  virtual bool Delivered() const { return true; }
+
+  // The game begins from the host's start, on every machine alike.
   void Begin(Game& g, const Start& s);
-  void GiveUp(int machine);
-  void End(Game& g, const std::string& message);
-  void Stop(Game& g, StopReason reason, uint32_t frame);
-  void SendLobby(Game& g);
-  void SendClaim(const Game& g, uint8_t slots);
-  // The setup as the lobby shares it: mode, slots present, heroes.
-  static uint64_t LobbySignature(const Game& g);
-  void SendInputs(const Game& g);
   // Every frame of input the others have not acknowledged, to each of them; reliably when
   // nothing is to follow (the game is over here, and the others may still need its end).
   void SendPending(bool reliable = false);
-  void SendPendingTo(int conn, int to, const std::array<uint32_t, kMachines>& has, int only,
-                     bool reliable);
-  // Takes what the sender says it has; false when that is more than was ever sent.
-  bool TakeAcks(const Inputs& in, std::array<uint32_t, kMachines>& has) const;
-  // Keeps the input that a machine may still need.
-  void Keep(int machine, const Inputs& in, uint32_t from, uint32_t to);
-  void Trim();
-  uint32_t KeptEnd(int machine) const {
-    const size_t k = static_cast<size_t>(machine);
-    return keptFirst_[k] + static_cast<uint32_t>(kept_[k].size());
-  }
-  // Host: drops the connections that have not said hello in time, and, when every place is
-  // taken, the oldest of those yet to say it, so that a place is always free.
-  void DropSilentConnections(Game& g, bool makeRoom);
-  // Host: gives up a machine that holds the others up too long; a peer ends the game when the
-  // host does.
-  void WatchStalls(Game& g);
-  // After Trim: a receiver that lets too much input pile up unacknowledged is cut off.
-  void CheckKeptBound(Game& g);
+  // To connection `conn`: the input it lacks (of machine `only`, -1: of all), acknowledging
+  // the input of `ackMask`'s machines; nothing lacked and `only` -1: the acknowledgement alone.
+  void SendLacked(int conn, uint8_t ackMask, int only, bool reliable);
   // A machine left: its slots are gone, and the others are told who.
-  void Departed(int machine);
-  // The message of a connection nobody answered.
-  std::string NoAnswer() const;
-  void AdjustDelay();
-  int ConnOf(int machine) const;
-  LocalInput ReadKeyboard(const Game& g);
-  void Broadcast(const std::vector<uint8_t>& bytes, int except = -1);
-  void Drop(Game& g, int conn, const std::string& why);
+  void Depart(int machine);
+  // The machine over the stall limit among `watched`, forgotten by the watch; -1 none.
+  int StalledMachine(uint8_t watched);
+  void Log(const std::string& line) const;
+  static int64_t MsSince(Clock::time_point t);
 
   replay::ReplayHost& clock_;
   std::unique_ptr<Link> link_;
-  Discovery discovery_;  // a host answers those looking for games
-  Role role_ = Role::None;
   Phase phase_ = Phase::Off;
   int machine_ = 0;
-  int hostConn_ = -1;  // a peer's connection to the host
-  std::map<int, Connection> conns_;
-  std::array<uint8_t, kSlots> claims_{kNoOwner, kNoOwner, kNoOwner, kNoOwner};      // host
-  std::array<uint8_t, kSlots> lobbyOwner_{kNoOwner, kNoOwner, kNoOwner, kNoOwner};  // peer
-  uint8_t claimed_ = 0;                                                             // peer
-  Lobby lobby_;             // peer: the host's last lobby message
-  bool lobbyHad_ = false;   // peer
-  uint64_t lobbySent_ = 0;  // the signature of the setup last shared
-  Lockstep lockstep_;
-  std::string message_;
   Clock::time_point phaseSince_ = Clock::now();
-  Clock::time_point waitSince_{};
-  bool waiting_ = false;
-  int64_t totalWaitMs_ = 0;
-  uint32_t framesWaited_ = 0;
+  Screen lastScreen_ = Screen::ssSplash;
+  FrameGate gate_;
+  KeptInputs kept_;
+  StateCheck check_;
+  StallWatch stalls_;
+  std::string message_;
 
-  std::function<LocalInput(const Game&)> source_;
-  decltype(GameState::KeyBindings) localBindings_{};
-  bool clicked_ = false;
-  bool clickDown_ = false;
-  uint32_t nextSend_ = kLeadFrames;
-  // The inputs kept for sending again, by machine: this machine's own, and on the host every
-  // machine's, from the first frame some receiver lacks.
-  std::array<std::deque<std::vector<uint8_t>>, kMachines> kept_;
-  std::array<uint32_t, kMachines> keptFirst_{};
-  std::array<uint32_t, kMachines> hostHas_{};  // peer: what the host has of each machine's input
+ private:
+  void SendInputs(const Game& g);
+
+  std::function<void(const std::string&)> log_;
   Clock::time_point lastSend_{};
-  LocalInput lastInput_;
-  uint32_t delay_ = kLeadFrames;
-  uint32_t fixedDelay_ = 0;
   uint64_t clockSeed_ = 0;
   uint64_t clockReads_ = 0;
-  Screen lastScreen_ = Screen::ssSplash;
-  std::vector<uint64_t> levelHashes_;
-  HashCheck hashes_;
-  StallWatch stalls_;
   uint8_t goneSlots_ = 0;
   std::vector<std::string> departures_;
-  std::string where_;  // peer: "ADDRESS:PORT" joined
   uint64_t sentBefore_ = 0;
   uint64_t sentAtStart_ = 0;
 };

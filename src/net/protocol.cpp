@@ -2,79 +2,42 @@
 
 #include <bit>
 
+#include "engine/le_bytes.h"
+
 namespace vt::net {
 namespace {
 
-class Writer {
- public:
-  void U8(uint8_t v) { out.push_back(v); }
-  void U32(uint32_t v) { Le(v, 4); }
-  void U64(uint64_t v) { Le(v, 8); }
-  void Bytes(const std::vector<uint8_t>& b) {
-    U32(static_cast<uint32_t>(b.size()));
-    out.insert(out.end(), b.begin(), b.end());
-  }
-  std::vector<uint8_t> out;
+// A length (4 bytes), then the bytes.
+void PutBytes(LeWriter& w, const std::vector<uint8_t>& b) {
+  w.U32(static_cast<uint32_t>(b.size()));
+  w.Bytes(b.data(), b.size());
+}
 
- private:
-  void Le(uint64_t v, int n) {
-    for (int i = 0; i < n; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-  }
-};
+// What PutBytes wrote, at most `limit` bytes; false (and the reader failed) otherwise.
+bool GetBytes(LeReader& r, std::vector<uint8_t>& v, size_t limit) {
+  const uint32_t size = r.U32();
+  if (!r.Ok() || size > limit) return false;
+  const uint8_t* p = r.Take(size);
+  if (!p) return false;
+  v.assign(p, p + size);
+  return true;
+}
 
-class Reader {
- public:
-  Reader(const uint8_t* b, size_t n) : b_(b), n_(n) {}
-  bool U8(uint8_t& v) {
-    if (pos_ + 1 > n_) return false;
-    v = b_[pos_++];
-    return true;
-  }
-  bool U32(uint32_t& v) {
-    uint64_t w = 0;
-    if (!Le(w, 4)) return false;
-    v = static_cast<uint32_t>(w);
-    return true;
-  }
-  bool U64(uint64_t& v) { return Le(v, 8); }
-  bool Bytes(std::vector<uint8_t>& v, size_t limit) {
-    uint32_t size = 0;
-    if (!U32(size) || size > limit || size > n_ - pos_) return false;
-    v.assign(b_ + pos_, b_ + pos_ + size);
-    pos_ += size;
-    return true;
-  }
-  bool AtEnd() const { return pos_ == n_; }
-
- private:
-  bool Le(uint64_t& v, int n) {
-    if (n_ - pos_ < static_cast<size_t>(n)) return false;
-    v = 0;
-    for (int i = 0; i < n; ++i) v |= static_cast<uint64_t>(b_[pos_++]) << (8 * i);
-    return true;
-  }
-  const uint8_t* b_;
-  size_t n_;
-  size_t pos_ = 0;
-};
-
-bool OwnersValid(const std::array<uint8_t, kSlots>& owner) {
+bool OwnersValid(const std::array<uint8_t, kPlayerSlots>& owner) {
   for (uint8_t o : owner) {
     if (o != kNoOwner && o >= kMachines) return false;
   }
   return true;
 }
 
-bool ReadOwners(Reader& r, std::array<uint8_t, kSlots>& owner) {
-  for (uint8_t& o : owner) {
-    if (!r.U8(o)) return false;
-  }
-  return OwnersValid(owner);
+bool ReadOwners(LeReader& r, std::array<uint8_t, kPlayerSlots>& owner) {
+  for (uint8_t& o : owner) o = r.U8();
+  return r.Ok() && OwnersValid(owner);
 }
 
 // Frames as runs of equal ones: inputs change seldom, and every message repeats those the
 // receiver still lacks.
-void WriteRuns(Writer& w, const std::vector<std::vector<uint8_t>>& frames) {
+void WriteRuns(LeWriter& w, const std::vector<std::vector<uint8_t>>& frames) {
   std::vector<std::pair<uint8_t, size_t>> runs;  // length, first frame
   for (size_t f = 0; f < frames.size(); ++f) {
     if (!runs.empty() && frames[f] == frames[runs.back().second] && runs.back().first < 255) {
@@ -92,17 +55,16 @@ void WriteRuns(Writer& w, const std::vector<std::vector<uint8_t>>& frames) {
 
 // Reads what WriteRuns wrote, and only that: runs of one frame or more, no two alike in a
 // row (so the bytes read back as written), at most kMaxFramesPerInputs frames.
-bool ReadRuns(Reader& r, int width, std::vector<std::vector<uint8_t>>& frames) {
-  uint8_t runs = 0;
-  if (!r.U8(runs)) return false;
+bool ReadRuns(LeReader& r, int width, std::vector<std::vector<uint8_t>>& frames) {
+  const uint8_t runs = r.U8();
+  if (!r.Ok()) return false;
   std::vector<uint8_t> last;
   for (int n = 0; n < runs; ++n) {
-    uint8_t length = 0;
-    if (!r.U8(length) || length == 0 || frames.size() + length > kMaxFramesPerInputs) return false;
+    const uint8_t length = r.U8();
+    if (!r.Ok() || length == 0 || frames.size() + length > kMaxFramesPerInputs) return false;
     std::vector<uint8_t> frame(static_cast<size_t>(width));
-    for (uint8_t& b : frame) {
-      if (!r.U8(b)) return false;
-    }
+    for (uint8_t& b : frame) b = r.U8();
+    if (!r.Ok()) return false;
     if ((frame[0] & ~kFlagBits) != 0) return false;
     for (size_t i = 1; i < frame.size(); ++i) {
       if ((frame[i] & ~kActionBits) != 0) return false;
@@ -117,12 +79,13 @@ bool ReadRuns(Reader& r, int width, std::vector<std::vector<uint8_t>>& frames) {
 }  // namespace
 
 std::vector<uint8_t> Encode(const Message& m) {
-  Writer w;
+  std::vector<uint8_t> out;
+  LeWriter w(out);
   w.U8(static_cast<uint8_t>(m.kind));
   switch (m.kind) {
     case Kind::Hello:
       w.U32(m.hello.protocol);
-      w.Bytes(std::vector<uint8_t>(m.hello.gameVersion.begin(), m.hello.gameVersion.end()));
+      PutBytes(w, std::vector<uint8_t>(m.hello.gameVersion.begin(), m.hello.gameVersion.end()));
       w.U64(m.hello.dataHash);
       break;
     case Kind::Welcome:
@@ -150,7 +113,7 @@ std::vector<uint8_t> Encode(const Message& m) {
       w.U64(m.start.clockSeed);
       for (uint8_t o : m.start.owner) w.U8(o);
       w.U8(m.start.machines);
-      w.Bytes(m.start.state);
+      PutBytes(w, m.start.state);
       break;
     case Kind::Inputs:
       w.U8(m.inputs.machine);
@@ -172,66 +135,88 @@ std::vector<uint8_t> Encode(const Message& m) {
       w.U32(m.gone.frame);
       break;
   }
-  return std::move(w.out);
+  return out;
 }
 
 std::optional<Message> Decode(const uint8_t* bytes, size_t size) {
-  Reader r(bytes, size);
+  LeReader r(bytes, size);
   Message m;
-  uint8_t kind = 0;
-  if (!r.U8(kind)) return std::nullopt;
+  const uint8_t kind = r.U8();
+  if (!r.Ok()) return std::nullopt;
   m.kind = static_cast<Kind>(kind);
-  bool ok = false;
+  // Every field is read, then the ranges checked: a read past the end leaves the reader failed.
+  bool ok = true;
   switch (m.kind) {
     case Kind::Hello: {
       std::vector<uint8_t> version;
-      ok = r.U32(m.hello.protocol) && r.Bytes(version, kMaxVersionBytes) && r.U64(m.hello.dataHash);
+      m.hello.protocol = r.U32();
+      ok = GetBytes(r, version, kMaxVersionBytes);
+      m.hello.dataHash = r.U64();
       m.hello.gameVersion.assign(version.begin(), version.end());
       break;
     }
     case Kind::Welcome:
-      ok = r.U8(m.number) && m.number >= 1 && m.number < kMachines;
+      m.number = r.U8();
+      ok = m.number >= 1 && m.number < kMachines;
       break;
     case Kind::Refuse:
-      ok = r.U8(m.number) && m.number >= 1 && m.number <= 4;
+      m.number = r.U8();
+      ok = m.number >= 1 && m.number <= kLastRefuseReason;
       break;
     case Kind::Claim:
-      ok = r.U8(m.number) && m.number < (1 << kSlots);
-      for (uint8_t& c : m.lobby.character) ok = ok && r.U8(c);
+      m.number = r.U8();
+      ok = m.number < (1 << kPlayerSlots);
+      for (uint8_t& c : m.lobby.character) c = r.U8();
       break;
     case Kind::Stop:
-      ok = r.U8(m.number) && r.U32(m.frame) && m.number >= 1 && m.number <= 4;
+      m.number = r.U8();
+      m.frame = r.U32();
+      ok = m.number >= 1 && m.number <= kLastStopReason;
       break;
     case Kind::Lobby:
-      // The modes: campaign, random, arcade, battle.
-      ok = r.U8(m.lobby.mode) && m.lobby.mode <= 3 && ReadOwners(r, m.lobby.owner);
-      for (uint8_t& c : m.lobby.character) ok = ok && r.U8(c);
-      ok = ok && r.U8(m.lobby.machines) && m.lobby.machines < (1 << kMachines);
-      for (uint8_t& c : m.lobby.computer) ok = ok && r.U8(c) && c <= kMaxComputerLevel;
-      ok = ok && r.U8(m.lobby.arena) && r.U8(m.lobby.roundsToWin) && m.lobby.roundsToWin >= 1;
+      m.lobby.mode = r.U8();
+      ok = m.lobby.mode < kModeCount && ReadOwners(r, m.lobby.owner);
+      for (uint8_t& c : m.lobby.character) c = r.U8();
+      m.lobby.machines = r.U8();
+      ok = ok && m.lobby.machines < (1 << kMachines);
+      for (uint8_t& c : m.lobby.computer) {
+        c = r.U8();
+        ok = ok && c <= kMaxComputerLevel;
+      }
+      m.lobby.arena = r.U8();
+      m.lobby.roundsToWin = r.U8();
+      ok = ok && m.lobby.roundsToWin >= 1;
       break;
     case Kind::Start:
-      ok = r.U64(m.start.clockSeed) && ReadOwners(r, m.start.owner) && r.U8(m.start.machines) &&
-           (m.start.machines & 1) && m.start.machines < (1 << kMachines) &&
-           r.Bytes(m.start.state, kMaxStateBytes);
+      m.start.clockSeed = r.U64();
+      ok = ReadOwners(r, m.start.owner);
+      m.start.machines = r.U8();
+      ok = ok && (m.start.machines & 1) && m.start.machines < (1 << kMachines) &&
+           GetBytes(r, m.start.state, kMaxStateBytes);
       break;
     case Kind::Inputs: {
-      ok = r.U8(m.inputs.machine) && m.inputs.machine < kMachines && r.U8(m.inputs.slots) &&
-           m.inputs.slots < (1 << kSlots) && r.U32(m.inputs.first) && r.U8(m.inputs.ackMask) &&
+      m.inputs.machine = r.U8();
+      m.inputs.slots = r.U8();
+      m.inputs.first = r.U32();
+      m.inputs.ackMask = r.U8();
+      ok = m.inputs.machine < kMachines && m.inputs.slots < (1 << kPlayerSlots) &&
            m.inputs.ackMask < (1 << kMachines);
       for (int k = 0; ok && k < kMachines; ++k) {
-        if ((m.inputs.ackMask >> k) & 1) ok = r.U32(m.inputs.ack[static_cast<size_t>(k)]);
+        if ((m.inputs.ackMask >> k) & 1) m.inputs.ack[static_cast<size_t>(k)] = r.U32();
       }
-      ok = ok && ReadRuns(r, 1 + std::popcount(m.inputs.slots), m.inputs.frames);
+      ok = ok && r.Ok() && ReadRuns(r, 1 + std::popcount(m.inputs.slots), m.inputs.frames);
       break;
     }
     case Kind::Hash:
-      ok = r.U8(m.hash.machine) && m.hash.machine < kMachines && r.U32(m.hash.frame) &&
-           r.U64(m.hash.hash);
+      m.hash.machine = r.U8();
+      m.hash.frame = r.U32();
+      m.hash.hash = r.U64();
+      ok = m.hash.machine < kMachines;
       break;
     case Kind::Gone:
-      ok = r.U8(m.gone.machine) && m.gone.machine >= 1 && m.gone.machine < kMachines &&
-           r.U32(m.gone.frame);
+      m.gone.machine = r.U8();
+      m.gone.frame = r.U32();
+      ok = m.gone.machine >= 1 && m.gone.machine < kMachines;
       break;
     default:
       return std::nullopt;

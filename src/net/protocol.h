@@ -9,12 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "state/dimensions.h"
+
 namespace vt::net {
 
 inline constexpr uint16_t kDefaultPort = 27960;
 inline constexpr int kMaxPeers = 3;  // besides the host
 inline constexpr int kMachines = 4;  // the host is machine 0
-inline constexpr int kSlots = 4;     // player slots, one bit each in a mask
 inline constexpr uint8_t kNoOwner = 0xFF;
 inline constexpr uint32_t kProtocolVersion = 3;
 inline constexpr size_t kMaxVersionBytes = 64;
@@ -24,6 +25,8 @@ inline constexpr uint8_t kActionBits = 0x1F;       // 1 << actUp .. 1 << actBomb
 // The frame flags a machine sends besides its slots' actions.
 inline constexpr uint8_t kFlagEscape = 1, kFlagClick = 2, kFlagBits = 3;
 inline constexpr uint8_t kMaxComputerLevel = 3;  // a slot: 0 a person, 1..3 a computer player
+inline constexpr uint8_t kModeCount =
+    4;  // the modes a lobby may name: campaign, random, arcade, battle
 
 enum class Kind : uint8_t {
   Hello = 1,    // peer -> host: who I am
@@ -40,8 +43,10 @@ enum class Kind : uint8_t {
 };
 
 enum class RefuseReason : uint8_t { Version = 1, DataFiles = 2, Full = 3, Started = 4 };
+inline constexpr uint8_t kLastRefuseReason = 4;
 // HeldUp: to a machine given up for holding the others up, as it is cut off.
 enum class StopReason : uint8_t { OutOfStep = 1, HostLeft = 2, Over = 3, HeldUp = 4 };
+inline constexpr uint8_t kLastStopReason = 4;
 
 struct Hello {
   uint32_t protocol = kProtocolVersion;
@@ -51,17 +56,17 @@ struct Hello {
 
 struct Lobby {
   uint8_t mode = 0;
-  std::array<uint8_t, kSlots> owner{kNoOwner, kNoOwner, kNoOwner, kNoOwner};
-  std::array<uint8_t, kSlots> character{};
-  uint8_t machines = 1;                    // bit m: machine m is connected
-  std::array<uint8_t, kSlots> computer{};  // kPerson or a computer player's strength
-  uint8_t arena = 0;                       // the battle's arena and rounds to win
+  std::array<uint8_t, kPlayerSlots> owner{kNoOwner, kNoOwner, kNoOwner, kNoOwner};
+  std::array<uint8_t, kPlayerSlots> character{};
+  uint8_t machines = 1;                          // bit m: machine m is connected
+  std::array<uint8_t, kPlayerSlots> computer{};  // kPerson or a computer player's strength
+  uint8_t arena = 0;                             // the battle's arena and rounds to win
   uint8_t roundsToWin = 1;
 };
 
 struct Start {
   uint64_t clockSeed = 0;  // the level starts' seeds come from it, the same on every machine
-  std::array<uint8_t, kSlots> owner{kNoOwner, kNoOwner, kNoOwner, kNoOwner};
+  std::array<uint8_t, kPlayerSlots> owner{kNoOwner, kNoOwner, kNoOwner, kNoOwner};
   uint8_t machines = 1;  // bit m: machine m plays
   std::vector<uint8_t> state;
 };

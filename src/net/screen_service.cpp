@@ -1,24 +1,34 @@
 #include "net/screen_service.h"
 
 #include "engine/cp1251.h"
-#include "net/link.h"
+#include "net/enet_link.h"
+#include "net/host_session.h"
+#include "net/peer_session.h"
 
 namespace vt::net {
 
-void ScreenService::Fresh() {
+void ScreenService::LetGo() {
   session_.TakeOver(nullptr);
-  net_ = std::make_unique<NetGame>(clock_);
+  net_.reset();
+}
+
+Outcome<> ScreenService::Install(vt::Game& g, Outcome<std::unique_ptr<NetGame>> net) {
+  net_ = net ? std::move(*net) : std::make_unique<NetGame>(clock_);
   session_.TakeOver(net_.get());
   shownPhase_ = Phase::Off;
   departuresTold_ = 0;
+  g.Network.status = Utf8ToCp1251(net.Message());
+  Serve(g);
+  if (!net) return net.Failure();
+  return {};
 }
 
-std::string ScreenService::Host(vt::Game& g, uint16_t port) {
+Outcome<> ScreenService::Host(vt::Game& g, uint16_t port) {
   toSetup_ = true;
   return StartHost(g, port);
 }
 
-std::string ScreenService::Join(vt::Game& g, const std::string& where) {
+Outcome<> ScreenService::Join(vt::Game& g, const std::string& where) {
   toSetup_ = true;
   return StartJoin(g, where);
 }
@@ -31,21 +41,15 @@ std::vector<std::string> ScreenService::TakeDepartures() {
   return out;
 }
 
-std::string ScreenService::StartHost(vt::Game& g, uint16_t port) {
-  Fresh();
+Outcome<> ScreenService::StartHost(vt::Game& g, uint16_t port) {
+  LetGo();
   port_ = port;
-  const std::string e = net_->Host(port);
-  g.Network.status = Utf8ToCp1251(e);
-  Serve(g);
-  return e;
+  return Install(g, HostSession::Open(clock_, port));
 }
 
-std::string ScreenService::StartJoin(vt::Game& g, const std::string& where) {
-  Fresh();
-  const std::string e = net_->Join(where);
-  g.Network.status = Utf8ToCp1251(e);
-  Serve(g);
-  return e;
+Outcome<> ScreenService::StartJoin(vt::Game& g, const std::string& where) {
+  LetGo();
+  return Install(g, PeerSession::Open(clock_, where));
 }
 
 void ScreenService::Serve(vt::Game& g) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/outcome.h"
+#include "net/discovery.h"
 #include "net/net_game.h"
 #include "replay/replay_host.h"
 #include "session/frame_session.h"
@@ -19,11 +21,11 @@ class ScreenService {
   ScreenService(replay::ReplayHost& clock, FrameSession& session, uint16_t port)
       : clock_(clock), session_(session), port_(port) {}
 
-  // Hosts or joins at once (the command line's --host and --join); "" or the message. The
-  // game then goes on by itself from the main menu to the setup screen, where the connection
-  // and what came of it are shown.
-  std::string Host(Game& g, uint16_t port);
-  std::string Join(Game& g, const std::string& where);
+  // Hosts or joins at once (the command line's --host and --join). The game then goes on by
+  // itself from the main menu to the setup screen, where the connection and what came of it
+  // are shown.
+  Outcome<> Host(Game& g, uint16_t port);
+  Outcome<> Join(Game& g, const std::string& where);
   // The requests of the screen, the network's events, the screen's texts.
   void Serve(Game& g);
   // The network game, once one has been asked for.
@@ -35,9 +37,12 @@ class ScreenService {
   std::vector<std::string> TakeDepartures();
 
  private:
-  void Fresh();
-  std::string StartHost(Game& g, uint16_t port);
-  std::string StartJoin(Game& g, const std::string& where);
+  // The game before is let go (its port with it) before a new one is asked for.
+  void LetGo();
+  // `net`, or a game of none when it could not be had, takes the frames' input.
+  Outcome<> Install(Game& g, Outcome<std::unique_ptr<NetGame>> net);
+  Outcome<> StartHost(Game& g, uint16_t port);
+  Outcome<> StartJoin(Game& g, const std::string& where);
   replay::ReplayHost& clock_;
   FrameSession& session_;
   uint16_t port_;

@@ -282,16 +282,16 @@ int RunProgram(const vt::CommandLine& commandLine) {
   vt::WindowLoop loop(sdl.window, host, *calls, text.get(), keep);
   loop.UseNetwork(replayHost, vt::net::kDefaultPort);
   if (commandLine.hostPort || !commandLine.join.empty()) {
-    const std::string error =
+    const vt::Outcome<> net =
         commandLine.hostPort
             ? loop.Network()->Host(
                   *game, static_cast<uint16_t>(*commandLine.hostPort ? *commandLine.hostPort
                                                                      : vt::net::kDefaultPort))
             : loop.Network()->Join(*game, commandLine.join);
-    if (!error.empty()) host.ReportError(error);
+    if (!net) host.ReportError(net.Failure().message);
   }
   loop.Run();
-  if (vt::net::NetGame* net = loop.Network()->Net()) net->Leave(*game);
+  if (vt::net::NetGame* net = loop.Network()->Net()) net->End(*game, vt::net::EndReason::Left);
   calls.reset();
   game.reset();  // before the fonts, the sound device and SDL go away
   return 0;

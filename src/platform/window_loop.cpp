@@ -155,7 +155,7 @@ void WindowLoop::Handle(const SDL_Event& ev, uint64_t nowMs) {
     case SDL_KEYDOWN:
       // Escape while the network game waits for another machine leaves it.
       if (Net() && Net()->WaitingFor() >= 0 && ev.key.keysym.scancode == SDL_SCANCODE_ESCAPE) {
-        Net()->Leave(g_);
+        Net()->End(g_, net::EndReason::Left);
         break;
       }
       // Presses and repeats; the hotkeys act on each, the typed fields on presses.

@@ -188,9 +188,9 @@ int main(int argc, char** argv) {
       std::cerr << e << "\n";
       return 1;
     }
-    const std::string e = hostPort ? runner.HostNet(*hostPort) : runner.JoinNet(joinAddress);
-    if (!e.empty()) {
-      std::cerr << e << "\n";
+    const vt::Outcome<> net = hostPort ? runner.HostNet(*hostPort) : runner.JoinNet(joinAddress);
+    if (!net) {
+      std::cerr << net.Failure().message << "\n";
       return 1;
     }
     if (inputDelay) runner.Net()->FixInputDelay(static_cast<uint32_t>(inputDelay));

@@ -411,16 +411,16 @@ void Runner::RunFrame() {
   session_->Frame(clock_);
 }
 
-std::string Runner::HostNet(uint16_t port) {
+Outcome<> Runner::HostNet(uint16_t port) {
   return network_->Host(*game_, port);
 }
 
-std::string Runner::JoinNet(const std::string& where) {
+Outcome<> Runner::JoinNet(const std::string& where) {
   return network_->Join(*game_, where);
 }
 
 void Runner::FinishNet(int64_t limitMs) {
-  if (Net()) Net()->Finish(*game_, limitMs);
+  if (Net()) Net()->AwaitDelivery(*game_, limitMs);
 }
 
 std::string Runner::NetWait(const std::function<bool()>& done, const std::string& what) {
@@ -509,9 +509,9 @@ std::string Runner::ExecuteNet(const Command& c) {
       if (session_->WhatIsDue(clock_) == FrameSession::Due::Frame) RunFrame();
     }
   } else if (c.file == "leave") {
-    n.Leave(*game_);
+    n.End(*game_, net::EndReason::Left);
   } else if (c.file == "vanish") {
-    n.Vanish();
+    n.End(*game_, net::EndReason::Vanished);
   }
   if (n.GetPhase() == net::Phase::Ended && !n.Notice().empty()) host_.errors.push_back(n.Notice());
   return e.empty() ? std::string() : fail(e);

@@ -140,9 +140,9 @@ class Runner {
   bool WindowClosed() const { return host_.closeRequested; }
 
   // A network game (after Start): hosting at `port`, or joining "ADDRESS[:PORT]"; frames
-  // then wait for every machine's input. Returns an error text or "".
-  std::string HostNet(uint16_t port);
-  std::string JoinNet(const std::string& where);
+  // then wait for every machine's input.
+  Outcome<> HostNet(uint16_t port);
+  Outcome<> JoinNet(const std::string& where);
   net::NetGame* Net() { return network_ ? network_->Net() : nullptr; }
   // The port the network screen's «Открыть игру» listens on.
   void SetScreenPort(uint16_t port) {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "net/link.h"
+#include "net/enet_link.h"
 #include "net/lockstep.h"
 #include "net/protocol.h"
 #include "replay/data_files.h"
@@ -31,8 +31,7 @@ class HostilePeer {
   using Clock = std::chrono::steady_clock;
 
   HostilePeer(uint16_t port, uint64_t dataHash) : dataHash_(dataHash) {
-    std::string error;
-    link_ = net::Link::Connect("127.0.0.1", port, error);
+    if (auto link = net::EnetLink::Connect("127.0.0.1", port)) link_ = std::move(*link);
   }
   bool Ok() const { return link_ != nullptr; }
   bool Cut() const { return cut_; }
@@ -136,7 +135,7 @@ class HostilePeer {
         started_ = true;
         machines_ = m->start.machines;
         slots_ = 0;
-        for (int p = 0; p < net::kSlots; ++p) {
+        for (int p = 0; p < kPlayerSlots; ++p) {
           if (m->start.owner[static_cast<size_t>(p)] == machine_)
             slots_ |= static_cast<uint8_t>(1 << p);
         }

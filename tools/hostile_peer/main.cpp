@@ -89,8 +89,9 @@ std::string PlayerSession(uint16_t port, uint64_t dataHash, std::mt19937& random
 // Connections that never say hello: dropped within seconds.
 std::string Squat(uint16_t port, std::mt19937& random, Clock::time_point end) {
   std::vector<std::unique_ptr<net::Link>> links(1 + random() % 16);
-  std::string error;
-  for (auto& l : links) l = net::Link::Connect("127.0.0.1", port, error);
+  for (auto& l : links) {
+    if (auto link = net::EnetLink::Connect("127.0.0.1", port)) l = std::move(*link);
+  }
   int dropped = 0;
   const auto limit = std::min(end, Clock::now() + std::chrono::seconds(5));
   while (Clock::now() < limit && dropped < static_cast<int>(links.size())) {

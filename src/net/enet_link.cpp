@@ -1,4 +1,4 @@
-#include "net/link.h"
+#include "net/enet_link.h"
 
 #include <arpa/inet.h>
 #include <enet/enet.h>
@@ -14,75 +14,71 @@ namespace {
 // A peer that acknowledges nothing for this long is gone.
 constexpr enet_uint32 kSilenceMs = 5000;
 
-bool EnsureEnet(std::string& error) {
+bool EnetStarted() {
   static std::once_flag once;
   static bool ok = false;
   std::call_once(once, [] {
     ok = enet_initialize() == 0;
     if (ok) std::atexit(enet_deinitialize);
   });
-  if (!ok) error = "ENet could not start";
   return ok;
+}
+
+Failure NoEnet() {
+  return Fail("Сеть недоступна.", "ENet could not start");
 }
 
 }  // namespace
 
-std::unique_ptr<Link> Link::Listen(uint16_t port, int peers, std::string& error) {
-  if (!EnsureEnet(error)) return nullptr;
+Outcome<std::unique_ptr<Link>> EnetLink::Listen(uint16_t port, int peers) {
+  if (!EnetStarted()) return NoEnet();
   ENetAddress address{};
   address.host = ENET_HOST_ANY;
   address.port = port;
   ENetHost* h = enet_host_create(&address, static_cast<size_t>(peers + 1), 1, 0, 0);
   if (!h) {
-    error = "port " + std::to_string(port) + " is taken or cannot be listened on";
-    return nullptr;
+    return Fail("Порт " + std::to_string(port) + " занят.",
+                "port " + std::to_string(port) + " is taken or cannot be listened on");
   }
-  std::unique_ptr<Link> link(new Link);
+  std::unique_ptr<EnetLink> link(new EnetLink);
   link->host_ = h;
-  return link;
+  return std::unique_ptr<Link>(std::move(link));
 }
 
-std::unique_ptr<Link> Link::Connect(const std::string& address, uint16_t port, std::string& error) {
-  if (!EnsureEnet(error)) return nullptr;
+Outcome<std::unique_ptr<Link>> EnetLink::Connect(const std::string& address, uint16_t port) {
+  if (!EnetStarted()) return NoEnet();
   ENetAddress to{};
   if (enet_address_set_host_ip(&to, address.c_str()) != 0 &&
       enet_address_set_host(&to, address.c_str()) != 0) {
-    error = "no such address: " + address;
-    return nullptr;
+    return Fail("Адрес " + address + " не найден.", "no such address: " + address);
   }
   to.port = port;
   ENetHost* h = enet_host_create(nullptr, 1, 1, 0, 0);
-  if (!h) {
-    error = "no socket for the connection";
-    return nullptr;
-  }
-  std::unique_ptr<Link> link(new Link);
+  if (!h) return Fail("Сеть недоступна.", "no socket for the connection");
+  std::unique_ptr<EnetLink> link(new EnetLink);
   link->host_ = h;
   ENetPeer* peer = enet_host_connect(h, &to, 1, 0);
-  if (!peer) {
-    error = "cannot connect to " + address;
-    return nullptr;
-  }
+  if (!peer) return Fail("Сеть недоступна.", "cannot connect to " + address);
   enet_peer_timeout(peer, 0, kSilenceMs, kSilenceMs);
-  return link;
+  return std::unique_ptr<Link>(std::move(link));
 }
 
-Link::~Link() {
+EnetLink::~EnetLink() {
   if (!host_) return;
   enet_host_flush(host_);  // the acknowledgements due, so nobody waits for them
   enet_host_destroy(host_);
 }
 
-ENetPeer* Link::PeerAt(int peer) const {
+ENetPeer* EnetLink::PeerAt(int peer) const {
   if (peer < 0 || static_cast<size_t>(peer) >= host_->peerCount) return nullptr;
   return &host_->peers[peer];
 }
 
-int Link::NumberOf(const ENetPeer* p) const {
+int EnetLink::NumberOf(const ENetPeer* p) const {
   return static_cast<int>(p - host_->peers);
 }
 
-bool Link::Poll(Event& e, uint32_t waitMs) {
+bool EnetLink::Poll(Event& e, uint32_t waitMs) {
   ENetEvent ev;
   const int got = enet_host_service(host_, &ev, waitMs);
   if (got <= 0) return false;
@@ -106,46 +102,46 @@ bool Link::Poll(Event& e, uint32_t waitMs) {
   }
 }
 
-void Link::Send(int peer, const std::vector<uint8_t>& bytes) {
+void EnetLink::Send(int peer, const std::vector<uint8_t>& bytes) {
   ENetPeer* p = PeerAt(peer);
   if (!p || p->state != ENET_PEER_STATE_CONNECTED) return;
   ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
   if (packet && enet_peer_send(p, 0, packet) != 0) enet_packet_destroy(packet);
 }
 
-void Link::SendUnreliable(int peer, const std::vector<uint8_t>& bytes) {
+void EnetLink::SendUnreliable(int peer, const std::vector<uint8_t>& bytes) {
   ENetPeer* p = PeerAt(peer);
   if (!p || p->state != ENET_PEER_STATE_CONNECTED) return;
   ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_UNSEQUENCED);
   if (packet && enet_peer_send(p, 0, packet) != 0) enet_packet_destroy(packet);
 }
 
-void Link::Flush() {
+void EnetLink::Flush() {
   enet_host_flush(host_);
 }
 
-void Link::Close(int peer) {
+void EnetLink::Close(int peer) {
   if (ENetPeer* p = PeerAt(peer)) enet_peer_disconnect_later(p, 0);
 }
 
-void Link::Drop(int peer) {
+void EnetLink::Drop(int peer) {
   if (ENetPeer* p = PeerAt(peer)) enet_peer_disconnect_now(p, 0);
 }
 
-uint32_t Link::RoundTripMs(int peer) const {
+uint32_t EnetLink::RoundTripMs(int peer) const {
   const ENetPeer* p = PeerAt(peer);
   return p ? p->roundTripTime : 0;
 }
 
-uint64_t Link::BytesSent() const {
+uint64_t EnetLink::BytesSent() const {
   return host_->totalSentData;
 }
 
-uint64_t Link::BytesReceived() const {
+uint64_t EnetLink::BytesReceived() const {
   return host_->totalReceivedData;
 }
 
-uint16_t Link::Port() const {
+uint16_t EnetLink::Port() const {
   return host_->address.port;
 }
 

@@ -1,0 +1,141 @@
+#include "net/endings.h"
+
+#include <cstdio>
+
+namespace vt::net {
+namespace {
+
+std::string RefusedText(RefuseReason r) {
+  switch (r) {
+    case RefuseReason::Version:
+      return "Хозяин играет другой версией игры: сыграть вместе нельзя.";
+    case RefuseReason::DataFiles:
+      return "У хозяина другие файлы игры (уровни, картинки или персонажи): сыграть вместе "
+             "нельзя.";
+    case RefuseReason::Full:
+      return "В этой игре уже четыре машины: мест нет.";
+    case RefuseReason::Started:
+      return "Эта игра уже идёт: присоединиться можно только до начала.";
+  }
+  return "Хозяин отказал в подключении.";
+}
+
+std::string OutOfStepText(uint32_t frame) {
+  return "Игры на машинах разошлись (кадр " + std::to_string(frame) +
+         "): сетевая игра остановлена. Запись игры сохранена.";
+}
+
+}  // namespace
+
+std::string EndingMessage(const Ending& e, const std::string& where) {
+  switch (e.reason) {
+    case EndReason::PlayedOut:
+    case EndReason::Left:
+    case EndReason::Vanished:
+      return {};
+    case EndReason::NoAnswer:
+      return "Не удалось подключиться к " + where + ": там никто не отвечает.";
+    case EndReason::Refused:
+      return RefusedText(e.refused);
+    case EndReason::HostLeft:
+      return "Хозяин игры вышел: игра окончена.";
+    case EndReason::HostGarbage:
+      return "Хозяин прислал непонятное: сетевая игра остановлена.";
+    case EndReason::HostBadInputs:
+      return "Хозяин прислал неверные ходы: сетевая игра остановлена.";
+    case EndReason::HostBadHash:
+      return "Хозяин прислал неверную сверку: сетевая игра остановлена.";
+    case EndReason::HostBadStart:
+      return "Хозяин прислал игру, которую здесь не сыграть: сетевая игра остановлена.";
+    case EndReason::HostNoAcks:
+      return "Хозяин не подтверждает ходы: сетевая игра остановлена.";
+    case EndReason::HostHoldsUp:
+      return "Хозяин игры слишком долго задерживает игру: сетевая игра остановлена.";
+    case EndReason::HeldUpHere:
+      return "Эта машина слишком долго задерживала других: хозяин отключил её.";
+    case EndReason::OutOfStep:
+      return OutOfStepText(e.frame);
+    case EndReason::NoInput:
+      return "Игрок " + std::to_string(e.machine + 1) + " не отвечает: сетевая игра остановлена.";
+    case EndReason::FrameWithoutInput:
+      return "Кадр пошёл без ходов всех игроков: сетевая игра остановлена.";
+  }
+  return {};
+}
+
+std::string EndingLogLine(const Ending& e) {
+  switch (e.reason) {
+    case EndReason::PlayedOut:
+      return "game over";
+    case EndReason::Left:
+      return "left the game";
+    case EndReason::Vanished:
+      return "stopped without a word";
+    case EndReason::NoAnswer:
+      return "nobody answered";
+    case EndReason::Refused:
+      return "refused by the host (reason " + std::to_string(static_cast<int>(e.refused)) + ")";
+    case EndReason::HostLeft:
+      return "the host left";
+    case EndReason::HostGarbage:
+      return "the host sent what is no message of a host";
+    case EndReason::HostBadInputs:
+      return "the host sent inputs that break the rules";
+    case EndReason::HostBadHash:
+      return "the host sent a hash that breaks the rules";
+    case EndReason::HostBadStart:
+      return "the host's play state cannot be read";
+    case EndReason::HostNoAcks:
+      return "the host acknowledges no input";
+    case EndReason::HostHoldsUp:
+      return "the host held the game up too long";
+    case EndReason::HeldUpHere:
+      return "the host cut this machine off for holding the others up";
+    case EndReason::OutOfStep:
+      return "the machines are out of step at frame " + std::to_string(e.frame);
+    case EndReason::NoInput:
+      return "no input from machine " + std::to_string(e.machine) + " in time";
+    case EndReason::FrameWithoutInput:
+      return "a frame ran without every machine's input";
+  }
+  return "ended";
+}
+
+const char* DropText(DropReason r) {
+  switch (r) {
+    case DropReason::Disconnected:
+      return "it went";
+    case DropReason::NoHelloInTime:
+      return "no hello in time";
+    case DropReason::MakeRoom:
+      return "the oldest yet to say hello, for a free place";
+    case DropReason::NoHelloFirst:
+      return "no hello first";
+    case DropReason::Garbage:
+      return "a packet that is no message";
+    case DropReason::HostOnlyMessage:
+      return "a message only a host sends";
+    case DropReason::InputsOutsideGame:
+      return "inputs outside a game";
+    case DropReason::InputsInOthersName:
+      return "inputs in another's name";
+    case DropReason::AcksNeverSent:
+      return "acknowledges input never sent";
+    case DropReason::BadInputs:
+      return "bad inputs";
+    case DropReason::BadHash:
+      return "a bad hash";
+    case DropReason::NoAcks:
+      return "acknowledges no input";
+    case DropReason::HoldsUp:
+      return "holds the others up";
+  }
+  return "?";
+}
+
+void LogLine(const std::string& line) {
+  std::fprintf(stderr, "vertushan: net: %s\n", line.c_str());
+  std::fflush(stderr);
+}
+
+}  // namespace vt::net
