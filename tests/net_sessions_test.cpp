@@ -1,0 +1,303 @@
+// Whole network sessions over the in-memory link, every machine in this one thread: a host
+// and its peers through the lobby and a short game whose frames agree everywhere, a peer that
+// goes while the others play on, and messages no honest machine sends, which cut their
+// sender off with the reason in the log.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game_fixture.h"
+#include "net/host_session.h"
+#include "net/loopback_link.h"
+#include "net/peer_session.h"
+#include "replay/data_files.h"
+#include "replay/game_calls.h"
+#include "replay/replay_host.h"
+
+namespace vt::testing {
+namespace {
+
+using net::EndReason;
+using net::Phase;
+
+constexpr uint16_t kPort = 5000;
+
+// One machine: its game, its clock, its session, and what it logged and ran.
+struct Box {
+  RecordingHost host;
+  RecordingAudio audio;
+  Game g{host, audio};
+  replay::ReplayHost clock{host};
+  replay::GameCalls calls{g};
+  std::unique_ptr<net::NetGame> net;
+  std::vector<std::string> log;
+  std::vector<std::array<uint8_t, kPlayerSlots>> driven;  // the actions of every frame run
+
+  bool LogHas(const std::string& part) const {
+    for (const std::string& line : log) {
+      if (line.find(part) != std::string::npos) return true;
+    }
+    return false;
+  }
+  std::string Log() const {
+    std::string all;
+    for (const std::string& line : log) all += line + "\n";
+    return all;
+  }
+};
+
+class NetSessionsTest : public GameTest {
+ protected:
+  std::unique_ptr<Box> MakeBox() {
+    auto b = std::make_unique<Box>();
+    b->g.Random.Seed(12345);
+    FillSmallGame(b->g);
+    CreateCatalogue(b->g);
+    return b;
+  }
+  void Attach(Box& b, std::unique_ptr<net::NetGame> session, int number) {
+    b.net = std::move(session);
+    b.net->LogTo([&b](const std::string& line) { b.log.push_back(line); });
+    // Each machine holds its own run of actions, changing every few frames.
+    b.net->InputFrom([number, n = 0](const Game&) mutable {
+      net::LocalInput in;
+      in.actions.fill(static_cast<uint8_t>(1 << ((n++ / 5 + number) % 5)));
+      return in;
+    });
+  }
+
+  // The host's setup with its own player in slot 1, the others free.
+  void HostGame() {
+    host = MakeBox();
+    Attach(*host,
+           std::make_unique<net::HostSession>(
+               host->clock, network->Listen(kPort, net::kMaxPeers + net::kPendingPlaces), false),
+           0);
+    host->g.ScreenState = Screen::ssSetup;
+    for (PlayerSlotRecord& slot : host->g.PlayerSlot) slot.Present = 0;
+    host->g.PlayerSlot[0].Present = 1;
+    host->net->AfterFrame(host->g, host->calls);
+  }
+  // A peer joins and claims `slots`.
+  Box& Join(uint8_t slots) {
+    peers.push_back(MakeBox());
+    Box& b = *peers.back();
+    Attach(b, std::make_unique<net::PeerSession>(b.clock, network->Connect(kPort), "loop"),
+           static_cast<int>(peers.size()));
+    PumpAll();
+    EXPECT_EQ(b.net->GetPhase(), Phase::Lobby) << host->Log();
+    b.g.ScreenState = Screen::ssSetup;
+    for (PlayerSlotRecord& slot : b.g.PlayerSlot) slot.Present = 0;
+    b.net->Claim(b.g, slots);
+    PumpAll();
+    return b;
+  }
+  std::vector<Box*> All() {
+    std::vector<Box*> all{host.get()};
+    for (auto& p : peers) all.push_back(p.get());
+    return all;
+  }
+  void PumpAll() {
+    for (int round = 0; round < 3; ++round) {
+      for (Box* b : All()) b->net->Pump(b->g);
+    }
+  }
+  // The host's «В БОЙ!»: the setup gives way to play, and the start goes to every peer.
+  void Start() {
+    host->g.ScreenState = Screen::ssPlay;
+    host->net->AfterFrame(host->g, host->calls);
+    PumpAll();
+    for (Box* b : All()) ASSERT_EQ(b->net->GetPhase(), Phase::Playing) << b->Log();
+  }
+  // Every machine still playing runs `frames` frames more, each when lockstep lets it; the
+  // host goes first in every round, as a loop over machines would have it.
+  void RunFrames(uint32_t frames) {
+    std::vector<uint32_t> target;
+    for (Box* b : All()) target.push_back(b->net->Frame() + frames);
+    for (int round = 0; round < 50 * static_cast<int>(frames); ++round) {
+      bool behind = false;
+      std::vector<Box*> all = All();
+      for (size_t i = 0; i < all.size(); ++i) {
+        Box& b = *all[i];
+        if (b.net->GetPhase() != Phase::Playing || b.net->Frame() >= target[i]) continue;
+        behind = true;
+        b.net->Pump(b.g);
+        if (b.net->WaitingFor() >= 0) continue;
+        b.net->BeforeTick(b.g, b.calls);
+        b.driven.push_back(b.g.DrivenActions);
+        b.net->AfterFrame(b.g, b.calls);
+      }
+      if (!behind) return;
+    }
+    ADD_FAILURE() << "the frames stopped: " << host->Log();
+  }
+  // The frames both machines ran, alike.
+  static void ExpectSameFrames(const Box& a, const Box& b) {
+    const size_t n = std::min(a.driven.size(), b.driven.size());
+    ASSERT_GT(n, 0u);
+    for (size_t f = 0; f < n; ++f) ASSERT_EQ(a.driven[f], b.driven[f]) << "frame " << f;
+  }
+
+  // A new network, nobody on it.
+  void Fresh() {
+    peers.clear();
+    host.reset();
+    network = std::make_unique<net::LoopbackNetwork>();
+  }
+
+  std::unique_ptr<net::LoopbackNetwork> network = std::make_unique<net::LoopbackNetwork>();
+  std::unique_ptr<Box> host;
+  std::vector<std::unique_ptr<Box>> peers;
+};
+
+TEST_F(NetSessionsTest, AHostAndTwoPeersPlayTheSameFramesToTheEnd) {
+  HostGame();
+  Join(0b0010);
+  Join(0b0100);
+  EXPECT_EQ(host->net->Peers(), 2);
+  EXPECT_EQ(host->g.PlayerSlot[1].Present, 1) << "the claims reached the host";
+  EXPECT_EQ(host->g.PlayerSlot[2].Present, 1);
+  Start();
+  EXPECT_EQ(peers[0]->net->OwnSlots(), 0b0010);
+  EXPECT_EQ(peers[1]->net->OwnSlots(), 0b0100);
+  RunFrames(100);
+  for (Box* b : All()) {
+    EXPECT_EQ(b->net->Frame(), 100u);
+    EXPECT_GT(b->net->HashesCompared(), 0u);
+  }
+  ExpectSameFrames(*host, *peers[0]);
+  ExpectSameFrames(*host, *peers[1]);
+  // Each slot moved as its own machine said: slot 2 by peer 1, slot 3 by peer 2.
+  EXPECT_NE(host->driven[20][1], host->driven[20][2]);
+  EXPECT_EQ(host->driven[20][3], 0) << "nobody's slot";
+  // Back at the menu on every machine at the same frame: the game is over, nothing amiss.
+  for (Box* b : All()) b->g.ScreenState = Screen::ssMainMenu;
+  RunFrames(1);
+  for (Box* b : All()) {
+    EXPECT_EQ(b->net->GetPhase(), Phase::Ended);
+    EXPECT_EQ(b->net->Notice(), "");
+    EXPECT_TRUE(b->net->Departures().empty());
+  }
+  EXPECT_TRUE(host->net->AwaitDelivery(host->g, 1000)) << "the peers closed their side";
+}
+
+TEST_F(NetSessionsTest, APeerThatGoesLeavesTheOthersPlaying) {
+  const EndReason ways[] = {EndReason::Left, EndReason::Vanished};
+  for (const EndReason way : ways) {
+    SCOPED_TRACE(way == EndReason::Left ? "left" : "vanished");
+    Fresh();
+    HostGame();
+    Join(0b0010);
+    Box& going = Join(0b0100);
+    Start();
+    RunFrames(40);
+    going.net->End(going.g, way);
+    EXPECT_EQ(going.net->GetPhase(), Phase::Ended);
+    EXPECT_EQ(going.net->Notice(), "");
+    RunFrames(40);
+    for (Box* b : {host.get(), peers[0].get()}) {
+      EXPECT_EQ(b->net->GetPhase(), Phase::Playing);
+      EXPECT_EQ(b->net->GoneSlots(), 0b0100);
+      ASSERT_EQ(b->net->Departures().size(), 1u);
+      EXPECT_EQ(b->net->Departures()[0], "Игрок 3 вышел из игры: его машина отключилась.");
+    }
+    EXPECT_GE(host->net->Frame(), 80u);
+    ExpectSameFrames(*host, *peers[0]);
+    EXPECT_TRUE(host->LogHas("(machine 2): it went")) << host->Log();
+  }
+}
+
+// A connection of the test's own, on the in-memory network, that says what it likes.
+struct RawLink {
+  std::unique_ptr<net::Link> link;
+  int conn = -1;
+  bool cut = false;
+  std::vector<net::Message> heard;
+  void Poll() {
+    net::Link::Event e;
+    while (link->Poll(e, 0)) {
+      if (e.type == net::Link::Event::Type::Connected) conn = e.peer;
+      if (e.type == net::Link::Event::Type::Disconnected) cut = true;
+      if (e.type != net::Link::Event::Type::Received) continue;
+      if (auto m = net::Decode(e.data.data(), e.data.size())) heard.push_back(*m);
+    }
+  }
+  void Send(const net::Message& m) { link->Send(conn, net::Encode(m)); }
+};
+
+net::Message HonestHello() {
+  net::Message m;
+  m.kind = net::Kind::Hello;
+  m.hello.gameVersion = replay::GameVersion();
+  m.hello.dataHash = replay::DataFilesHash();
+  return m;
+}
+
+TEST_F(NetSessionsTest, AHostDropsAPeerThatBreaksTheRulesAndLogsWhy) {
+  net::Message claim;
+  claim.kind = net::Kind::Claim;
+  net::Message start;
+  start.kind = net::Kind::Start;
+  net::Message inputs;
+  inputs.kind = net::Kind::Inputs;
+  inputs.inputs.machine = 1;
+  struct Case {
+    const char* what;
+    bool hello;  // says hello first, as the game does
+    std::vector<uint8_t> bytes;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"bytes that are no message", false, {0xEE, 1, 2, 3}, "a packet that is no message"},
+      {"a message before its hello", false, net::Encode(claim), "no hello first"},
+      {"a message after a good hello that only a host sends", true, net::Encode(start),
+       "a message only a host sends"},
+      {"inputs before any game", true, net::Encode(inputs), "inputs outside a game"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fresh();
+    HostGame();
+    RawLink raw{network->Connect(kPort)};
+    host->net->Pump(host->g);
+    raw.Poll();
+    if (c.hello) {
+      raw.Send(HonestHello());
+      host->net->Pump(host->g);
+      raw.Poll();
+      ASSERT_FALSE(raw.heard.empty());
+      ASSERT_EQ(raw.heard[0].kind, net::Kind::Welcome);
+      EXPECT_EQ(host->net->Peers(), 1);
+    }
+    raw.link->Send(raw.conn, c.bytes);
+    host->net->Pump(host->g);
+    raw.Poll();
+    EXPECT_TRUE(raw.cut);
+    EXPECT_TRUE(host->LogHas(c.logged)) << host->Log();
+    EXPECT_EQ(host->net->Peers(), 0);
+    EXPECT_EQ(host->net->GetPhase(), Phase::Lobby) << "the host's game goes on";
+  }
+}
+
+TEST_F(NetSessionsTest, AHostThatSendsGarbageEndsThePeersGameWithTheReasonLogged) {
+  RawLink raw{network->Listen(kPort, 4)};
+  Box& peer = *peers.emplace_back(MakeBox());
+  Attach(peer, std::make_unique<net::PeerSession>(peer.clock, network->Connect(kPort), "loop"), 1);
+  peer.net->Pump(peer.g);
+  raw.Poll();
+  ASSERT_EQ(raw.heard.size(), 1u);
+  EXPECT_EQ(raw.heard[0].kind, net::Kind::Hello);
+  raw.link->Send(raw.conn, {0xEE});
+  peer.net->Pump(peer.g);
+  EXPECT_EQ(peer.net->GetPhase(), Phase::Ended);
+  EXPECT_EQ(peer.net->Notice(), "Хозяин прислал непонятное: сетевая игра остановлена.");
+  EXPECT_TRUE(peer.LogHas("game ended: the host sent what is no message")) << peer.Log();
+  raw.Poll();
+  EXPECT_TRUE(raw.cut) << "the peer closed its side";
+}
+
+}  // namespace
+}  // namespace vt::testing
