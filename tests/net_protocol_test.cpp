@@ -194,7 +194,9 @@ class LockstepTest : public ::testing::Test {
   LockstepTest() { ls.Begin({0, 1, 1, 2}, 0b0111); }
 
   std::string Send(uint8_t machine, uint32_t first, std::vector<std::vector<uint8_t>> frames) {
-    return ls.Receive(InputsOf(machine, ls.SlotsOf(machine), first, std::move(frames)).inputs);
+    const Outcome<> r =
+        ls.Receive(InputsOf(machine, ls.SlotsOf(machine), first, std::move(frames)).inputs);
+    return r ? std::string() : r.Failure().reason;
   }
   void AllSend(uint32_t frame) {
     ASSERT_EQ(Send(0, frame, {{0, 1}}), "");
@@ -224,8 +226,8 @@ TEST_F(LockstepTest, AFrameRunsOnlyOnEveryonesInput) {
 
 TEST_F(LockstepTest, InputsAMachineMayNotSendAreRefused) {
   const Message other = InputsOf(1, 0b0001, kLeadFrames, {{0, 0}});
-  EXPECT_NE(ls.Receive(other.inputs), "") << "slot 1 is the host's";
-  EXPECT_NE(ls.Receive(InputsOf(3, 0, kLeadFrames, {{0}}).inputs), "") << "machine 3 plays not";
+  EXPECT_FALSE(ls.Receive(other.inputs)) << "slot 1 is the host's";
+  EXPECT_FALSE(ls.Receive(InputsOf(3, 0, kLeadFrames, {{0}}).inputs)) << "machine 3 plays not";
   EXPECT_NE(Send(1, kLeadFrames + 1, {{0, 0, 0}}), "") << "a frame skipped";
   EXPECT_NE(Send(1, kLeadFrames + kMaxAhead, {{0, 0, 0}}), "") << "far ahead";
 }

@@ -76,7 +76,7 @@ void FrameGate::Enter(Game& g, replay::GameCalls& calls) {
   const FrameInput in = lockstep_.Take();
   g.Keyboard.Clear();
   if (in.escape) g.Keyboard.Set(vk::Escape, true);
-  g.DrivenSlots = 0x0F;
+  g.DrivenSlots = (1 << kPlayerSlots) - 1;  // every slot, by its machine's actions
   g.DrivenActions = in.actions;
   for (int p = 0; p < kPlayerSlots; ++p) {
     if (!((in.goneSlots >> p) & 1)) continue;

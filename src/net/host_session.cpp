@@ -73,7 +73,7 @@ void HostSession::OnDisconnected(Game& g, int conn) {
 
 void HostSession::Watch(Game& g) {
   DropSilentConnections(g, false);
-  const int m = StalledMachine(0xFF);
+  const int m = StalledMachine((1 << kMachines) - 1);
   if (m < 0) return;
   const int conn = ConnOf(m);
   if (conn < 0) return PlayOnWithout(m);
@@ -227,8 +227,8 @@ void HostSession::TakeInputs(Game& g, int conn, int machine, const Inputs& in) {
   Lockstep& steps = gate_.Steps();
   if (!kept_.TakeAcks(conn, in, steps.Machines())) return Drop(g, conn, DropReason::AcksNeverSent);
   const uint32_t before = steps.NextFrom(machine);
-  if (const std::string why = steps.Receive(in); !why.empty())
-    return Drop(g, conn, DropReason::BadInputs, why);
+  if (const Outcome<> taken = steps.Receive(in); !taken)
+    return Drop(g, conn, DropReason::BadInputs, taken.Failure().reason);
   const uint32_t after = steps.NextFrom(machine);
   kept_.Keep(machine, in, before, after);
   kept_.Trim();

@@ -29,18 +29,19 @@ uint8_t Lockstep::SlotsOf(int machine) const {
   return mask;
 }
 
-std::string Lockstep::Receive(const Inputs& in) {
+Outcome<> Lockstep::Receive(const Inputs& in) {
+  const auto refuse = [](const char* why) { return Fail("Машина прислала неверные ходы.", why); };
   const int m = in.machine;
   const size_t i = static_cast<size_t>(m);
-  if (m < 0 || m >= kMachines || !Plays(m)) return "inputs of a machine that does not play";
-  if (in.slots != SlotsOf(m)) return "inputs for slots that are not its own";
+  if (m < 0 || m >= kMachines || !Plays(m)) return refuse("inputs of a machine that does not play");
+  if (in.slots != SlotsOf(m)) return refuse("inputs for slots that are not its own");
   if (in.frames.empty()) return {};
   // Inputs come unreliably and repeat what the receiver has not acknowledged: a run may start
   // before the frames had (those are old news), never after them, since its sender repeats
   // from what was acknowledged.
-  if (in.first > next_[i]) return "inputs out of order";
+  if (in.first > next_[i]) return refuse("inputs out of order");
   const uint64_t end = static_cast<uint64_t>(in.first) + in.frames.size();
-  if (end > static_cast<uint64_t>(frame_) + kMaxAhead) return "inputs too far ahead";
+  if (end > static_cast<uint64_t>(frame_) + kMaxAhead) return refuse("inputs too far ahead");
   // A machine given up still has its input before the frame it left at counted.
   const uint32_t last = gone_[i] ? goneAt_[i] : static_cast<uint32_t>(end);
   for (uint32_t f = next_[i]; f < end && f < last; ++f)

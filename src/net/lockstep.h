@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/outcome.h"
 #include "net/protocol.h"
 
 namespace vt::net {
@@ -35,9 +36,9 @@ class Lockstep {
   uint8_t Machines() const { return machines_; }
 
   // One machine's input, from the first frame not had yet (or before it: what is had already
-  // is passed over). "" when taken; else why the message is not one its machine may send
-  // (the caller drops that peer).
-  std::string Receive(const Inputs& in);
+  // is passed over). A failure when the message is not one its machine may send (the caller
+  // drops that peer; the reason says why).
+  Outcome<> Receive(const Inputs& in);
   // The frame the machine's next input is for: every one before it is had.
   uint32_t NextFrom(int machine) const { return next_[static_cast<size_t>(machine)]; }
 

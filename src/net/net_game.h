@@ -5,19 +5,9 @@
 // then every machine applies the same input; every kHashEvery frames the machines compare
 // state hashes (net/state_check.h). A NetGame of its own is no game yet: no role, off.
 //
-// The phases, and what moves a game between them:
-//
-//   Off ──Join──▶ Connecting ──Welcome──▶ Lobby ──Start──▶ Playing ──▶ Ended
-//    └────────────Host─────────────────────▲                  │          ▲
-//                                                              └──────────┘
-//   Off:        nothing asked yet (or the port or the address could not be had).
-//   Connecting: a peer waits for the host's Welcome (Refuse, silence or kWaitLimitMs: Ended).
-//   Lobby:      the shared setup; the host's start sends its play state (Start) to all.
-//   Playing:    frames in lockstep. Ended by End: the game played out back to the menu,
-//               the player leaving, a peer's host gone or breaking the rules, the states
-//               out of step, a machine silent past the limits. From the Lobby too.
-//   Ended:      Notice() says why ("" when nothing went wrong); AwaitDelivery lets what was
-//               sent arrive. A new game is a new NetGame.
+// The phases (Phase) and what moves a game between them are drawn in docs/architecture.md,
+// "The parts of net/": Off, then Connecting (a peer) or Lobby (the host), Playing, and
+// Ended, always by End.
 #include <chrono>
 #include <cstdint>
 #include <functional>

@@ -178,7 +178,7 @@ void PeerSession::TakeLobby(Game& g, const Lobby& l) {
 void PeerSession::TakeInputs(Game& g, const Inputs& in) {
   Lockstep& steps = gate_.Steps();
   const uint8_t own = static_cast<uint8_t>(steps.Machines() & (1 << machine_));
-  if (in.machine == machine_ || !kept_.TakeAcks(hostConn_, in, own) || !steps.Receive(in).empty())
+  if (in.machine == machine_ || !kept_.TakeAcks(hostConn_, in, own) || !steps.Receive(in))
     return End(g, EndReason::HostBadInputs);
   kept_.Trim();
   if (kept_.OverLimit().first >= 0) End(g, EndReason::HostNoAcks);
