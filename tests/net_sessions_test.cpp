@@ -203,6 +203,9 @@ TEST_F(NetSessionsTest, APeerThatGoesLeavesTheOthersPlaying) {
       EXPECT_EQ(b->net->GoneSlots(), 0b0100);
       ASSERT_EQ(b->net->Departures().size(), 1u);
       EXPECT_EQ(b->net->Departures()[0], "Игрок 3 вышел из игры: его машина отключилась.");
+      // Its player left the arena on both at the same frame, and the results list it as gone.
+      EXPECT_EQ(b->g.PlayerSlot[2].Present, 0);
+      EXPECT_EQ(b->g.Network.goneSlots, 0b0100);
     }
     EXPECT_GE(host->net->Frame(), 80u);
     ExpectSameFrames(*host, *peers[0]);
