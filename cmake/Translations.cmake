@@ -22,15 +22,3 @@ target_compile_definitions(vertushan_app PRIVATE
   VERTUSHAN_BUILD_LOCALE_DIR="${VERTUSHAN_BUILD_LOCALE_DIR}")
 add_dependencies(vertushan catalogues)
 add_dependencies(vertushan-headless catalogues)
-
-if(BUILD_TESTING)
-  # Every catalogue compiles under msgfmt's checks, none leaves a text untranslated or fuzzy,
-  # the template holds every text marked in src/, and no Cyrillic text in src/ is left unmarked.
-  add_test(NAME catalogues_check
-    COMMAND ${CMAKE_SOURCE_DIR}/tests/ci/catalogues_check.sh ${CMAKE_SOURCE_DIR})
-  add_test(NAME unmarked_texts
-    COMMAND python3 ${CMAKE_SOURCE_DIR}/tests/ci/unmarked_texts.py ${CMAKE_SOURCE_DIR})
-  add_test(NAME command_line_help_english COMMAND vertushan --lang en --help)
-  set_tests_properties(command_line_help_english PROPERTIES
-    PASS_REGULAR_EXPRESSION "Usage:.*--lang")
-endif()

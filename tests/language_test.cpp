@@ -152,9 +152,10 @@ const char* const kStart =
 TEST_F(EnglishTexts, TheOptionsSwitchChangesEveryScreenAndIsKept) {
   TempDir dir;
   fs::copy(VERTUSHAN_DATA_DIR, dir.path() / "data", fs::copy_options::recursive);
+  const std::string toHero = std::string(kToMenu) + kToSetup + kFirstSlot;
   vt::headless::Runner russian(5, (dir.path() / "data").string());
+  ASSERT_EQ(russian.RunScript(toHero), "");
   vt::headless::Runner r(5, (dir.path() / "data").string());
-  ASSERT_EQ(russian.RunScript(std::string(kToMenu) + kToSetup + kFirstSlot), "");
   ASSERT_EQ(r.RunScript(std::string(kToMenu) + kToOptions), "");
   vt::Game& g = r.game();
   EXPECT_TRUE(Shows(g, "Язык:")) << "the language's button is on the options screen";
@@ -182,8 +183,12 @@ TEST_F(EnglishTexts, TheOptionsSwitchChangesEveryScreenAndIsKept) {
   EXPECT_TRUE(Shows(g, vt::Cp1251ToUtf8(vt::ShownHero(g, g.PlayerSlot[0]).Name)));
   EXPECT_NE(vt::ShownHero(g, g.PlayerSlot[0]).Name, g.PlayerSlot[0].Character.Name);
   EXPECT_FALSE(AnyCyrillic(g));
-  // The heroes' records in the play state are the Russian ones: the same game, the same hash.
-  EXPECT_EQ(vt::PlayStateHash(g), vt::PlayStateHash(russian.game()));
+  // The heroes' records in the play state are the Russian ones: the same input gives the same
+  // game, and the same hash, in either language.
+  vt::headless::Runner english(5, (dir.path() / "data").string());
+  ASSERT_EQ(english.RunScript(toHero), "");
+  EXPECT_TRUE(Shows(english.game(), "Game mode:"));
+  EXPECT_EQ(vt::PlayStateHash(english.game()), vt::PlayStateHash(russian.game()));
 
   ASSERT_EQ(r.RunScript(kStart), "");
   ASSERT_EQ(g.ScreenState, vt::Screen::ssStory);

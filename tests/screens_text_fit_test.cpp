@@ -138,7 +138,9 @@ TEST_P(TextFit, OptionsFitTheirButtonsAndThePicture) {
       ADD_FAILURE() << "\"" << vt::Cp1251ToUtf8(t.Text) << "\" runs into the value buttons";
     }
     // The language's value on its button (drawn by the step, 330..430 on the title's line).
-    if (t.X >= 330 && t.Y < 120) EXPECT_LE(t.X + Width(t.Text, t.Bold), 429);
+    if (t.X >= 330 && t.Y < 120) {
+      EXPECT_LE(t.X + Width(t.Text, t.Bold), 429);
+    }
   }
 }
 

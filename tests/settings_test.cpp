@@ -39,6 +39,8 @@ TEST(SettingsText, EveryValueComesBack) {
   for (const PlayerSettings& s : {PlayerSettings{}, Changed()}) {
     PlayerSettings back = Changed();
     if (s == back) back = PlayerSettings{};
+    // A language not chosen is not written (LanguageOnlyOnceChosen), so nothing brings it back.
+    if (s.Language.empty()) back.Language.clear();
     std::vector<int> bad;
     DecodeSettings(EncodeSettings(s), back, &bad);
     EXPECT_TRUE(back == s) << EncodeSettings(s);
