@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/command_line.h"
 #include "data/settings.h"
 #include "engine/cp1251.h"
 #include "engine/text_catalogue.h"
@@ -73,6 +75,23 @@ TEST(Language, CommandLineThenSettingsThenDesktop) {
   EXPECT_EQ(vt::RunLanguage("", "ru", Language::English), Language::Russian);
   EXPECT_EQ(vt::RunLanguage("", "", Language::English), Language::English);
   EXPECT_EQ(vt::RunLanguage("", "de", Language::English), Language::English);
+}
+
+TEST(Language, CommandLineTakesRuOrEn) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* lang;
+    bool ok;
+  } cases[] = {
+      {{"--lang", "en"}, "en", true},  {{"--lang=ru"}, "ru", true}, {{"--lang", "de"}, "de", false},
+      {{"--lang", "EN"}, "EN", false}, {{"--lang"}, "", false},
+  };
+  for (const Case& c : cases) {
+    vt::CommandLine cl;
+    const std::string error = vt::ParseCommandLine(c.args, cl);
+    EXPECT_EQ(error.empty(), c.ok) << c.args.back() << ": " << error;
+    EXPECT_EQ(cl.lang, c.lang) << c.args.back();
+  }
 }
 
 // Switches the texts for a test and back to Russian after it.
@@ -230,6 +249,25 @@ TEST_F(EnglishTexts, ABattleSpeaksEnglish) {
   ASSERT_EQ(r.RunScript(kStart), "");
   EXPECT_TRUE(Shows(g, "Round 1")) << ::testing::PrintToString(Texts(g));
   EXPECT_FALSE(AnyCyrillic(g));
+}
+
+// The runner's own --lang: the texts of its dumps are English, and said to be.
+TEST_F(EnglishTexts, TheRunnersLangOption) {
+  TempDir dir;
+  fs::copy(VERTUSHAN_DATA_DIR, dir.path() / "data", fs::copy_options::recursive);
+  {
+    std::ofstream script(dir.path() / "script.txt");
+    script << kToMenu << "dump " << (dir.path() / "menu.json").string() << "\n";
+  }
+  const std::string command = std::string(VERTUSHAN_HEADLESS) + " --data " +
+                              (dir.path() / "data").string() + " --seed 3 --lang en " +
+                              (dir.path() / "script.txt").string() + " > /dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  std::ifstream in(dir.path() / "menu.json");
+  const std::string dump((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(dump.find("\"Start a game\""), std::string::npos);
+  EXPECT_NE(dump.find("\"TextsLanguage\": \"en\""), std::string::npos);
+  EXPECT_EQ(dump.find("Начать игру"), std::string::npos);
 }
 
 }  // namespace
