@@ -43,6 +43,8 @@
 #include "replay/replay_host.h"
 #include "state/game.h"
 
+using vt::Tr;
+
 namespace {
 
 // Owns SDL and the window so that every exit path releases them in order.
