@@ -9,7 +9,7 @@ cd "$(dirname "$0")"
 PACKAGES="build-essential cmake pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev \
 libfluidsynth-dev fonts-dejavu-core fonts-dejavu-extra fluid-soundfont-gm libgtest-dev \
 libbenchmark-dev libxxhash-dev xvfb xauth xdotool python3 libpng-dev dpkg-dev file \
-desktop-file-utils appstream clang-format clang libclang-rt-14-dev libenet-dev"
+desktop-file-utils appstream clang-format clang libclang-rt-14-dev libenet-dev gettext"
 
 missing=""
 for p in $PACKAGES; do

@@ -57,6 +57,10 @@ configure_file(${CMAKE_SOURCE_DIR}/packaging/vertushan.metainfo.xml.in ${VERTUSH
   @ONLY)
 
 install(TARGETS vertushan RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+foreach(lang ${VERTUSHAN_LANGUAGES})
+  install(FILES ${VERTUSHAN_BUILD_LOCALE_DIR}/${lang}/LC_MESSAGES/vertushan.mo
+    DESTINATION ${CMAKE_INSTALL_LOCALEDIR}/${lang}/LC_MESSAGES)
+endforeach()
 install(DIRECTORY ${DIST_DIR}/data/ DESTINATION ${VERTUSHAN_INSTALL_DATA_DIR})
 install(FILES ${VERTUSHAN_DESKTOP_FILE} DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${VERTUSHAN_METAINFO_FILE} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
@@ -81,7 +85,7 @@ arenas, an arcade mode, and a battle in which the players bomb each other over
 rounds until one has won the match. Computer players of three strengths can take
 any seat, also as partners in the campaign; two to four machines can play one
 game over the network, found on the local network or joined by address. Pads,
-key rebinding and a level editor. The game is in Russian.")
+key rebinding and a level editor. The game speaks Russian and English.")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)

@@ -107,7 +107,7 @@ TEST(CommandLine, UsageNamesEveryOptionInOneColumn) {
                                           [](char c) { return (c & 0xC0) != 0x80; })));
     at = usage.find("\n  --", end);
   }
-  ASSERT_EQ(columns.size(), 9u) << usage;
+  ASSERT_EQ(columns.size(), 10u) << usage;
   for (size_t c : columns) EXPECT_EQ(c, columns[0]) << usage;
   EXPECT_NE(usage.find("  --join АДРЕС[:ПОРТ]  "), std::string::npos) << usage;  // the longest
   EXPECT_NE(usage.find("  --host [ПОРТ] "), std::string::npos) << usage;         // may be left out

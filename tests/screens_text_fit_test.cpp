@@ -1,5 +1,6 @@
-// Every label written on a button ends inside that button, and every hero's name stays in
-// its own column, in the game's real typeface: run on the generated data directory.
+// Every label written on a button ends inside that button, every text of a screen ends on the
+// picture, and every hero's name stays in its own column, in the game's real typeface and in
+// each language the game speaks: run on the generated data directory and the built catalogues.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,8 +11,10 @@
 #include "engine/canvas.h"
 #include "engine/cp1251.h"
 #include "engine/pad_codes.h"
+#include "engine/text_catalogue.h"
 #include "headless/runner.h"
 #include "screens/texts.h"
+#include "state/shown_texts.h"
 #include "test_support/temp_dir.h"
 
 namespace {
@@ -36,13 +39,16 @@ const char* const kAllSlots =
 const char* const kNextMode =
     "mouse 320 35\nbutton left down\nbutton left up\nmouse 600 300\nframes 2\n";
 
-class TextFit : public ::testing::Test {
+class TextFit : public ::testing::TestWithParam<vt::Language> {
  protected:
   void SetUp() override {
     renderer = vt::CreateTtfTextRenderer();
     ASSERT_NE(renderer, nullptr) << "the game's font files are missing";
     fs::copy(VERTUSHAN_DATA_DIR, dir.path() / "data", fs::copy_options::recursive);
+    vt::SetCatalogueFolders({(fs::path(VERTUSHAN_DATA_DIR).parent_path() / "locale").string()});
+    ASSERT_TRUE(vt::OpenLanguage(GetParam())) << "the catalogues are not built";
   }
+  void TearDown() override { vt::OpenLanguage(vt::Language::Russian); }
 
   int Width(const std::string& cp1251, bool bold) {
     return renderer->TextWidth(vt::Cp1251ToUtf8(cp1251), 10, bold);
@@ -69,11 +75,26 @@ class TextFit : public ::testing::Test {
     return checked;
   }
 
+  // Every text of the last frame, the added ones too, starts and ends on the 640-pixel
+  // picture. Returns how many were checked.
+  int CheckScreenTexts(vt::Game& g, const std::string& screen) {
+    int checked = 0;
+    for (const vt::DrawnText& t : g.Canvas.Log()) {
+      if (t.X >= 640 || t.Y >= 480 || t.Y < 0) continue;  // parked out of sight
+      ++checked;
+      const int width = t.Utf8 ? renderer->TextWidth(t.Text, 10, t.Bold) : Width(t.Text, t.Bold);
+      const std::string shown = t.Utf8 ? t.Text : vt::Cp1251ToUtf8(t.Text);
+      EXPECT_GE(t.X, 0) << screen << ": \"" << shown << "\" starts left of the picture";
+      EXPECT_LE(t.X + width, 640) << screen << ": \"" << shown << "\" ends at " << t.X + width;
+    }
+    return checked;
+  }
+
   std::unique_ptr<vt::TextRenderer> renderer;
   TempDir dir;
 };
 
-TEST_F(TextFit, SetupScreenLabelsFitTheirButtonsInEveryMode) {
+TEST_P(TextFit, SetupScreenLabelsFitTheirButtonsInEveryMode) {
   Runner r(7, (dir.path() / "data").string());
   ASSERT_EQ(r.RunScript(std::string(kToMenu) + kToSetup), "");
   vt::Game& g = r.game();
@@ -89,7 +110,7 @@ TEST_F(TextFit, SetupScreenLabelsFitTheirButtonsInEveryMode) {
   }
 }
 
-TEST_F(TextFit, MenuAndKeyLabelsFitTheirButtons) {
+TEST_P(TextFit, MenuAndKeyLabelsFitTheirButtons) {
   Runner r(7, (dir.path() / "data").string());
   ASSERT_EQ(r.RunScript(kToMenu), "");
   vt::Game& g = r.game();
@@ -100,8 +121,77 @@ TEST_F(TextFit, MenuAndKeyLabelsFitTheirButtons) {
   EXPECT_EQ(CheckButtonTexts(g, keys, "key settings"), 20);
 }
 
+// The options screen: the value buttons' texts, the language button's, the rows' names left
+// of the buttons and the hints under them.
+TEST_P(TextFit, OptionsFitTheirButtonsAndThePicture) {
+  Runner r(7, (dir.path() / "data").string());
+  ASSERT_EQ(r.RunScript(std::string(kToMenu) + "mouse 135 250\nbutton left down\nframes 1\n"
+                                               "button left up\nmouse 600 450\nframes 60\n"),
+            "");
+  vt::Game& g = r.game();
+  const std::vector<const vt::Sprite*> buttons(g.OptionButtons.begin(), g.OptionButtons.end());
+  EXPECT_EQ(CheckButtonTexts(g, buttons, "options"), 6);
+  EXPECT_GT(CheckScreenTexts(g, "options"), 15);
+  for (const vt::DrawnText& t : g.Canvas.Log()) {
+    // The rows' names and the language's label stand left of the value column.
+    if (t.X < 330 && t.Y < 120 + 40 * 6 && t.X + Width(t.Text, t.Bold) > 326) {
+      ADD_FAILURE() << "\"" << vt::Cp1251ToUtf8(t.Text) << "\" runs into the value buttons";
+    }
+    // The language's value on its button (drawn by the step, 330..430 on the title's line).
+    if (t.X >= 330 && t.Y < 120) {
+      EXPECT_LE(t.X + Width(t.Text, t.Bold), 429);
+    }
+  }
+}
+
+// A campaign's story, a level played and its result, then a battle's setup, rounds and
+// results: every text ends on the picture.
+TEST_P(TextFit, StoriesPlayAndResultsFitThePicture) {
+  Runner r(7, (dir.path() / "data").string());
+  ASSERT_EQ(r.RunScript(std::string(kToMenu) + kToSetup + kAllSlots), "");
+  vt::Game& g = r.game();
+  // Every hero's three lines, as the pointer on a figure shows them.
+  for (const auto& slot : g.PlayerSlot) {
+    for (const std::string& line : vt::ShownHero(g, slot).Description) {
+      EXPECT_LE(320 - line.size() * 3.7 + Width(line, false), 640) << vt::Cp1251ToUtf8(line);
+    }
+  }
+  ASSERT_EQ(r.RunScript("mouse 325 468\nbutton left down\nframes 1\nbutton left up\nframes 130\n"),
+            "");
+  ASSERT_EQ(g.ScreenState, vt::Screen::ssStory);
+  EXPECT_GT(CheckScreenTexts(g, "story"), 15);
+  ASSERT_EQ(r.RunScript("mouse 600 300\nbutton left down\nbutton left up\nframes 60\n"), "");
+  EXPECT_GT(CheckScreenTexts(g, "play"), 0);
+  ASSERT_EQ(r.RunScript("key escape down\nframes 2\nkey escape up\nframes 30\n"), "");
+  EXPECT_GE(CheckScreenTexts(g, "level result"), 5);
+  // The closing story, as the campaign's end shows it.
+  const std::vector<std::string> kept = g.StoryLines;
+  if (!g.Translated.story[1].empty()) g.StoryLines = g.Translated.storyOwn[1];
+  for (const std::string& line : vt::ShownStory(g)) {
+    EXPECT_LE(350 - (line.size() + 4) * 3.75 + Width(line, false), 640) << vt::Cp1251ToUtf8(line);
+  }
+  g.StoryLines = kept;
+}
+
+TEST_P(TextFit, BattleScreensFitThePicture) {
+  Runner r(7, (dir.path() / "data").string());
+  ASSERT_EQ(
+      r.RunScript(std::string(kToMenu) + kToSetup + kAllSlots + kNextMode + kNextMode + kNextMode),
+      "");
+  vt::Game& g = r.game();
+  ASSERT_EQ(g.GameMode, vt::Mode::gmBattle);
+  std::vector<const vt::Sprite*> buttons = {g.ModeButton};
+  for (const vt::Sprite* b : g.BattleButtons) buttons.push_back(b);
+  EXPECT_EQ(CheckButtonTexts(g, buttons, "battle setup"), 4);
+  EXPECT_GT(CheckScreenTexts(g, "battle setup"), 10);
+  // Into the round, then every player's Escape ends it.
+  ASSERT_EQ(r.RunScript("mouse 325 468\nbutton left down\nframes 1\nbutton left up\nframes 40\n"),
+            "");
+  EXPECT_GT(CheckScreenTexts(g, "battle round"), 0);
+}
+
 // Any key may be bound: the widest label of every action, at the key buttons' text offset.
-TEST_F(TextFit, EveryKeyLabelFitsAKeyButton) {
+TEST_P(TextFit, EveryKeyLabelFitsAKeyButton) {
   for (int action = 0; action < 5; ++action) {
     int widest = 0, widestCode = 0;
     for (int code = 1; code < 256; ++code) {
@@ -114,7 +204,7 @@ TEST_F(TextFit, EveryKeyLabelFitsAKeyButton) {
 
 // A pad binding's label stands beside its key button (4 pixels right of it): beside the
 // right-hand column it must end on the picture. The pad buttons' own text fits them.
-TEST_F(TextFit, EveryPadLabelFitsBesideTheRightHandKeyButtons) {
+TEST_P(TextFit, EveryPadLabelFitsBesideTheRightHandKeyButtons) {
   int labels = 0;
   for (int code = vt::pad::kFirstCode; code < vt::pad::kCodeEnd; ++code) {
     const std::string label = vt::PadInputLabel(code);
@@ -123,15 +213,16 @@ TEST_F(TextFit, EveryPadLabelFitsBesideTheRightHandKeyButtons) {
     EXPECT_LE(504 + renderer->TextWidth(label, 10, false), 639) << label;
   }
   EXPECT_EQ(labels, vt::pad::kMaxPads * vt::pad::kInputCount);
-  EXPECT_LE(3 + Width(vt::Utf8ToCp1251("Взять пульт"), false), 99);
+  EXPECT_LE(3 + Width(vt::TrText("Взять пульт"), false), 99);
 }
 
 // The names under the figures are centred on a column 150 pixels wide; a name must not
 // reach into the next one.
-TEST_F(TextFit, EveryHeroNameStaysInItsColumn) {
+TEST_P(TextFit, EveryHeroNameStaysInItsColumn) {
   Runner r(7, (dir.path() / "data").string());
   ASSERT_EQ(r.RunScript("activate\nframes 1\n"), "");
-  const vt::TPlayerStack& heroes = r.game().PlayerStack;
+  const vt::TPlayerStack& heroes =
+      r.game().Translated.heroes.empty() ? r.game().PlayerStack : r.game().Translated.heroes;
   ASSERT_FALSE(heroes.empty());
   for (const vt::TPlayerStackItem& hero : heroes) {
     // Drawn from the figure's X + 15 - 3.7 per character; the figure is 45 right of its
@@ -142,5 +233,11 @@ TEST_F(TextFit, EveryHeroNameStaysInItsColumn) {
     EXPECT_LE(start + width, 125) << vt::Cp1251ToUtf8(hero.Name);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Languages, TextFit,
+                         ::testing::Values(vt::Language::Russian, vt::Language::English),
+                         [](const auto& info) {
+                           return std::string(vt::LanguageCode(info.param));
+                         });
 
 }  // namespace

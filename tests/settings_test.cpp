@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 bool operator==(const PlayerSettings& a, const PlayerSettings& b) {
   return a.MusicVolume == b.MusicVolume && a.EffectsVolume == b.EffectsVolume &&
          a.MusicRepeats == b.MusicRepeats && a.FullScreen == b.FullScreen &&
-         a.MusicOn == b.MusicOn && a.Comforts == b.Comforts;
+         a.MusicOn == b.MusicOn && a.Comforts == b.Comforts && a.Language == b.Language;
 }
 
 PlayerSettings Changed() {
@@ -31,6 +31,7 @@ PlayerSettings Changed() {
   s.FullScreen = false;
   s.MusicOn = false;
   s.Comforts = true;
+  s.Language = "en";
   return s;
 }
 
@@ -38,6 +39,8 @@ TEST(SettingsText, EveryValueComesBack) {
   for (const PlayerSettings& s : {PlayerSettings{}, Changed()}) {
     PlayerSettings back = Changed();
     if (s == back) back = PlayerSettings{};
+    // A language not chosen is not written (LanguageOnlyOnceChosen), so nothing brings it back.
+    if (s.Language.empty()) back.Language.clear();
     std::vector<int> bad;
     DecodeSettings(EncodeSettings(s), back, &bad);
     EXPECT_TRUE(back == s) << EncodeSettings(s);
@@ -75,6 +78,30 @@ TEST(SettingsText, ReadsWhatItCanAndCountsTheRest) {
     EXPECT_EQ(s.MusicVolume, c.musicVolume) << c.what;
     EXPECT_EQ(s.MusicRepeats, c.repeats) << c.what;
     EXPECT_EQ(bad, c.bad) << c.what;
+  }
+}
+
+// The language is written only once chosen: the file of a player who never chose is the one
+// earlier versions wrote, and only the two languages the game speaks are read.
+TEST(SettingsText, LanguageOnlyOnceChosen) {
+  EXPECT_EQ(EncodeSettings(PlayerSettings{}).find("language"), std::string::npos);
+  struct Case {
+    const char* text;
+    const char* language;
+    std::vector<int> bad;
+  } cases[] = {
+      {"language = en\n", "en", {}},
+      {"language = ru\n", "ru", {}},
+      {"language = en\nlanguage = de\n", "en", {2}},
+      {"language = English\n", "", {1}},
+      {"language =\n", "", {1}},
+  };
+  for (const Case& c : cases) {
+    PlayerSettings s;
+    std::vector<int> bad;
+    DecodeSettings(c.text, s, &bad);
+    EXPECT_EQ(s.Language, c.language) << c.text;
+    EXPECT_EQ(bad, c.bad) << c.text;
   }
 }
 

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <functional>
 
+#include "engine/text_catalogue.h"
+
 #ifndef VERTUSHAN_VERSION
 #define VERTUSHAN_VERSION "0"
 #endif
@@ -31,24 +33,26 @@ int PortNumber(const std::string& v) {
 
 const std::vector<Option>& Options() {
   static const std::vector<Option> kOptions = {
-      {"--help", nullptr, "эта справка (короче: -h)", nullptr,
+      {"--help", nullptr, N_("эта справка (короче: -h)"), nullptr,
        [](CommandLine& c, const std::string&) { c.help = true; }},
-      {"--version", nullptr, "версия игры", nullptr,
+      {"--version", nullptr, N_("версия игры"), nullptr,
        [](CommandLine& c, const std::string&) { c.version = true; }},
-      {"--data", "ПАПКА", "папка с файлами игры (обычно игра находит её сама)", "ПАПКУ",
+      {"--data", N_("ПАПКА"), N_("папка с файлами игры (обычно игра находит её сама)"), N_("ПАПКУ"),
        [](CommandLine& c, const std::string& v) { c.dataDir = v; }},
-      {"--replay", "ФАЙЛ", "сначала показать повтор игры из файла", nullptr,
+      {"--replay", N_("ФАЙЛ"), N_("сначала показать повтор игры из файла"), nullptr,
        [](CommandLine& c, const std::string& v) { c.replay = v; }},
-      {"--fullscreen", nullptr, "на этот раз во весь экран", nullptr,
+      {"--fullscreen", nullptr, N_("на этот раз во весь экран"), nullptr,
        [](CommandLine& c, const std::string&) { c.fullScreen = true; }},
-      {"--window", nullptr, "на этот раз в окне 640 x 480", nullptr,
+      {"--window", nullptr, N_("на этот раз в окне 640 x 480"), nullptr,
        [](CommandLine& c, const std::string&) { c.fullScreen = false; }},
-      {"--host", "ПОРТ", "открыть сетевую игру (порт можно не указывать)", nullptr,
+      {"--host", N_("ПОРТ"), N_("открыть сетевую игру (порт можно не указывать)"), nullptr,
        [](CommandLine& c, const std::string& v) { c.hostPort = v.empty() ? 0 : PortNumber(v); },
        true},
-      {"--join", "АДРЕС[:ПОРТ]", "присоединиться к сетевой игре", nullptr,
+      {"--join", N_("АДРЕС[:ПОРТ]"), N_("присоединиться к сетевой игре"), nullptr,
        [](CommandLine& c, const std::string& v) { c.join = v; }},
-      {"--comforts", nullptr, "с удобствами (как «Удобства: вкл» в «Параметрах»)", nullptr,
+      {"--lang", "ru|en", N_("язык игры на этот раз: ru — русский, en — английский"), nullptr,
+       [](CommandLine& c, const std::string& v) { c.lang = v; }},
+      {"--comforts", nullptr, N_("с удобствами (как «Удобства: вкл» в «Параметрах»)"), nullptr,
        [](CommandLine& c, const std::string&) { c.comforts = true; }},
   };
   return kOptions;
@@ -63,7 +67,7 @@ const Option* Find(const std::string& name) {
 
 // "ПАПКУ" where the usage says "ПАПКА": the error message asks for it.
 std::string Wanted(const Option& o) {
-  return o.wanted ? o.wanted : o.argument;
+  return Tr(o.wanted ? o.wanted : o.argument);
 }
 
 }  // namespace
@@ -76,7 +80,7 @@ std::string ParseCommandLine(const std::vector<std::string>& args, CommandLine& 
     // "-h" is the short form of "--help", as most programs take it.
     const std::string name = arg == "-h" ? "--help" : arg.substr(0, eq);
     const Option* option = Find(name);
-    if (!option) return "неизвестный параметр «" + arg + "»";
+    if (!option) return Tr("неизвестный параметр «") + arg + Tr("»");
     std::string value;
     if (option->argument && option->optionalArgument && eq == std::string::npos) {
       if (i + 1 < args.size() && args[i + 1].rfind("-", 0) != 0) value = args[++i];
@@ -86,22 +90,26 @@ std::string ParseCommandLine(const std::vector<std::string>& args, CommandLine& 
       } else if (i + 1 < args.size()) {
         value = args[++i];
       } else {
-        return "после " + name + " нужно указать " + Wanted(*option);
+        return Tr("после ") + name + Tr(" нужно указать ") + Wanted(*option);
       }
-      if (value.empty()) return "после " + name + " нужно указать " + Wanted(*option);
+      if (value.empty()) return Tr("после ") + name + Tr(" нужно указать ") + Wanted(*option);
     } else if (eq != std::string::npos) {
-      return "параметр " + name + " не принимает значения";
+      return Tr("параметр ") + name + Tr(" не принимает значения");
     }
     option->apply(out, value);
-    if (out.hostPort && *out.hostPort < 0) return "порт должен быть числом от 1 до 65535";
+    Language lang;
+    if (!out.lang.empty() && !LanguageFromCode(out.lang, lang)) {
+      return Tr("после --lang нужно указать ru или en");
+    }
+    if (out.hostPort && *out.hostPort < 0) return Tr("порт должен быть числом от 1 до 65535");
   }
   if (out.hostPort && !out.join.empty())
-    return "нельзя сразу открыть игру и присоединиться к другой";
+    return Tr("нельзя сразу открыть игру и присоединиться к другой");
   return {};
 }
 
 std::string UsageText(const std::string& program) {
-  std::string text = "Использование: " + program + " [ПАРАМЕТРЫ]\nПараметры:\n";
+  std::string text = Tr("Использование: ") + program + Tr(" [ПАРАМЕТРЫ]\nПараметры:\n");
   // The help column starts after the longest "--name VALUE". Widths count letters, not bytes:
   // the value names are Cyrillic.
   auto letters = [](const std::string& s) {
@@ -112,20 +120,20 @@ std::string UsageText(const std::string& program) {
   size_t width = 0;
   for (const Option& o : Options()) {
     const std::string value = !o.argument          ? ""
-                              : o.optionalArgument ? std::string(" [") + o.argument + "]"
-                                                   : std::string(" ") + o.argument;
+                              : o.optionalArgument ? std::string(" [") + Tr(o.argument) + "]"
+                                                   : std::string(" ") + Tr(o.argument);
     heads.push_back(std::string(o.name) + value);
     width = std::max(width, letters(heads.back()));
   }
   for (size_t i = 0; i < heads.size(); ++i) {
-    text += "  " + heads[i] + std::string(width - letters(heads[i]) + 2, ' ') + Options()[i].help +
-            "\n";
+    text += "  " + heads[i] + std::string(width - letters(heads[i]) + 2, ' ') +
+            Tr(Options()[i].help) + "\n";
   }
   return text;
 }
 
 std::string VersionText() {
-  return std::string("Вертушан ") + VERTUSHAN_VERSION + "\n";
+  return std::string(Tr("Вертушан ")) + VERTUSHAN_VERSION + "\n";
 }
 
 }  // namespace vt

@@ -10,6 +10,7 @@
 #include "engine/color.h"
 #include "engine/cp1251.h"
 #include "engine/rounding.h"
+#include "engine/text_catalogue.h"
 #include "screens/comforts.h"
 #include "screens/screens.h"
 
@@ -106,7 +107,7 @@ void FrameTick(Game& g, uint64_t nowMs) {
 }
 
 void SplashStep(Game& g) {
-  static const std::string kPresents = Utf8ToCp1251("Представляет...");
+  const std::string kPresents = TrText("Представляет...");
   if (g.DrawPictures) g.ImageList.Draw(g.BackBuffer, 255, 165, 6, 0);
   g.Canvas.FontColor = kBlack;
   g.Canvas.TextOut(290, 420, kPresents);

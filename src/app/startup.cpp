@@ -10,9 +10,11 @@
 #include "data/characters.h"
 #include "data/keys.h"
 #include "data/story.h"
+#include "data/translations.h"
 #include "engine/files.h"
 #include "engine/plural.h"
 #include "engine/rounding.h"
+#include "engine/text_catalogue.h"
 
 namespace vt {
 
@@ -26,8 +28,8 @@ constexpr size_t kMinEnemyRecords = 7;
 // What StartUp needs of a list item before it can size a sprite on it.
 const PictureItem& RequireItem(const PictureList& list, int item, const char* file) {
   if (!list.HasItem(item)) {
-    throw GameError("Файл " + std::string(file) + " не содержит картинки номер " +
-                    std::to_string(item) + ". Игра не может быть запущена.");
+    throw GameError(Tr("Файл ") + std::string(file) + Tr(" не содержит картинки номер ") +
+                    std::to_string(item) + Tr(". Игра не может быть запущена."));
   }
   return list.Item(item);
 }
@@ -41,15 +43,15 @@ void LoadImageList(PictureList& list, const char* file) {
 void LoadCharacters(const char* file, TPlayerStack& stack, size_t minRecords) {
   std::string why;
   if (!LoadCharacterFile(file, stack, &why)) {
-    throw GameError("Не удалось прочитать файл " + std::string(file) + ": " + why +
-                    ". Игра не может быть запущена.");
+    throw GameError(Tr("Не удалось прочитать файл ") + std::string(file) + ": " + why +
+                    Tr(". Игра не может быть запущена."));
   }
   if (stack.size() < minRecords) {
     // "4 записи", "5 записей": the count takes the noun's Russian form.
-    throw GameError("Файл " + std::string(file) + " содержит " +
-                    CountOf(static_cast<int64_t>(stack.size()), "запись", "записи", "записей") +
-                    ", нужно не меньше " + std::to_string(minRecords) +
-                    ". Игра не может быть запущена.");
+    throw GameError(Tr("Файл ") + std::string(file) + Tr(" содержит ") +
+                    CountText(static_cast<int64_t>(stack.size()), "запись", "записи", "записей") +
+                    Tr(", нужно не меньше ") + std::to_string(minRecords) +
+                    Tr(". Игра не может быть запущена."));
   }
 }
 
@@ -61,9 +63,9 @@ void RequirePictures(const TPlayerStack& stack, const char* recordFile, const Pi
   for (size_t i = 0; i < stack.size(); ++i) {
     const int item = stack[i].ImageIndex;
     if (list.HasItem(item)) continue;
-    throw GameError("Запись " + std::to_string(i + 1) + " файла " + recordFile +
-                    " ссылается на картинку номер " + std::to_string(item) + ", а в файле " +
-                    listFile + " её нет. Игра не может быть запущена.");
+    throw GameError(Tr("Запись ") + std::to_string(i + 1) + Tr(" файла ") + recordFile +
+                    Tr(" ссылается на картинку номер ") + std::to_string(item) +
+                    Tr(", а в файле ") + listFile + Tr(" её нет. Игра не может быть запущена."));
   }
 }
 
@@ -240,11 +242,11 @@ void StartUp(Game& g) {
   // below stop it with their own message if it cannot run.
   std::vector<std::string> missing;
   if (!CheckAssets(&missing)) {
-    const std::string named = "Не найдены файлы игры:\n" + JoinNames(missing) + ".";
+    const std::string named = Tr("Не найдены файлы игры:\n") + JoinNames(missing) + ".";
     // Without one of these the loaders below would stop the game and name the same file a
     // second time: one message says it all.
     for (const std::string& name : missing) {
-      if (NeededToStart(name)) throw GameError(named + "\nИгра не может быть запущена.");
+      if (NeededToStart(name)) throw GameError(named + Tr("\nИгра не может быть запущена."));
     }
     g.host.ReportError(named);
   }
@@ -268,6 +270,9 @@ void StartUp(Game& g) {
   LoadCharacters("enemy.dat", g.EnemyStack, kMinEnemyRecords);
   RequirePictures(g.PlayerStack, "players.dat", g.PlayerImageList, "players.dxg");
   RequirePictures(g.EnemyStack, "enemy.dat", g.EnemyList, "enemy.dxg");
+  // The words of the records and stories in the player's language; without them, Russian.
+  const std::string untranslated = LoadTranslatedTexts(g);
+  if (!untranslated.empty()) g.host.ReportError(untranslated);
 
   for (PictureItem& item : g.WorldList.Items()) {
     item.PatternWidth = TileSize;

@@ -11,6 +11,7 @@
 #include "engine/cp1251.h"
 #include "engine/key_codes.h"
 #include "engine/rounding.h"
+#include "engine/text_catalogue.h"
 #include "scenery/scenery.h"
 #include "state/arena_grid.h"
 #include "state/parking.h"
@@ -134,8 +135,9 @@ void DrawPickUps(Game& g) {
                           patterns > 0 ? g.FrameCounter / 4 % patterns : 0);
       } else {
         // Without its pictures the pick-up is still told by its letter.
-        static const char* const kLetters[] = {"Б", "О", "С", "Ж", "Щ"};
-        g.Canvas.TextOut(x + 10, y + 8, Utf8ToCp1251(kLetters[item]));
+        // TRANSLATORS: the first letters of bomb, reach, speed, health and shield.
+        static const char* const kLetters[] = {N_("Б"), N_("О"), N_("С"), N_("Ж"), N_("Щ")};
+        g.Canvas.TextOut(x + 10, y + 8, TrText(kLetters[item]));
       }
     }
   }
@@ -160,10 +162,10 @@ void DrawFallingWall(Game& g) {
 }
 
 void DrawBattleLine(Game& g) {
-  static const std::string kRound = Utf8ToCp1251("Раунд ");
-  static const std::string kToWin = Utf8ToCp1251(", побед до матча: ");
-  static const std::string kWallsIn = Utf8ToCp1251("Стены рухнут через ");
-  static const std::string kClosing = Utf8ToCp1251("Стены рушатся!");
+  const std::string kRound = TrText("Раунд ");
+  const std::string kToWin = TrText(", побед до матча: ");
+  const std::string kWallsIn = TrText("Стены рухнут через ");
+  const std::string kClosing = TrText("Стены рушатся!");
   const BattleState& b = g.Battle;
   g.Canvas.TextOut(20, 458,
                    kRound + std::to_string(b.Round) + kToWin + std::to_string(b.RoundsToWin));
@@ -342,13 +344,13 @@ uint32_t TeamColor(int team) {
   return team == 0 ? 0x00FFA050 : 0x005050FF;  // blue, red
 }
 
-const std::string& TeamTitle(int team) {
-  static const std::string kTitles[2] = {Utf8ToCp1251("Синие"), Utf8ToCp1251("Красные")};
+std::string TeamTitle(int team) {
+  const std::string kTitles[2] = {TrText("Синие"), TrText("Красные")};
   return kTitles[team == 0 ? 0 : 1];
 }
 
-const std::string& TeamName(int team) {
-  static const std::string kNames[2] = {Utf8ToCp1251("синие"), Utf8ToCp1251("красные")};
+std::string TeamName(int team) {
+  const std::string kNames[2] = {TrText("синие"), TrText("красные")};
   return kNames[team == 0 ? 0 : 1];
 }
 

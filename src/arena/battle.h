@@ -61,8 +61,8 @@ bool SameTeam(const Game& g, int p, int q);
 int StandingTeams(const Game& g, int& last);
 // A team's colour ($00BBGGRR) and names: «Синие» on the panels, «синие» in a sentence.
 uint32_t TeamColor(int team);
-const std::string& TeamTitle(int team);
-const std::string& TeamName(int team);
+std::string TeamTitle(int team);
+std::string TeamName(int team);
 // The play frame of a battle round (state 7 in the battle mode).
 void BattlePlayFrame(Game& g);
 // The match is left (Escape, or after its result): back to before its first round, the

@@ -8,6 +8,7 @@
 #include "engine/files.h"
 #include "engine/hit_test.h"
 #include "engine/rounding.h"
+#include "engine/text_catalogue.h"
 
 namespace vt {
 namespace {
@@ -44,7 +45,7 @@ void SpawnEnemy(Game& g, int e, int column, int row) {
   EnemySlotRecord& en = g.EnemySlot.at(static_cast<size_t>(e));
   // Bounded redraw, then the first free cell: a crowded arena must not hang the game.
   if (!SeekTile(g, Tile::tcEmpty, column, row)) {
-    throw GameError("На арене нет ни одной свободной клетки для врага.");
+    throw GameError(Tr("На арене нет ни одной свободной клетки для врага."));
   }
   en.X = TileSize * column;
   en.Y = TileSize * row;

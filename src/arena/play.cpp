@@ -11,23 +11,23 @@
 #include "engine/cp1251.h"
 #include "engine/key_codes.h"
 #include "engine/rounding.h"
+#include "engine/text_catalogue.h"
 #include "scenery/scenery.h"
 #include "state/parking.h"
 
 namespace vt {
 namespace {
 
-const std::string& WorldName(int index) {
-  static const std::string kNames[5] = {
-      Utf8ToCp1251("Деревня"),        Utf8ToCp1251("Тюрьма"),  Utf8ToCp1251("Бойня"),
-      Utf8ToCp1251("Странное место"), Utf8ToCp1251("Антимир"),
+std::string WorldName(int index) {
+  const std::string kNames[5] = {
+      TrText("Деревня"),        TrText("Тюрьма"),  TrText("Бойня"),
+      TrText("Странное место"), TrText("Антимир"),
   };
-  static const std::string kNone;
-  return index >= 0 && index < 5 ? kNames[index] : kNone;
+  return index >= 0 && index < 5 ? kNames[index] : std::string();
 }
 
 void DrawLevelTitle(Game& g) {
-  static const std::string kLevel = Utf8ToCp1251("Уровень ");
+  const std::string kLevel = TrText("Уровень ");
   const int y = Round(g.ArenaTop());
   if (g.GameMode == Mode::gmCampaign) {
     const std::string title =

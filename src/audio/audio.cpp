@@ -4,6 +4,7 @@
 
 #include "engine/cp1251.h"
 #include "engine/files.h"
+#include "engine/text_catalogue.h"
 
 namespace vt {
 
@@ -50,7 +51,7 @@ void OpenMusic(Game& g) {
 void ReportUnplayableMusic(Game& g) {
   for (std::string piece = g.audio.TakeUnplayableMusic(); !piece.empty();
        piece = g.audio.TakeUnplayableMusic()) {
-    ReportMusicOnce(g, piece, "Музыку " + Cp1251ToUtf8(piece) + " нельзя сыграть.");
+    ReportMusicOnce(g, piece, Tr("Музыку ") + Cp1251ToUtf8(piece) + Tr(" нельзя сыграть."));
   }
 }
 

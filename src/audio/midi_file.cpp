@@ -6,6 +6,7 @@
 
 #include "engine/cp1251.h"
 #include "engine/files.h"
+#include "engine/text_catalogue.h"
 
 namespace vt {
 namespace {
@@ -129,11 +130,11 @@ void CheckMusicFile(const std::string& gameName) {
 std::vector<uint8_t> ReadMusicFile(const std::string& gameName) {
   std::vector<uint8_t> bytes;
   if (!ReadWholeFile(gameName, bytes)) {
-    throw GameError("Не удалось открыть музыку " + Cp1251ToUtf8(gameName));
+    throw GameError(Tr("Не удалось открыть музыку ") + Cp1251ToUtf8(gameName));
   }
   if (!IsCompleteMidiFile(bytes)) {
-    throw GameError("Музыку " + Cp1251ToUtf8(gameName) +
-                    " нельзя сыграть: файл повреждён или это не MIDI.");
+    throw GameError(Tr("Музыку ") + Cp1251ToUtf8(gameName) +
+                    Tr(" нельзя сыграть: файл повреждён или это не MIDI."));
   }
   return bytes;
 }

@@ -71,6 +71,14 @@ const Field kFields[] = {
      [](const PlayerSettings& s) { return std::string(s.MusicOn ? "on" : "off"); }},
     {"comforts", [](const std::string& v, PlayerSettings& s) { return ReadSwitch(v, s.Comforts); },
      [](const PlayerSettings& s) { return std::string(s.Comforts ? "on" : "off"); }},
+    // Written only once chosen, so a file of a player who never chose reads as it always did.
+    {"language",
+     [](const std::string& v, PlayerSettings& s) {
+       if (v != "ru" && v != "en") return false;
+       s.Language = v;
+       return true;
+     },
+     [](const PlayerSettings& s) { return s.Language; }},
 };
 
 // "строка 3", "строки 3, 5" ... at most a few numbers: a binary file has hundreds of lines.
@@ -89,7 +97,10 @@ std::string NameLines(const std::vector<int>& lines) {
 
 std::string EncodeSettings(const PlayerSettings& s) {
   std::string text;
-  for (const Field& f : kFields) text += std::string(f.name) + " = " + f.write(s) + "\n";
+  for (const Field& f : kFields) {
+    const std::string value = f.write(s);
+    if (!value.empty()) text += std::string(f.name) + " = " + value + "\n";
+  }
   return text;
 }
 

@@ -13,6 +13,7 @@
 #include "engine/files.h"
 #include "engine/key_codes.h"
 #include "engine/rounding.h"
+#include "engine/text_catalogue.h"
 #include "scenery/scenery.h"
 #include "state/arena_grid.h"
 
@@ -33,17 +34,17 @@ constexpr double kArenaRestY = 20;
 constexpr int kFieldWidth = kPlayfieldColumns * TileSize;
 constexpr int kFieldHeight = kPlayfieldRows * TileSize;
 
-const std::string& SaveTitle() {
-  static const std::string kText = Utf8ToCp1251("Сохранить файл:");
+std::string SaveTitle() {
+  const std::string kText = TrText("Сохранить файл:");
   return kText;
 }
-const std::string& LoadTitle() {
-  static const std::string kText = Utf8ToCp1251("Загрузить файл:");
+std::string LoadTitle() {
+  const std::string kText = TrText("Загрузить файл:");
   return kText;
 }
-const std::string& HelpLine() {
-  static const std::string kText =
-      Utf8ToCp1251("Очистить=пробел;Заново=N;Сохранить=S;Загрузить=L;В меню=Escape");
+std::string HelpLine() {
+  const std::string kText =
+      TrText("Очистить=пробел;Заново=N;Сохранить=S;Загрузить=L;В меню=Escape");
   return kText;
 }
 
@@ -152,9 +153,9 @@ void ClearMap(Game& g) {
 // Texts of what saving adds: the question before replacing, and «Сохранено» after a save.
 // Drawn as added texts, so the editor's own texts read as they always did.
 void DrawSavingTexts(Game& g) {
-  static const std::string kSaved = Utf8ToCp1251("Сохранено");
-  static const std::string kThere = Utf8ToCp1251("Уровень «");
-  static const std::string kAsk = Utf8ToCp1251("» уже есть. Заменить? Enter — да, Backspace — нет");
+  const std::string kSaved = TrText("Сохранено");
+  const std::string kThere = TrText("Уровень «");
+  const std::string kAsk = TrText("» уже есть. Заменить? Enter — да, Backspace — нет");
   if (!g.Saving.askFile.empty()) {
     const std::string ask = kThere + g.EditorFileName + kAsk;
     g.Canvas.AddedTextOut(320 - Round(TextLength(ask) * 3.75), 245, ask);
@@ -191,14 +192,14 @@ std::string EditorLevelFile(const Game& g) {
   // The keys can type only digits, ';' and letters, but the file name must not rely on that:
   // an empty name would be the hidden "Levels\.bmw", a separator or ".." would leave Levels.
   const std::string& name = g.EditorFileName;
-  if (name.empty()) throw GameError("Не введено имя файла уровня.");
+  if (name.empty()) throw GameError(Tr("Не введено имя файла уровня."));
   const bool bad = name.front() == '.' || std::any_of(name.begin(), name.end(), [](char ch) {
                      const auto c = static_cast<unsigned char>(ch);
                      return c < 32 || c == 127 || c == '/' || c == '\\' || c == ':';
                    });
   if (bad) {
-    throw GameError("Имя «" + Cp1251ToUtf8(name) +
-                    "» не годится: файл уровня должен лежать в папке Levels.");
+    throw GameError(Tr("Имя «") + Cp1251ToUtf8(name) +
+                    Tr("» не годится: файл уровня должен лежать в папке Levels."));
   }
   return LevelFileName(name);
 }
@@ -209,8 +210,9 @@ namespace {
 // his folder, and where the game keeps its files beside the shipped ones he has none.
 void RefuseTheCampaign(const Game& g) {
   if (IsCampaignLevelName(g.EditorFileName) && PlayerFolder().empty()) {
-    throw GameError("Уровень не сохранён: «" + Cp1251ToUtf8(g.EditorFileName) +
-                    "» — уровень кампании, его файл не заменяется. Сохраните под другим именем.");
+    throw GameError(
+        Tr("Уровень не сохранён: «") + Cp1251ToUtf8(g.EditorFileName) +
+        Tr("» — уровень кампании, его файл не заменяется. Сохраните под другим именем."));
   }
 }
 
@@ -233,7 +235,7 @@ void WriteLevel(Game& g, const std::string& name, const std::vector<uint8_t>& im
   try {
     WriteFileReplacing(WriteTarget(name), image);
   } catch (const GameError& e) {
-    throw GameError(std::string("Уровень не сохранён. ") + e.what());
+    throw GameError(std::string(Tr("Уровень не сохранён. ")) + e.what());
   }
   g.Saving.savedFrames = kSavedFrames;
 }
@@ -305,7 +307,7 @@ void EditorStep(Game& g) {
     // is told why and the prompt closes. A failed save throws here: the prompt stays open
     // with its name for another try.
     if (g.EditorFileName.empty()) {
-      g.host.ReportError("Уровень не сохранён: не введено имя файла.");
+      g.host.ReportError(Tr("Уровень не сохранён: не введено имя файла."));
     } else {
       EditorSaveOrAsk(g);
     }
@@ -316,7 +318,7 @@ void EditorStep(Game& g) {
   if (g.Keyboard.IsDown(vk::Enter) && g.EditorPrompt == kLoadPrompt) {
     // A short file throws here and leaves the prompt open; a missing one just closes it.
     if (g.EditorFileName.empty()) {
-      g.host.ReportError("Уровень не загружен: не введено имя файла.");
+      g.host.ReportError(Tr("Уровень не загружен: не введено имя файла."));
     } else {
       EditorLoad(g);
     }

@@ -14,6 +14,7 @@
 #include "data/story.h"
 #include "engine/files.h"
 #include "engine/rounding.h"
+#include "engine/text_catalogue.h"
 #include "state/parking.h"
 
 namespace vt {
@@ -143,8 +144,8 @@ void SetUpLevel(Game& g) {
 
   int freeColumn = 0, freeRow = 0;
   if (!FindFirstTile(g, Tile::tcEmpty, freeColumn, freeRow)) {
-    throw GameError("На арене уровня " + std::to_string(n) +
-                    " нет ни одной свободной клетки: уровень не может начаться.");
+    throw GameError(Tr("На арене уровня ") + std::to_string(n) +
+                    Tr(" нет ни одной свободной клетки: уровень не может начаться."));
   }
 
   for (PlayerSlotRecord& p : g.PlayerSlot) {

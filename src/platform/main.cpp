@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/language.h"
 #include "app/shell.h"
 #include "audio/audio.h"
 #include "data/data_dir.h"
@@ -23,6 +24,7 @@
 #include "engine/canvas.h"
 #include "engine/cp1251.h"
 #include "engine/files.h"
+#include "engine/text_catalogue.h"
 #include "net/net_game.h"
 #include "net/screen_service.h"
 #include "platform/local_time.h"
@@ -40,6 +42,8 @@
 #include "replay/recorder.h"
 #include "replay/replay_host.h"
 #include "state/game.h"
+
+using vt::Tr;
 
 namespace {
 
@@ -69,6 +73,20 @@ void ShowNoticeBeforeExit(SDL_Window* window, vt::ScreenNotice& notice, vt::Text
   }
 }
 
+const char* Environment(const char* name) {
+  return std::getenv(name);
+}
+
+// The installed game's catalogues: share/locale beside the program's bin/.
+std::string ProgramLocaleFolder() {
+  std::string folder;
+  if (char* base = SDL_GetBasePath()) {
+    folder = (std::filesystem::path(base) / ".." / "share" / "locale").string();
+    SDL_free(base);
+  }
+  return folder;
+}
+
 // The game opens its files by names relative to the working directory: an installed game,
 // started from anywhere, moves into its installed data directory first. True when it did.
 bool EnterDataDirectory() {
@@ -89,7 +107,7 @@ bool EnterDataDirectory() {
   if (dir == here) return false;
   fs::current_path(dir, ec);
   if (ec) {
-    std::fprintf(stderr, "Вертушан: не удалось перейти в папку с данными %s: %s\n",
+    std::fprintf(stderr, Tr("Вертушан: не удалось перейти в папку с данными %s: %s\n"),
                  dir.string().c_str(), ec.message().c_str());
     return false;
   }
@@ -108,14 +126,15 @@ void ChoosePlayerFolder(bool installed, std::vector<std::string>& problems) {
     home = pw ? pw->pw_dir : nullptr;
   }
   const fs::path folder = vt::PlayerFolderFor(std::getenv("XDG_DATA_HOME"), home);
-  const char* const kLost = " Ключи, параметры, снимки экрана и уровни не сохранятся.";
+  const char* const kLost = Tr(" Ключи, параметры, снимки экрана и уровни не сохранятся.");
   if (folder.empty()) {
-    problems.push_back(std::string("Не найдена домашняя папка игрока.") + kLost);
+    problems.push_back(std::string(Tr("Не найдена домашняя папка игрока.")) + kLost);
     return;
   }
   std::string why;
   if (!vt::MakePlayerFolder(folder, &why)) {
-    problems.push_back("Не удалось создать папку " + folder.string() + ": " + why + "." + kLost);
+    problems.push_back(Tr("Не удалось создать папку ") + folder.string() + ": " + why + "." +
+                       kLost);
   }
   // Set even when it could not be made: nothing may go into the shipped folder, and each
   // write then says why it failed.
@@ -129,7 +148,7 @@ bool LoadReplay(const std::string& path, vt::replay::Replay& replay, std::string
   std::string reason;
   // No larger replay is ever written: refused unread.
   if (!vt::ReadWholeFile(path, bytes, &reason, vt::replay::kMaxReplayBytes)) {
-    why = "Не удалось прочитать файл повтора " + path + ": " + reason + ".";
+    why = Tr("Не удалось прочитать файл повтора ") + path + ": " + reason + ".";
     return false;
   }
   const vt::replay::ReadResult read =
@@ -169,8 +188,8 @@ int RunProgram(const vt::CommandLine& commandLine) {
     std::error_code ec;
     std::filesystem::current_path(commandLine.dataDir, ec);
     if (ec) {
-      noDataFolder = "Не удалось перейти в папку с файлами игры «" + commandLine.dataDir +
-                     "»: " + vt::SystemErrorText(ec.value()) + ". Игра не может быть запущена.";
+      noDataFolder = Tr("Не удалось перейти в папку с файлами игры «") + commandLine.dataDir +
+                     "»: " + vt::SystemErrorText(ec.value()) + Tr(". Игра не может быть запущена.");
     }
   } else {
     installed = EnterDataDirectory();
@@ -181,12 +200,17 @@ int RunProgram(const vt::CommandLine& commandLine) {
     ChoosePlayerFolder(installed, problems);
     std::string note, problem;
     settings = vt::LoadSettings(&note, &problem);
-    if (!note.empty()) std::fprintf(stderr, "Вертушан: %s\n", note.c_str());
+    if (!note.empty()) std::fprintf(stderr, Tr("Вертушан: %s\n"), note.c_str());
     if (!problem.empty()) problems.push_back(problem);
   }
+  // Now that the data folder is known, its catalogues; the player's choice comes in.
+  vt::FindCatalogues(ProgramLocaleFolder());
+  const std::string noLanguage = vt::StartLanguage(
+      vt::RunLanguage(commandLine.lang, settings.Language, vt::DesktopLanguage(Environment)));
+  if (!noLanguage.empty()) problems.push_back(noLanguage);
 
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
-    std::fprintf(stderr, "Вертушан: SDL_Init: %s\n", SDL_GetError());
+    std::fprintf(stderr, Tr("Вертушан: SDL_Init: %s\n"), SDL_GetError());
     return 1;
   }
   SdlSession sdl;
@@ -203,7 +227,7 @@ int RunProgram(const vt::CommandLine& commandLine) {
   }
   sdl.window = vt::CreateMainWindow(commandLine.fullScreen.value_or(settings.FullScreen));
   if (!sdl.window) {
-    vt::ShowError(nullptr, std::string("Не удалось открыть окно: ") + SDL_GetError());
+    vt::ShowError(nullptr, std::string(Tr("Не удалось открыть окно: ")) + SDL_GetError());
     return 1;
   }
   SDL_ShowCursor(SDL_DISABLE);  // the game draws its own pointer
@@ -215,8 +239,10 @@ int RunProgram(const vt::CommandLine& commandLine) {
   vt::ApplySoundSettings(audio, settings);
   std::unique_ptr<vt::TextRenderer> text = vt::CreateTtfTextRenderer();
   if (!text) {
-    vt::ShowError(nullptr, "Не удалось открыть шрифт DejaVu Sans Condensed (" VERTUSHAN_FONT_REGULAR
-                           " и " VERTUSHAN_FONT_BOLD ", в Debian это пакет fonts-dejavu-extra).");
+    vt::ShowError(nullptr, Tr("Не удалось открыть шрифт DejaVu Sans Condensed (") +
+                               std::string(VERTUSHAN_FONT_REGULAR) + Tr(" и ") +
+                               VERTUSHAN_FONT_BOLD +
+                               Tr(", в Debian это пакет fonts-dejavu-extra)."));
     return 1;
   }
 
@@ -248,7 +274,7 @@ int RunProgram(const vt::CommandLine& commandLine) {
     try {
       vt::replay::KeepReplay(file, vt::LocalTimeStamp());
     } catch (const std::exception& e) {
-      if (!keepFailed) host.ReportError(std::string("Повтор игры не сохранён. ") + e.what());
+      if (!keepFailed) host.ReportError(std::string(Tr("Повтор игры не сохранён. ")) + e.what());
       keepFailed = true;
     }
   };
@@ -302,8 +328,12 @@ int RunProgram(const vt::CommandLine& commandLine) {
 int main(int argc, char* argv[]) {
   const std::string program = argc > 0 ? std::filesystem::path(argv[0]).filename().string() : "";
   vt::CommandLine commandLine;
+  // The usage and its errors speak the desktop's language, or the one asked for.
+  vt::FindCatalogues(ProgramLocaleFolder());
+  vt::StartLanguage(vt::DesktopLanguage(Environment));
   const std::string error = vt::ParseCommandLine(
       std::vector<std::string>(argv + std::min(argc, 1), argv + argc), commandLine);
+  if (!commandLine.lang.empty()) vt::StartLanguage(vt::RunLanguage(commandLine.lang, "", {}));
   if (!error.empty()) {
     std::fprintf(stderr, "%s: %s\n%s", program.c_str(), error.c_str(),
                  vt::UsageText(program).c_str());

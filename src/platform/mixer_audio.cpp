@@ -6,6 +6,7 @@
 
 #include "audio/midi_file.h"
 #include "engine/files.h"
+#include "engine/text_catalogue.h"
 
 #ifdef VERTUSHAN_HAVE_MIXER
 #include <SDL.h>
@@ -21,7 +22,7 @@ constexpr int kChannels = 32;
 std::vector<uint8_t> ReadEffectFile(const std::string& gameName) {
   std::vector<uint8_t> bytes;
   if (!ReadWholeFile(gameName, bytes)) {
-    throw GameError("Не удалось загрузить звук " + gameName);
+    throw GameError(Tr("Не удалось загрузить звук ") + gameName);
   }
   return bytes;
 }
@@ -171,13 +172,13 @@ bool MixerAudio::Open() {
 }
 
 void MixerAudio::LoadEffect(int item, const std::string& gameName) {
-  if (item < 0 || item >= kItems) throw GameError("Нет места для звука " + gameName);
+  if (item < 0 || item >= kItems) throw GameError(Tr("Нет места для звука ") + gameName);
   const std::vector<uint8_t> bytes = ReadEffectFile(gameName);
   // The chunk is made in the device's own format: the first sound waits for the device.
   if (!Open()) return;  // silent run: the file is there, nothing will play it
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 1);
-  if (!chunk) throw GameError("Не удалось загрузить звук " + gameName + ": " + Mix_GetError());
+  if (!chunk) throw GameError(Tr("Не удалось загрузить звук ") + gameName + ": " + Mix_GetError());
   if (chunks_[static_cast<size_t>(item)]) Mix_FreeChunk(chunks_[static_cast<size_t>(item)]);
   chunks_[static_cast<size_t>(item)] = chunk;
 }

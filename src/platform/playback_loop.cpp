@@ -5,6 +5,7 @@
 #include "app/shell.h"
 #include "engine/key_codes.h"
 #include "engine/keyboard.h"
+#include "engine/text_catalogue.h"
 #include "session/frame_pacing.h"
 
 namespace vt {
@@ -22,9 +23,9 @@ void PlaybackLoop::Present() {
 }
 
 void PlaybackLoop::ShowTitle() {
-  std::string title = std::string(kWindowTitle) + " — повтор";
+  std::string title = std::string(Tr(kWindowTitle)) + Tr(" — повтор");
   if (paused_) {
-    title += " (пауза)";
+    title += Tr(" (пауза)");
   } else if (fast_) {
     title += " (×4)";
   }
@@ -43,7 +44,7 @@ bool PlaybackLoop::PlayFrame() {
     }
     if (!step.inStep) {
       host_.ReportError(
-          "Повтор разошёлся с записью: игра пошла не так, как тогда. Показ остановлен.");
+          Tr("Повтор разошёлся с записью: игра пошла не так, как тогда. Показ остановлен."));
       outcome_ = Outcome::OutOfStep;
       return false;
     }
@@ -131,7 +132,7 @@ PlaybackLoop::Outcome PlaybackLoop::Run() {
     if (!PlayFrame()) break;
     Present();
   }
-  SDL_SetWindowTitle(window_, kWindowTitle);
+  SDL_SetWindowTitle(window_, Tr(kWindowTitle));
   if (host_.CloseRequested()) return Outcome::Quit;
   return outcome_;
 }

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "engine/text_catalogue.h"
 #include "state/dimensions.h"
 
 namespace vt {
@@ -41,7 +42,7 @@ void EnterWindow(SDL_Window* window) {
 SDL_Window* CreateMainWindow(bool fullScreen) {
   // Hidden until the game has loaded, like a form shown after its create handler.
   if (!fullScreen) {
-    return SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+    return SDL_CreateWindow(Tr(kWindowTitle), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                             kScreenWidth, kScreenHeight, SDL_WINDOW_HIDDEN);
   }
   SDL_Rect bounds{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth, kScreenHeight};
@@ -49,7 +50,7 @@ SDL_Window* CreateMainWindow(bool fullScreen) {
     bounds = {SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth, kScreenHeight};
   }
   return SDL_CreateWindow(
-      kWindowTitle, bounds.x, bounds.y, bounds.w, bounds.h,
+      Tr(kWindowTitle), bounds.x, bounds.y, bounds.w, bounds.h,
       SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
 }
 
@@ -58,7 +59,7 @@ void SdlHost::ToggleFullScreen() {
     EnterWindow(window_);
   } else if (!EnterFullScreen(window_)) {
     // Stay in a window rather than leave the player with nothing.
-    std::fprintf(stderr, "Вертушан: no full screen: %s\n", SDL_GetError());
+    std::fprintf(stderr, Tr("Вертушан: no full screen: %s\n"), SDL_GetError());
     EnterWindow(window_);
   }
 }
@@ -71,10 +72,11 @@ void SdlHost::ReportError(const std::string& message) {
 }
 
 bool ShowError(SDL_Window* window, const std::string& message) {
-  std::fprintf(stderr, "Вертушан: %s\n", message.c_str());
+  std::fprintf(stderr, Tr("Вертушан: %s\n"), message.c_str());
   std::fflush(stderr);
-  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kWindowTitle, message.c_str(), window) != 0) {
-    std::fprintf(stderr, "Вертушан: (no message box: %s)\n", SDL_GetError());
+  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, Tr(kWindowTitle), message.c_str(), window) !=
+      0) {
+    std::fprintf(stderr, Tr("Вертушан: (no message box: %s)\n"), SDL_GetError());
     return false;
   }
   return true;

@@ -5,13 +5,14 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/text_catalogue.h"
 #include "platform/screen_notice.h"
 #include "state/host.h"
 
 namespace vt {
 
 // The game's caption, UTF-8.
-inline constexpr const char* kWindowTitle = "Вертушан";
+inline constexpr const char* kWindowTitle = N_("Вертушан");  // shown through Tr
 
 class SdlHost : public Host {
  public:

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/text_catalogue.h"
+
 namespace vt {
 namespace {
 
@@ -37,7 +39,7 @@ bool SdlPads::Init() {
   // game's own focus rule to pads, as to keys.
   SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) return true;
-  std::fprintf(stderr, "Вертушан: пульты недоступны: %s\n", SDL_GetError());
+  std::fprintf(stderr, Tr("Вертушан: пульты недоступны: %s\n"), SDL_GetError());
   return false;
 }
 
@@ -81,7 +83,7 @@ bool SdlPads::Handle(const SDL_Event& ev, uint64_t nowMs) {
 void SdlPads::Added(int deviceIndex) {
   SDL_GameController* controller = SDL_GameControllerOpen(deviceIndex);
   if (!controller) {
-    std::fprintf(stderr, "Вертушан: пульт не открылся: %s\n", SDL_GetError());
+    std::fprintf(stderr, Tr("Вертушан: пульт не открылся: %s\n"), SDL_GetError());
     return;
   }
   SDL_Joystick* joystick = SDL_GameControllerGetJoystick(controller);

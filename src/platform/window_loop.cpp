@@ -4,6 +4,7 @@
 
 #include "engine/cp1251.h"
 #include "engine/keyboard.h"
+#include "engine/text_catalogue.h"
 #include "platform/present_rect.h"
 
 namespace vt {
@@ -69,7 +70,7 @@ bool WindowLoop::NetworkReady() {
   if (waiting != shownWait_) {
     shownWait_ = waiting;
     // Over the last picture, which the next frame draws afresh: a dark band, then the words.
-    static const std::string kWaiting = Utf8ToCp1251("Ожидание игрока ");
+    const std::string kWaiting = TrText("Ожидание игрока ");
     for (int y = 222; y < 254; ++y) {
       for (int x = 180; x < 460; ++x) g_.BackBuffer.Set(x, y, 0);
     }

@@ -7,20 +7,17 @@
 
 #include "engine/cp1251.h"
 #include "engine/rounding.h"
+#include "engine/text_catalogue.h"
+#include "state/shown_texts.h"
 
 namespace vt {
 
-const std::string& MenuItemText(int item) {
-  static const std::array<std::string, 7> kItems = {
-      std::string(),
-      Utf8ToCp1251("Начать игру"),
-      Utf8ToCp1251("Настройки"),
-      Utf8ToCp1251("Редактор"),
-      Utf8ToCp1251("Об игре"),
-      Utf8ToCp1251("Выход"),
-      Utf8ToCp1251("Параметры"),
+std::string MenuItemText(int item) {
+  static const std::array<const char*, 7> kItems = {
+      "",          N_("Начать игру"), N_("Настройки"), N_("Редактор"), N_("Об игре"),
+      N_("Выход"), N_("Параметры"),
   };
-  return kItems.at(static_cast<size_t>(item));
+  return TrText(kItems.at(static_cast<size_t>(item)));
 }
 
 void FrameCounterStep(Game& g) {
@@ -109,9 +106,10 @@ void StoryLinesLeave(Game& g) {
 
 void DrawStoryLines(Game& g) {
   // Only 201 line positions exist; further lines of a longer story are not shown.
-  const size_t count = std::min(g.StoryLines.size(), static_cast<size_t>(kScrollLines));
+  const std::vector<std::string>& lines = ShownStory(g);
+  const size_t count = std::min(lines.size(), static_cast<size_t>(kScrollLines));
   for (size_t k = 0; k < count; k++) {
-    const std::string& line = g.StoryLines[k];
+    const std::string& line = lines[k];
     if (line.empty()) continue;  // keeps its place, draws nothing
     g.Canvas.TextOut(350 - Round((TextLength(line) + 4) * 3.75), g.ScrollLineY[k], line);
   }

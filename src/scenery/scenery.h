@@ -12,7 +12,7 @@ namespace vt {
 inline constexpr int kOptionsItem = 6;
 
 // Main menu items 1..6 (Windows-1251).
-const std::string& MenuItemText(int item);
+std::string MenuItemText(int item);
 // The sprite of menu item 1..6: MenuButtons 1..5, then OptionsButton.
 Sprite* MenuButton(Game& g, int item);
 

@@ -5,6 +5,7 @@
 #include "engine/cp1251.h"
 #include "engine/key_codes.h"
 #include "engine/rounding.h"
+#include "engine/text_catalogue.h"
 #include "scenery/scenery.h"
 #include "screens/screens.h"
 #include "screens/texts.h"
@@ -14,23 +15,23 @@ namespace {
 
 constexpr int kCreditLines = 15;
 
-const std::array<std::string, kCreditLines>& Credits() {
-  static const std::array<std::string, kCreditLines> kCredits = {
-      Utf8ToCp1251("Vertushan"),
-      Utf8ToCp1251("Программирование: команда Вертушана"),
-      Utf8ToCp1251("Графика: генератор Вертушана"),
-      Utf8ToCp1251("Музыка и звуки: наш нотный станок"),
-      Utf8ToCp1251("Уровни и истории: бобровое бюро"),
-      Utf8ToCp1251("----"),
-      Utf8ToCp1251("Спасибо всем, кто взрывал кирпичи"),
-      Utf8ToCp1251("и терпел бомбы соседа по клавиатуре."),
-      Utf8ToCp1251("----"),
-      Utf8ToCp1251("Отдельное спасибо нашим испытателям!"),
-      Utf8ToCp1251("Бобры идут!"),
-      Utf8ToCp1251("Сделано командой Вертушана"),
-      Utf8ToCp1251("2026 год"),
-      Utf8ToCp1251("Скорее жми Escape!"),
-      std::string(),
+const std::array<const char*, kCreditLines>& Credits() {
+  static const std::array<const char*, kCreditLines> kCredits = {
+      "Vertushan",
+      N_("Программирование: команда Вертушана"),
+      N_("Графика: генератор Вертушана"),
+      N_("Музыка и звуки: наш нотный станок"),
+      N_("Уровни и истории: бобровое бюро"),
+      "----",
+      N_("Спасибо всем, кто взрывал кирпичи"),
+      N_("и терпел бомбы соседа по клавиатуре."),
+      "----",
+      N_("Отдельное спасибо нашим испытателям!"),
+      N_("Бобры идут!"),
+      N_("Сделано командой Вертушана"),
+      N_("2026 год"),
+      N_("Скорее жми Escape!"),
+      "",
   };
   return kCredits;
 }
@@ -52,7 +53,7 @@ void AboutStep(Game& g) {
   DrawMenuTexts(g);
   const auto& credits = Credits();
   for (int i = 0; i < kCreditLines; i++) {
-    const std::string& line = credits[static_cast<size_t>(i)];
+    const std::string line = TrText(credits[static_cast<size_t>(i)]);
     if (line.empty()) continue;
     g.Canvas.TextOut(370 - Round((TextLength(line) + 4) * 3.75),
                      g.ScrollLineY[static_cast<size_t>(i)], line);

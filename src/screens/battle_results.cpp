@@ -6,16 +6,18 @@
 #include "engine/blend.h"
 #include "engine/cp1251.h"
 #include "engine/rounding.h"
+#include "engine/text_catalogue.h"
 #include "scenery/scenery.h"
 #include "screens/screens.h"
 #include "screens/texts.h"
 #include "state/parking.h"
+#include "state/shown_texts.h"
 
 namespace vt {
 namespace {
 
-const std::string& Clicking() {
-  static const std::string kClick = Utf8ToCp1251("Кликните для продолжения");
+std::string Clicking() {
+  const std::string kClick = TrText("Кликните для продолжения");
   return kClick;
 }
 
@@ -53,16 +55,16 @@ std::string PlayerName(int p) {
 }
 
 std::string Wins(const Game& g, int p) {
-  static const std::string kWins = Utf8ToCp1251(" - побед: ");
-  static const std::string kOf = Utf8ToCp1251(" из ");
+  const std::string kWins = TrText(" - побед: ");
+  const std::string kOf = TrText(" из ");
   return PlayerName(p) + kWins + std::to_string(g.Battle.RoundWins[static_cast<size_t>(p)]) + kOf +
          std::to_string(g.Battle.RoundsToWin);
 }
 
 // ": победил Игрок 2!", or in a team battle ": победили синие!".
 std::string Winner(const Game& g, int winner) {
-  static const std::string kWonBy = Utf8ToCp1251(": победил ");
-  static const std::string kTeamWon = Utf8ToCp1251(": победили ");
+  const std::string kWonBy = TrText(": победил ");
+  const std::string kTeamWon = TrText(": победили ");
   if (g.Battle.Teams == kTeamsNone) return kWonBy + PlayerName(winner) + "!";
   return kTeamWon + TeamName(TeamOf(g, winner)) + "!";
 }
@@ -74,11 +76,11 @@ void TextCentred(Game& g, int y, const std::string& text) {
 }  // namespace
 
 void RoundResultStep(Game& g) {
-  static const std::string kRound = Utf8ToCp1251("Раунд ");
-  static const std::string kDraw = Utf8ToCp1251(": ничья! Все полегли разом.");
-  static const std::string kStood = Utf8ToCp1251(". Устоял(");
-  static const std::string kHealthPoints = Utf8ToCp1251(" очков здоровья)");
-  static const std::string kFell = Utf8ToCp1251(". Пал в бою.");
+  const std::string kRound = TrText("Раунд ");
+  const std::string kDraw = TrText(": ничья! Все полегли разом.");
+  const std::string kStood = TrText(". Устоял(");
+  const std::string kHealthPoints = TrText(" очков здоровья)");
+  const std::string kFell = TrText(". Пал в бою.");
 
   ResultScenery(g);
   // The final arena stays where it was, dimmed, behind the lines.
@@ -101,9 +103,9 @@ void RoundResultStep(Game& g) {
 }
 
 void MatchResultStep(Game& g) {
-  static const std::string kOver = Utf8ToCp1251("Матч окончен!");
-  static const std::string kWinner = Utf8ToCp1251("Победитель матча - ");
-  static const std::string kWinners = Utf8ToCp1251("Матч выиграли ");
+  const std::string kOver = TrText("Матч окончен!");
+  const std::string kWinner = TrText("Победитель матча - ");
+  const std::string kWinners = TrText("Матч выиграли ");
 
   ResultScenery(g);
   Sprite& arena = *g.ArenaSprite;
@@ -121,7 +123,7 @@ void MatchResultStep(Game& g) {
       g.PlayerImageList.StretchDraw(g.BackBuffer, 275, 110, 90, 90, w.Character.ImageIndex,
                                     Round(w.WalkCounter / 10.0) + 15, 255);
     }
-    TextCentred(g, 210, w.Character.Name);
+    TextCentred(g, 210, ShownHero(g, w).Name);
   }
   for (int p = 0; p < kPlayerSlots; ++p) {
     if (g.PlayerSlot[static_cast<size_t>(p)].Present != 0) {

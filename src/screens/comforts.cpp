@@ -11,6 +11,7 @@
 #include "engine/key_codes.h"
 #include "engine/pad_codes.h"
 #include "engine/rounding.h"
+#include "engine/text_catalogue.h"
 #include "flow/lifecycle.h"
 #include "screens/texts.h"
 #include "state/computer_players.h"
@@ -56,7 +57,7 @@ std::string KeyNameUtf8(int32_t code) {
   // A code two keys share names both.
   switch (code) {
     case 0:
-      return "нет";
+      return Tr("нет");
     case 8:
       return "Backspace";
     case 9:
@@ -74,7 +75,7 @@ std::string KeyNameUtf8(int32_t code) {
     case 27:
       return "Esc";
     case 32:
-      return "Пробел";
+      return Tr("Пробел");
     case 33:
       return "PgUp";
     case 34:
@@ -102,7 +103,7 @@ std::string KeyNameUtf8(int32_t code) {
     case 92:
       return "\\/Win";
     case 93:
-      return "]/Меню";
+      return Tr("]/Меню");
     case 106:
       return "Num *";
     case 107:
@@ -136,7 +137,7 @@ std::string KeyNameUtf8(int32_t code) {
     case 222:
       return "'";
     default:
-      return "код " + std::to_string(code);
+      return Tr("код ") + std::to_string(code);
   }
 }
 
@@ -169,7 +170,7 @@ void ComfortsAfterStep(Game& g) {
 
 void SplashHint(Game& g) {
   if (!ComfortsOn(g)) return;
-  static const std::string kHint = Utf8ToCp1251("Щёлкните мышью, чтобы начать");
+  const std::string kHint = TrText("Щёлкните мышью, чтобы начать");
   g.Canvas.FontColor = 0x00808080;
   g.Canvas.AddedTextOut(240, 445, kHint);
   g.Canvas.FontColor = kWhite;
@@ -177,7 +178,7 @@ void SplashHint(Game& g) {
 
 void DrawRetryButton(Game& g) {
   if (!RetryOffered(g)) return;
-  static const std::string kAgain = Utf8ToCp1251("Ещё раз");
+  const std::string kAgain = TrText("Ещё раз");
   if (g.DrawPictures && g.ImageList.HasItem(1)) {
     g.ImageList.Draw(g.BackBuffer, kRetryX, kRetryY, PointerOver(g, kRetryX, kRetryY) ? 4 : 1, 0);
   }
@@ -217,7 +218,7 @@ void NoteDuplicateBinding(Game& g, int binding) {
   const int32_t code = g.KeyBindings[static_cast<size_t>(binding)];
   for (int other = 0; other < kKeyBindingCount; ++other) {
     if (other == binding || g.KeyBindings[static_cast<size_t>(other)] != code) continue;
-    c.duplicateWarning = "Внимание: «" + KeyNameUtf8(code) + "» уже у игрока " +
+    c.duplicateWarning = Tr("Внимание: «") + KeyNameUtf8(code) + Tr("» уже у игрока ") +
                          std::to_string(other / kKeyActions + 1) + " (" +
                          Cp1251ToUtf8(KeyActionName(other % kKeyActions)) + ").";
     return;

@@ -3,6 +3,7 @@
 
 #include "arena/players.h"
 #include "engine/cp1251.h"
+#include "engine/text_catalogue.h"
 #include "scenery/scenery.h"
 #include "screens/comforts.h"
 #include "screens/screens.h"
@@ -12,15 +13,15 @@
 namespace vt {
 
 void LevelResultStep(Game& g) {
-  static const std::string kLevel = Utf8ToCp1251("Уровень ");
-  static const std::string kPassed = Utf8ToCp1251(" пройден.");
-  static const std::string kFailed = Utf8ToCp1251(" завален!");
-  static const std::string kGameOver = Utf8ToCp1251("Игра окончена");
-  static const std::string kSeparator = Utf8ToCp1251(" - ");
-  static const std::string kAlive = Utf8ToCp1251(" очков.В добром здравии(");
-  static const std::string kHealthPoints = Utf8ToCp1251(" очков здоровья)");
-  static const std::string kDead = Utf8ToCp1251(" очков.Скоропостижно помер.");
-  static const std::string kClick = Utf8ToCp1251("Кликните для продолжения");
+  const std::string kLevel = TrText("Уровень ");
+  const std::string kPassed = TrText(" пройден.");
+  const std::string kFailed = TrText(" завален!");
+  const std::string kGameOver = TrText("Игра окончена");
+  const std::string kSeparator = TrText(" - ");
+  const std::string kAlive = TrText(" очков.В добром здравии(");
+  const std::string kHealthPoints = TrText(" очков здоровья)");
+  const std::string kDead = TrText(" очков.Скоропостижно помер.");
+  const std::string kClick = TrText("Кликните для продолжения");
 
   FrameCounterStep(g);
   DecorFall(g);

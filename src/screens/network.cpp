@@ -9,6 +9,7 @@
 #include "engine/hit_test.h"
 #include "engine/key_codes.h"
 #include "engine/rounding.h"
+#include "engine/text_catalogue.h"
 #include "scenery/scenery.h"
 #include "screens/screens.h"
 
@@ -23,13 +24,6 @@ constexpr size_t kFoundShown = 3;  // a page of the games found
 constexpr int kMoreX = 450, kMoreY = kFoundY + 20, kMoreW = 120;
 constexpr size_t kAddressLimit = 21;  // 255.255.255.255:65535
 constexpr uint8_t kTypeDelay = 4;
-
-const std::string& Cp(const char* utf8) {
-  // A handful of fixed texts, converted once each.
-  static thread_local std::string last;
-  last = Utf8ToCp1251(utf8);
-  return last;
-}
 
 bool PointerIn(const Game& g, int x, int y) {
   return g.PointerSprite &&
@@ -114,14 +108,15 @@ bool InMore(const Game& g) {
 std::string FoundLine(const std::string& found) {
   const size_t colon = found.rfind(':');
   if (colon == std::string::npos) return found;
-  return found.substr(0, colon) + Cp(", порт ") + found.substr(colon + 1);
+  return found.substr(0, colon) + TrText(", порт ") + found.substr(colon + 1);
 }
 
 }  // namespace
 
 void NetworkOnSetup(Game& g) {
   if (g.ModeButton && g.ModeButton->Y > 31) return;  // once the setup's buttons are in
-  Button(g, kSetupButtonX, kSetupButtonY, Cp(g.Network.active ? "Сеть: в игре" : "Сеть"));
+  Button(g, kSetupButtonX, kSetupButtonY,
+         g.Network.active ? TrText("Сеть: в игре") : TrText("Сеть"));
   if (!g.Network.setupLine.empty()) g.Canvas.TextOut(10, 440, g.Network.setupLine);
 }
 
@@ -140,16 +135,16 @@ void NetworkStep(Game& g) {
   NetworkScreen& n = g.Network;
   TypeAddress(g);
   g.Canvas.Bold = true;
-  Centred(g, 60, Cp("Сетевая игра"));
+  Centred(g, 60, TrText("Сетевая игра"));
   g.Canvas.Bold = false;
-  Button(g, kButtonX, kHostY, Cp("Открыть игру"));
-  Centred(g, kHostY + 30, Cp("Другие присоединятся по адресу этой машины."));
-  Centred(g, kJoinY - 60, Cp("Или присоединиться к игре на другой машине:"));
-  Centred(g, kJoinY - 35, Cp("адрес хозяина: ") + n.address + "_");
-  Button(g, kButtonX, kJoinY, Cp("Войти в игру"));
-  Centred(g, kJoinY + 30, Cp("Адрес набирается цифрами, точками и двоеточием перед портом."));
+  Button(g, kButtonX, kHostY, TrText("Открыть игру"));
+  Centred(g, kHostY + 30, TrText("Другие присоединятся по адресу этой машины."));
+  Centred(g, kJoinY - 60, TrText("Или присоединиться к игре на другой машине:"));
+  Centred(g, kJoinY - 35, TrText("адрес хозяина: ") + n.address + "_");
+  Button(g, kButtonX, kJoinY, TrText("Войти в игру"));
+  Centred(g, kJoinY + 30, TrText("Адрес набирается цифрами, точками и двоеточием перед портом."));
   if (!n.status.empty()) Centred(g, 305, n.status);
-  Button(g, kButtonX, kSeekY, Cp("Найти игры"));
+  Button(g, kButtonX, kSeekY, TrText("Найти игры"));
   const size_t start = PageStart(n);
   for (size_t i = 0; start + i < n.found.size() && i < kFoundShown; ++i) {
     const int y = kFoundY + static_cast<int>(i) * (kFoundH + 2);
@@ -162,11 +157,11 @@ void NetworkStep(Game& g) {
     const size_t pages = (n.found.size() + kFoundShown - 1) / kFoundShown;
     if (InMore(g)) g.Canvas.FontColor = 0x0000FFFF;
     g.Canvas.TextOut(kMoreX, kMoreY,
-                     Cp("Ещё ") + "(" + std::to_string(start / kFoundShown + 1) + "/" +
+                     TrText("Ещё ") + "(" + std::to_string(start / kFoundShown + 1) + "/" +
                          std::to_string(pages) + ")");
     g.Canvas.FontColor = kWhite;
   }
-  Button(g, kButtonX, kBackY, Cp("Назад"));
+  Button(g, kButtonX, kBackY, TrText("Назад"));
   if (g.Keyboard.IsDown(vk::Enter) && !n.address.empty()) n.request = NetworkScreen::Request::Join;
   if (g.Keyboard.IsDown(vk::Escape)) g.ScreenState = Screen::ssSetup;
 }

@@ -9,11 +9,13 @@
 
 #include "audio/audio.h"
 #include "data/settings.h"
+#include "data/translations.h"
 #include "engine/cp1251.h"
 #include "engine/files.h"
 #include "engine/hit_test.h"
 #include "engine/key_codes.h"
 #include "engine/rounding.h"
+#include "engine/text_catalogue.h"
 #include "scenery/scenery.h"
 #include "screens/screens.h"
 
@@ -58,20 +60,55 @@ enum TextId {
   kComfortsOff,
   kFirstRowName
 };
-const std::string& Text(int id) {
-  static const std::array<std::string, kFirstRowName + kRows> kTexts = [] {
-    const char* const utf8[] = {
-        "Параметры", "Назад", "Левая кнопка мыши — больше, правая — меньше. Esc — назад.",
-        "Способ запуска подействует со следующего раза; F11 переключает сразу.", "да", "нет",
-        "во весь экран", "в окне", "включена", "выключена", "вкл", "выкл",
-        // The rows' names, in row order.
-        "Громкость музыки", "Громкость звуков", "Повторять музыку", "Запуск игры", "Музыка (F9)",
-        "Удобства"};
-    std::array<std::string, kFirstRowName + kRows> texts;
-    for (size_t i = 0; i < texts.size(); ++i) texts[i] = Utf8ToCp1251(utf8[i]);
-    return texts;
-  }();
-  return kTexts.at(static_cast<size_t>(id));
+std::string Text(int id) {
+  static const std::array<const char*, kFirstRowName + kRows> kTexts = {
+      N_("Параметры"), N_("Назад"), N_("Левая кнопка мыши — больше, правая — меньше. Esc — назад."),
+      N_("Способ запуска подействует со следующего раза; F11 переключает сразу."), N_("да"),
+      N_("нет"), N_("во весь экран"), N_("в окне"), N_("включена"), N_("выключена"), N_("вкл"),
+      N_("выкл"),
+      // The rows' names, in row order.
+      N_("Громкость музыки"), N_("Громкость звуков"), N_("Повторять музыку"), N_("Запуск игры"),
+      N_("Музыка (F9)"), N_("Удобства")};
+  return TrText(kTexts.at(static_cast<size_t>(id)));
+}
+
+// The language: a button drawn by the step on the title's line, right of the title, so the
+// rows below keep their places. Its texts are logged as added ones: the screen's own read as
+// they always did. Each language is named in its own words.
+constexpr int kLanguageGap = 40;  // above the first row, as the title
+int LanguageY(const Game& g) {
+  return Round(g.OptionButtons[0]->Y) - kLanguageGap;
+}
+bool OverLanguage(const Game& g) {
+  return PointInRect(g.PointerSprite->X, g.PointerSprite->Y, kValueX, LanguageY(g), kButtonW,
+                     kButtonH);
+}
+std::string LanguageValue() {
+  return CurrentLanguage() == Language::English ? std::string("English") : TrText("русский");
+}
+
+void DrawLanguage(Game& g) {
+  const int y = LanguageY(g);
+  if (g.DrawPictures && g.ImageList.HasItem(1)) {
+    g.ImageList.Draw(g.BackBuffer, kValueX, y, OverLanguage(g) ? 4 : 1, 0);
+  }
+  const std::string label = TrText("Язык:");
+  g.Canvas.AddedTextOut(kValueX - 8 - Round(TextLength(label) * 6.5), y + 2, label);
+  const std::string value = LanguageValue();
+  g.Canvas.AddedTextOut(kValueX + 50 - Round(TextLength(value) * 3.0), y + 2, value);
+}
+
+// Russian and English in turn; the choice is kept in the settings file from now on.
+void SwitchLanguage(Game& g) {
+  const Language next =
+      CurrentLanguage() == Language::English ? Language::Russian : Language::English;
+  if (!OpenLanguage(next)) {
+    g.host.ReportError(Tr("Английские тексты не найдены (locale/en/LC_MESSAGES/vertushan.mo)."));
+    return;
+  }
+  g.Settings.Language = LanguageCode(next);
+  const std::string problem = LoadTranslatedTexts(g);
+  if (!problem.empty()) g.host.ReportError(problem);
 }
 
 std::string RowValue(const Game& g, int row) {
@@ -119,7 +156,7 @@ void Leave(Game& g) {
     SaveSettings(g.Settings);
   } catch (const GameError& e) {
     // They still hold for this run.
-    g.host.ReportError(std::string("Параметры не сохранены. ") + e.what());
+    g.host.ReportError(std::string(Tr("Параметры не сохранены. ")) + e.what());
   }
 }
 
@@ -145,6 +182,7 @@ void DrawTexts(Game& g) {
   g.Canvas.TextOut(Round(back->X) + 50 - Round(TextLength(word) * 3.0), Round(back->Y) + 2, word);
   g.Canvas.TextOut(kNameX, Round(back->Y) + 50, Text(kHint));
   g.Canvas.TextOut(kNameX, Round(back->Y) + 70, Text(kStartHint));
+  DrawLanguage(g);
 }
 
 }  // namespace
@@ -170,6 +208,7 @@ void OptionsStep(Game& g) {
 void OptionsClick(Game& g) {
   const int up = g.MouseNotLeft ? -1 : 1;  // left raises, any other button lowers
   if (OverComforts(g)) g.Settings.Comforts = !g.Settings.Comforts;
+  if (OverLanguage(g)) SwitchLanguage(g);
   for (int i = 0; i < kOptionButtons; i++) {
     if (!UnderPointer(g, g.OptionButtons[static_cast<size_t>(i)])) continue;
     PlayerSettings& s = g.Settings;

@@ -8,6 +8,7 @@
 #include "engine/hit_test.h"
 #include "engine/pad_codes.h"
 #include "engine/rounding.h"
+#include "engine/text_catalogue.h"
 
 namespace vt {
 namespace {
@@ -43,7 +44,7 @@ PadButtonPlace PadButtonOf(const Game& g, int player) {
 }
 
 void DrawPadButtons(Game& g, bool hover) {
-  static const std::string kTakePad = Utf8ToCp1251("Взять пульт");
+  const std::string kTakePad = TrText("Взять пульт");
   for (int p = 0; p < kPlayerSlots; ++p) {
     const PadButtonPlace b = PadButtonOf(g, p);
     if (!b.shown) continue;

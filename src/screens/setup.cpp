@@ -7,35 +7,37 @@
 #include "engine/hit_test.h"
 #include "engine/key_codes.h"
 #include "engine/rounding.h"
+#include "engine/text_catalogue.h"
 #include "flow/battle_flow.h"
 #include "flow/lifecycle.h"
 #include "scenery/scenery.h"
 #include "screens/screens.h"
 #include "screens/setup_battle.h"
 #include "screens/texts.h"
+#include "state/shown_texts.h"
 
 namespace vt {
 namespace {
 
-const std::string& ModeName(Mode mode) {
+std::string ModeName(Mode mode) {
   // The leading spaces centre the shorter names on the button.
-  static const std::array<std::string, 4> kNames = {
-      Utf8ToCp1251("Прохождение"),
-      Utf8ToCp1251("  Случайные"),
-      Utf8ToCp1251("    Аркадка!"),
-      Utf8ToCp1251("      Битва"),
+  static const std::array<const char*, 4> kNames = {
+      N_("Прохождение"),
+      N_("  Случайные"),
+      N_("    Аркадка!"),
+      N_("      Битва"),
   };
-  return kNames.at(static_cast<size_t>(CodeNumber(mode)));
+  return TrText(kNames.at(static_cast<size_t>(CodeNumber(mode))));
 }
 
-const std::string& ModeDescription(Mode mode) {
-  static const std::array<std::string, 4> kDescriptions = {
-      Utf8ToCp1251("Прохождение игры от начала до конца."),
-      Utf8ToCp1251("Бесконечное веселье на бесконечных уровнях!"),
-      Utf8ToCp1251("Невероятно веселый аркадный режим!"),
-      Utf8ToCp1251("Бобр бобру волк: кто устоял последним, тот и победил!"),
+std::string ModeDescription(Mode mode) {
+  static const std::array<const char*, 4> kDescriptions = {
+      N_("Прохождение игры от начала до конца."),
+      N_("Бесконечное веселье на бесконечных уровнях!"),
+      N_("Невероятно веселый аркадный режим!"),
+      N_("Бобр бобру волк: кто устоял последним, тот и победил!"),
   };
-  return kDescriptions.at(static_cast<size_t>(CodeNumber(mode)));
+  return TrText(kDescriptions.at(static_cast<size_t>(CodeNumber(mode))));
 }
 
 bool PointerOnButton(const Game& g, const Sprite* s) {
@@ -73,14 +75,14 @@ void ComputerButtonsFollow(Game& g) {
   }
 }
 
-const std::string& ComputerChoiceName(uint8_t computer) {
-  static const std::array<std::string, 4> kNames = {
-      Utf8ToCp1251("Человек"),
-      Utf8ToCp1251("Компьютер: лёгкий"),
-      Utf8ToCp1251("Компьютер: средний"),
-      Utf8ToCp1251("Компьютер: сильный"),
+std::string ComputerChoiceName(uint8_t computer) {
+  static const std::array<const char*, 4> kNames = {
+      N_("Человек"),
+      N_("Компьютер: лёгкий"),
+      N_("Компьютер: средний"),
+      N_("Компьютер: сильный"),
   };
-  return kNames.at(computer < kNames.size() ? computer : 0);
+  return TrText(kNames.at(computer < kNames.size() ? computer : 0));
 }
 
 void Highlight(Game& g, Sprite* s) {
@@ -121,7 +123,7 @@ void SetupStep(Game& g) {
   for (const PlayerSlotRecord& slot : g.PlayerSlot) {
     if (!PointerOnFigure(g, slot.Sprite)) continue;
     for (int k = 0; k < 3; k++) {
-      const std::string& line = slot.Character.Description[static_cast<size_t>(k)];
+      const std::string& line = ShownHero(g, slot).Description[static_cast<size_t>(k)];
       if (line.empty()) continue;
       g.Canvas.TextOut(320 - Round(TextLength(line) * 3.7), 200 + 20 * k, line);
     }
@@ -148,9 +150,9 @@ void SetupStep(Game& g) {
     }
   }
 
-  static const std::string kModeTitle = Utf8ToCp1251("Режим игры:");
-  static const std::string kAbsent = Utf8ToCp1251("Отсутствует");
-  static const std::string kStart = Utf8ToCp1251("В БОЙ!");
+  const std::string kModeTitle = TrText("Режим игры:");
+  const std::string kAbsent = TrText("Отсутствует");
+  const std::string kStart = TrText("В БОЙ!");
 
   const Sprite* mode = g.ModeButton;
   g.Canvas.TextOut(Round(mode->X) + 5, Round(mode->Y) - 15, kModeTitle);
@@ -165,7 +167,7 @@ void SetupStep(Game& g) {
   }
   for (const PlayerSlotRecord& slot : g.PlayerSlot) {
     if (!slot.Present) continue;
-    const std::string& name = slot.Character.Name;
+    const std::string& name = ShownHero(g, slot).Name;
     if (name.empty()) continue;
     g.Canvas.TextOut(Round(slot.Sprite->X + 15 - TextLength(name) * 3.7),
                      Round(slot.PanelSprite->Y + 80), name);

@@ -10,6 +10,7 @@
 #include "engine/cp1251.h"
 #include "engine/hit_test.h"
 #include "engine/rounding.h"
+#include "engine/text_catalogue.h"
 #include "flow/battle_flow.h"
 #include "state/parking.h"
 
@@ -26,10 +27,10 @@ bool PointerOn(const Game& g, const Sprite& s) {
   return PointInRect(g.PointerSprite->X, g.PointerSprite->Y, s.X, s.Y, s.Width, s.Height);
 }
 
-const std::string& WorldName(int index) {
-  static const std::string kNames[5] = {
-      Utf8ToCp1251("Деревня"),        Utf8ToCp1251("Тюрьма"),  Utf8ToCp1251("Бойня"),
-      Utf8ToCp1251("Странное место"), Utf8ToCp1251("Антимир"),
+std::string WorldName(int index) {
+  const std::string kNames[5] = {
+      TrText("Деревня"),        TrText("Тюрьма"),  TrText("Бойня"),
+      TrText("Странное место"), TrText("Антимир"),
   };
   return kNames[index % 5];
 }
@@ -42,23 +43,22 @@ std::string OwnArenaName(const Game& g) {
 }
 
 std::string ArenaLabel(const Game& g) {
-  static const std::string kGenerated = Utf8ToCp1251(" Случайная");
-  static const std::string kLevel = Utf8ToCp1251("Уровень ");
+  const std::string kGenerated = TrText(" Случайная");
+  const std::string kLevel = TrText("Уровень ");
   const int arena = g.Battle.Arena;
   if (arena > kBattleArenas) return OwnArenaName(g);
   return arena == 0 ? kGenerated : kLevel + std::to_string(arena);
 }
 
 std::string RoundsLabel(int rounds) {
-  static const std::string kUpTo = Utf8ToCp1251(" до ");
-  static const std::string kOne = Utf8ToCp1251(" победы");
-  static const std::string kMany = Utf8ToCp1251(" побед");
+  const std::string kUpTo = TrText(" до ");
+  const std::string kOne = TrText(" победы");
+  const std::string kMany = TrText(" побед");
   return kUpTo + std::to_string(rounds) + (rounds == 1 ? kOne : kMany);
 }
 
 std::string TeamsLabel(int teams) {
-  static const std::string kLabels[kTeamChoices] = {Utf8ToCp1251(" нет"), Utf8ToCp1251(" 2 на 2"),
-                                                    Utf8ToCp1251(" 1 на 3")};
+  const std::string kLabels[kTeamChoices] = {TrText(" нет"), TrText(" 2 на 2"), TrText(" 1 на 3")};
   return kLabels[teams % kTeamChoices];
 }
 
@@ -68,14 +68,14 @@ void TextCentred(Game& g, int y, const std::string& text) {
 
 // The chosen campaign arena in its world's tiles; a generated one is new every round.
 void DrawPreview(Game& g, int top) {
-  static const std::string kNew = Utf8ToCp1251("Новая арена в каждом раунде");
-  static const std::string kUnread = Utf8ToCp1251("Этот уровень не прочитать: будет случайная");
+  const std::string kNew = TrText("Новая арена в каждом раунде");
+  const std::string kUnread = TrText("Этот уровень не прочитать: будет случайная");
   const int arena = g.Battle.Arena;
   if (arena == 0) {
     TextCentred(g, top + 30, kNew);
     return;
   }
-  static const std::string kOwn = Utf8ToCp1251("Своя арена");
+  const std::string kOwn = TrText("Своя арена");
   if (g.BattlePreviewArena != arena) {
     g.BattlePreviewArena = arena;
     const std::string own = OwnArenaName(g);
@@ -103,11 +103,10 @@ void DrawPreview(Game& g, int top) {
 }  // namespace
 
 void SetupBattle(Game& g, int present) {
-  static const std::string kArenaTitle = Utf8ToCp1251("Арена:");
-  static const std::string kRoundsTitle = Utf8ToCp1251("Матч:");
-  static const std::string kTeamsTitle = Utf8ToCp1251("Команды:");
-  static const std::string kNeedTwo =
-      Utf8ToCp1251("Для битвы нужны хотя бы двое: включите ещё игрока!");
+  const std::string kArenaTitle = TrText("Арена:");
+  const std::string kRoundsTitle = TrText("Матч:");
+  const std::string kTeamsTitle = TrText("Команды:");
+  static const std::string kNeedTwo = TrText("Для битвы нужны хотя бы двое: включите ещё игрока!");
 
   const double rowY = g.ModeButton->Y + kBattleRowBelowMode;
   for (int i = 0; i < kBattleButtons; ++i) {

@@ -5,24 +5,24 @@
 
 #include "engine/cp1251.h"
 #include "engine/pad_codes.h"
+#include "engine/text_catalogue.h"
 
 namespace vt {
 
-const std::string& KeyActionName(int action) {
-  static const std::array<std::string, 5> kNames = {
-      Utf8ToCp1251("Вверх"),  Utf8ToCp1251("Вниз"),  Utf8ToCp1251("Влево"),
-      Utf8ToCp1251("Вправо"), Utf8ToCp1251("Бомба"),
+std::string KeyActionName(int action) {
+  static const std::array<const char*, 5> kNames = {
+      N_("Вверх"), N_("Вниз"), N_("Влево"), N_("Вправо"), N_("Бомба"),
   };
-  return kNames.at(static_cast<size_t>(action));
+  return TrText(kNames.at(static_cast<size_t>(action)));
 }
 
-const std::string& PlayerWord() {
-  static const std::string kPlayer = Utf8ToCp1251("Игрок ");
+std::string PlayerWord() {
+  const std::string kPlayer = TrText("Игрок ");
   return kPlayer;
 }
 
-const std::string& LeftTheGame() {
-  static const std::string kLeft = Utf8ToCp1251(". Вышел из игры: его машина отключилась.");
+std::string LeftTheGame() {
+  const std::string kLeft = TrText(". Вышел из игры: его машина отключилась.");
   return kLeft;
 }
 
@@ -34,13 +34,30 @@ std::string KeyLabel(int action, int32_t code) {
 
 std::string PadInputLabel(int32_t code) {
   // Short enough that "Пульт 8: " and the longest name fit beside a right-hand key button.
-  static const std::array<const char*, pad::kInputCount> kNames = {
-      "A",       "B",         "X",         "Y",         "Назад",     "Домой",    "Старт",
-      "Л. стик", "П. стик",   "Л. бампер", "П. бампер", "↑",         "↓",        "←",
-      "→",       "П. стик ↑", "П. стик ↓", "П. стик ←", "П. стик →", "Л. курок", "П. курок"};
+  static const std::array<const char*, pad::kInputCount> kNames = {"A",
+                                                                   "B",
+                                                                   "X",
+                                                                   "Y",
+                                                                   N_("Назад"),
+                                                                   N_("Домой"),
+                                                                   N_("Старт"),
+                                                                   N_("Л. стик"),
+                                                                   N_("П. стик"),
+                                                                   N_("Л. бампер"),
+                                                                   N_("П. бампер"),
+                                                                   "↑",
+                                                                   "↓",
+                                                                   "←",
+                                                                   "→",
+                                                                   N_("П. стик ↑"),
+                                                                   N_("П. стик ↓"),
+                                                                   N_("П. стик ←"),
+                                                                   N_("П. стик →"),
+                                                                   N_("Л. курок"),
+                                                                   N_("П. курок")};
   if (!pad::IsPadCode(code)) return {};
-  return "Пульт " + std::to_string(pad::PadOf(code) + 1) + ": " +
-         kNames[static_cast<size_t>(pad::InputOf(code))];
+  return Tr("Пульт ") + std::to_string(pad::PadOf(code) + 1) + ": " +
+         Tr(kNames[static_cast<size_t>(pad::InputOf(code))]);
 }
 
 }  // namespace vt

@@ -6,7 +6,7 @@
 namespace vt {
 
 // Key action names 0..4 (up, down, left, right, bomb).
-const std::string& KeyActionName(int action);
+std::string KeyActionName(int action);
 // A key button's label: action name, ":", the code in decimal and, in brackets, the
 // character of that code, e.g. "Вверх:65(A)".
 std::string KeyLabel(int action, int32_t code);
@@ -14,8 +14,8 @@ std::string KeyLabel(int action, int32_t code);
 // in the code page): "Пульт 2: A", "Пульт 2: ←". Empty for a code of no pad input.
 std::string PadInputLabel(int32_t code);
 // "Игрок " (player), followed by a number on several screens.
-const std::string& PlayerWord();
+std::string PlayerWord();
 // After a result line: the player's machine left the network game.
-const std::string& LeftTheGame();
+std::string LeftTheGame();
 
 }  // namespace vt

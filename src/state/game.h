@@ -76,6 +76,16 @@ class Game : public GameState, public SpriteCatalogue {
   // The network screen («Сеть», from the setup screen): machine side, not play state.
   NetworkScreen Network;
 
+  // The data files' words in the player's language when it is not Russian (data/translations.h):
+  // drawn in place of the records' and the stories' own, which stay the play state's, the same
+  // on every machine whatever language it speaks. Empty in Russian.
+  struct TranslatedTexts {
+    TPlayerStack heroes;   // en\players.dat: PlayerStack's records in other words
+    TPlayerStack enemies;  // en\enemy.dat
+    // SC1.txt and SC2.txt: each story's own lines, and the same story in the language.
+    std::array<std::vector<std::string>, 2> storyOwn, story;
+  } Translated;
+
   // Every sprite of the run; their values are part of the play state.
   SpriteEngine Sprites;
   // The arena the setup screen shows in small: the cells of campaign arena

@@ -1,6 +1,8 @@
 #pragma once
 // The player's settings: how loud, whether the music comes round again, how the game starts.
 // Kept in the settings file (data/settings.h); the options screen changes them.
+#include <string>
+
 namespace vt {
 
 struct PlayerSettings {
@@ -16,6 +18,9 @@ struct PlayerSettings {
   // out of key capture, players counted from 1, a retry ...; see docs/quirks.md). Off by
   // default: the game then looks and plays exactly as it always did.
   bool Comforts = false;
+  // The language of the game's texts, "ru" or "en"; empty until the player chooses one on the
+  // options screen, and the desktop's language is followed (app/language.h).
+  std::string Language;
 };
 
 }  // namespace vt

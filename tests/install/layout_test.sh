@@ -29,6 +29,11 @@ for f in share/applications/$id.desktop share/metainfo/$id.metainfo.xml; do
   [ -f "$p/$f" ] || fail "no $f"
 done
 
+for lang in ru en; do
+  mo=$p/share/locale/$lang/LC_MESSAGES/vertushan.mo
+  [ -f "$mo" ] || fail "no message catalogue $mo"
+done
+
 "$gen" "$src/assets" "$work/fresh" >/dev/null || fail "the generator failed"
 diff -r "$work/fresh" "$p/share/vertushan" >"$work/diff.txt" ||
   { cat "$work/diff.txt" >&2; fail "share/vertushan is not what the generator makes"; }

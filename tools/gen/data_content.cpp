@@ -171,6 +171,24 @@ void WriteCharacters(const std::vector<Character>& list, const fs::path& out) {
   WriteGeneratedFile(out, bytes);
 }
 
+// A translation changes the words alone: every record keeps its numbers and its place.
+const std::vector<Character>& SameButWords(const std::vector<Character>& own,
+                                           const std::vector<Character>& translated) {
+  if (translated.size() != own.size()) {
+    Fail(translated.empty() ? "translation" : translated.front().where,
+         "a translation needs one record for each of the " + std::to_string(own.size()));
+  }
+  for (size_t i = 0; i < own.size(); ++i) {
+    const Character& a = own[i];
+    const Character& b = translated[i];
+    if (a.health != b.health || a.speed != b.speed || a.power != b.power ||
+        a.lineCount != b.lineCount) {
+      Fail(b.where, "differs from " + a.where + " in more than its words");
+    }
+  }
+  return translated;
+}
+
 // ---- Stories ----------------------------------------------------------------------------
 
 // Plain UTF-8 text, one story line per line; written as Windows-1251 with CR LF.
@@ -299,6 +317,17 @@ void GenerateData(const std::string& assets, const std::string& out) {
   WriteCharacters(enemies, o / "enemy.dat");
   WriteStory(a / "stories" / "SC1.txt", o / "SC1.txt");
   WriteStory(a / "stories" / "SC2.txt", o / "SC2.txt");
+  // The English versions, in en/ beside them: the same records but for their words.
+  const fs::path english = o / "en";
+  fs::create_directories(english);
+  WriteCharacters(
+      SameButWords(heroes, ParseCharacters(a / "characters" / "en" / "heroes.txt", true)),
+      english / "players.dat");
+  WriteCharacters(
+      SameButWords(enemies, ParseCharacters(a / "characters" / "en" / "enemies.txt", false)),
+      english / "enemy.dat");
+  WriteStory(a / "stories" / "en" / "SC1.txt", english / "SC1.txt");
+  WriteStory(a / "stories" / "en" / "SC2.txt", english / "SC2.txt");
   WriteKeys(a / "keys" / "default.txt", o / "keys.dat");
 }
 

@@ -1,6 +1,7 @@
 #include "headless/dump.h"
 
 #include "engine/cp1251.h"
+#include "engine/text_catalogue.h"
 #include "headless/json_writer.h"
 #include "state/play_state.h"
 
@@ -344,7 +345,17 @@ std::string DumpJson(const Game& g, const DumpExtras& x) {
     w.Key("Comforts");
     w.Bool(true);
   }
+  // Only once chosen on the options screen, as the file keeps it.
+  if (!g.Settings.Language.empty()) {
+    w.Key("Language");
+    w.String(g.Settings.Language);
+  }
   w.EndObject();
+  // The language the texts are drawn in, only when not the game's own Russian.
+  if (vt::CurrentLanguage() != vt::Language::Russian) {
+    w.Key("TextsLanguage");
+    w.String(vt::LanguageCode(vt::CurrentLanguage()));
+  }
   // Added with the computer players (the added texts stay last): per PlayerSlot, 0 a person,
   // 1 to 3 the strengths, weakest first; then the setup screen's buttons that choose it.
   w.Key("Computer");

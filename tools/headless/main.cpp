@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/language.h"
 #include "engine/files.h"
 #include "engine/keyboard.h"
 #include "headless/runner.h"
@@ -22,7 +23,8 @@ namespace {
 
 int Usage() {
   std::cerr
-      << "usage: vertushan-headless --data DIR [--seed N] [--no-draw] [--comforts] [--record FILE] "
+      << "usage: vertushan-headless --data DIR [--seed N] [--no-draw] [--comforts] [--lang ru|en]\n"
+         "                          [--record FILE] "
          "SCRIPT\n"
          "       vertushan-headless --data DIR --replay FILE [--verify] [--no-draw] [SCRIPT]\n"
          "       vertushan-headless --data DIR (--host [PORT] | --join ADDRESS[:PORT])\n"
@@ -70,6 +72,7 @@ int main(int argc, char** argv) {
   bool draw = true;
   bool verify = false;
   bool comforts = false;
+  vt::Language language = vt::Language::Russian;
   std::optional<uint16_t> hostPort;
   std::string joinAddress;
   int64_t inputDelay = 0;
@@ -129,6 +132,8 @@ int main(int argc, char** argv) {
       verify = true;
     } else if (arg == "--comforts") {
       comforts = true;
+    } else if (arg == "--lang" && i + 1 < argc) {
+      if (!vt::LanguageFromCode(argv[++i], language)) return Usage();
     } else if (!arg.empty() && arg[0] == '-') {
       return Usage();
     } else if (scriptPath.empty()) {
@@ -151,6 +156,15 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  // Russian unless asked: the runner's dumps must not follow the machine's locale.
+  {
+    std::error_code ec;
+    vt::FindCatalogues((std::filesystem::absolute(dataDir, ec).parent_path() / "locale").string());
+  }
+  if (std::string e = vt::StartLanguage(language); !e.empty()) {
+    std::cerr << e << "\n";
+    return 1;
+  }
   vt::headless::Runner runner(seed, dataDir);
   runner.SetDrawing(draw);
   runner.SetComforts(comforts);
