@@ -8,6 +8,11 @@ namespace {
 constexpr uint64_t kMinuteMs = 60'000;
 constexpr uint64_t kSweepMs = 1000;  // rooms, idle connections and addresses looked over
 
+// A packet passed over without an answer: the sender is not told, the log may be.
+Failure Ignored(const std::string& reason) {
+  return Fail(RefusalFailure(Refusal::BadPacket).message, reason);
+}
+
 }  // namespace
 
 bool RoomHall::Bucket::Take(double amount, double rate, double burst, uint64_t nowMs) {
@@ -55,7 +60,7 @@ Outcome<> RoomHall::Connected(int conn, Endpoint from, uint64_t nowMs) {
 Outcome<> RoomHall::Received(int conn, std::span<const uint8_t> bytes, bool reliable,
                              uint64_t nowMs) {
   const auto it = conns_.find(conn);
-  if (it == conns_.end()) return Fail("?", "a packet of no connection");
+  if (it == conns_.end()) return Ignored("a packet of no connection");
   Conn& c = it->second;
   Address& address = addresses_[c.from.ipv4];
   address.lastSeenMs = nowMs;
@@ -71,7 +76,7 @@ Outcome<> RoomHall::Received(int conn, std::span<const uint8_t> bytes, bool reli
     return CutFor(conn, m.Failure().reason + " from " + ToString(c.from));
   }
   if (m->kind == Kind::Relay) return Relay(c, *m, reliable);
-  if (c.waiting) return Fail("?", "a request before the last was answered");
+  if (c.waiting) return Ignored("a request before the last was answered");
   if ((m->kind == Kind::Open || m->kind == Kind::Join) && m->version != kWireVersion)
     return Refuse(conn, Refusal::Version, "wire version " + std::to_string(m->version));
   if (!c.room.empty()) return Refuse(conn, Refusal::AlreadyInRoom, "a second room asked for");
@@ -160,11 +165,11 @@ Outcome<> RoomHall::Join(int conn, Conn& c, const Message& m, uint64_t nowMs) {
 }
 
 Outcome<> RoomHall::Relay(Conn& c, const Message& m, bool reliable) {
-  if (c.room.empty()) return Fail("?", "relay outside a room");
+  if (c.room.empty()) return Ignored("relay outside a room");
   const Room& room = rooms_.at(c.room);
   const int to = room.conn[m.member];
   // A member just gone is no fault of the sender's: its packet is dropped quietly.
-  if (to < 0 || m.member == c.member) return Fail("?", "relay to no member");
+  if (to < 0 || m.member == c.member) return Ignored("relay to no member");
   const uint8_t head[kRelayHead] = {static_cast<uint8_t>(Kind::Relayed), c.member};
   wire_.Send(to, head, m.payload, reliable);
   ++counts_.relayed;
