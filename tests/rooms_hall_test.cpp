@@ -331,8 +331,13 @@ TEST_F(HallTest, AHostileMachineIsCutAndTheOthersPlayOn) {
   }
   EXPECT_EQ(hall_.Counts().connections, 2);
 
-  // A flood from an address: cut once over its rate, the game beside it untouched.
+  // A flood from a connection: cut once over its rate; the game beside it, even one behind
+  // the same router, untouched.
   Connect(200, At(77, 1));
+  Connect(201, At(77, 2));
+  ASSERT_TRUE(Send(201, JoinPacket(code, Role::Spectator)));
+  Heard(1);
+  Heard(201);
   int sent = 0;
   while (!wire_.cut.count(200) && sent < 10'000) {
     Send(200, OpenPacket(kWireVersion + 1));
@@ -341,6 +346,8 @@ TEST_F(HallTest, AHostileMachineIsCutAndTheOthersPlayOn) {
   EXPECT_TRUE(wire_.cut.count(200));
   EXPECT_LE(sent, static_cast<int>(hall_.Limits().packetBurst) + 1);
   ASSERT_TRUE(Send(2, RelayPacket(0, {1, 2, 3}), false));
+  EXPECT_EQ(Heard(1).size(), 1u);
+  ASSERT_TRUE(Send(201, RelayPacket(0, {1, 2, 3}), false));
   EXPECT_EQ(Heard(1).size(), 1u);
 
   // Too many connections from one address: the next is cut at once.

@@ -64,11 +64,19 @@ Outcome<> RoomHall::Received(int conn, std::span<const uint8_t> bytes, bool reli
   Conn& c = it->second;
   Address& address = addresses_[c.from.ipv4];
   address.lastSeenMs = nowMs;
-  if (!address.packets.Take(1, limits_.packetsPerSecond, limits_.packetBurst, nowMs) ||
-      !address.bytes.Take(static_cast<double>(bytes.size()), limits_.bytesPerSecond,
-                          limits_.byteBurst, nowMs)) {
+  const double size = static_cast<double>(bytes.size());
+  if (!c.packets.Take(1, limits_.packetsPerSecond, limits_.packetBurst, nowMs) ||
+      !c.bytes.Take(size, limits_.bytesPerSecond, limits_.byteBurst, nowMs)) {
     ++counts_.dropped;
     return CutFor(conn, "flood from " + ToString(c.from));
+  }
+  // Many connections of one address together: dropped, not cut, since the others behind the
+  // same router may be honest.
+  if (!address.packets.Take(1, limits_.addressPacketsPerSecond, limits_.addressPacketBurst,
+                            nowMs) ||
+      !address.bytes.Take(size, limits_.addressBytesPerSecond, limits_.addressByteBurst, nowMs)) {
+    ++counts_.dropped;
+    return Ignored("over the rates of " + ToString(c.from));
   }
   Outcome<Message> m = ReadToServer(bytes);
   if (!m) {

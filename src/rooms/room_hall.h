@@ -29,10 +29,13 @@ struct HallLimits {
   uint64_t idleMs = 30'000;          // a connection in no room is cut after this long
   uint64_t wrongCodeDelayMs = 1000;  // a wrong or closed code is answered this late
   int wrongCodesPerMinute = 10;      // per address; beyond, every join is refused
-  // Per address: packets and bytes a second, and the burst allowed above them. A game sends
+  // Packets and bytes a second, and the burst allowed above them, of one connection (over
+  // them it is cut) and of one address (over them its packets are dropped). A game sends
   // some 33 packets a second from each machine (the host to each peer), and a start of ~40 KB.
-  double packetsPerSecond = 400, packetBurst = 800;
-  double bytesPerSecond = 128 * 1024, byteBurst = 512 * 1024;
+  double packetsPerSecond = 200, packetBurst = 400;
+  double bytesPerSecond = 64 * 1024, byteBurst = 512 * 1024;
+  double addressPacketsPerSecond = 1000, addressPacketBurst = 2000;
+  double addressBytesPerSecond = 512 * 1024, addressByteBurst = 2048 * 1024;
   size_t rememberedCodes = 4096;  // closed rooms' codes answered as closed
 };
 
@@ -94,6 +97,7 @@ class RoomHall {
     std::string room;  // "" while in none
     uint8_t member = 0;
     bool waiting = false;  // a slow answer is due
+    Bucket packets, bytes;
   };
   struct Room {
     uint64_t openedMs = 0;

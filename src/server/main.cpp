@@ -29,6 +29,7 @@ constexpr Option kOptions[] = {
     {"--rooms", "N", "rooms open at once at most (default 2048)"},
     {"--rooms-per-address", "N", "rooms one address may host at once (default 4)"},
     {"--room-minutes", "N", "a room closes this long after it opened (default 360)"},
+    {"--room-seconds", "N", "the same in seconds (for tests)"},
     {"--connections", "N", "connections at once at most (default 4000)"},
     {"--memory-mb", "N", "megabytes of packets waiting to go out, at most (default 64)"},
     {"--stats", "SECONDS", "log the counts this often, 0 never (default 300)"},
@@ -93,6 +94,9 @@ int main(int argc, char** argv) {
     } else if (ok && arg == "--room-minutes") {
       ok = Number(value, 1, 7 * 24 * 60, v) &&
            (o.limits.roomLifetimeMs = static_cast<uint64_t>(v) * 60'000, true);
+    } else if (ok && arg == "--room-seconds") {
+      ok = Number(value, 1, 7 * 24 * 3600, v) &&
+           (o.limits.roomLifetimeMs = static_cast<uint64_t>(v) * 1000, true);
     } else if (ok && arg == "--connections") {
       // ENet numbers its peers with 12 bits.
       ok = Number(value, 2, 4095, v) && (o.limits.connections = static_cast<int>(v), true);
