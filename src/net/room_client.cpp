@@ -36,6 +36,12 @@ ENetAddress AddressOf(const rooms::Endpoint& e) {
   return a;
 }
 
+// ENet drops unsequenced packets when the round trip wavers; the game repeats its inputs
+// itself, and would rather have them all.
+void KeepEverything(ENetPeer* p) {
+  enet_peer_throttle_configure(p, ENET_PEER_PACKET_THROTTLE_INTERVAL, 0, 0);
+}
+
 Failure ServerSilent() {
   return Fail("Сервер комнат не отвечает.", "the room server did not answer");
 }
@@ -173,6 +179,7 @@ void RoomClient::Take(const ENetEvent& ev) {
       Other& o = others_[m];
       if (member_ == 0 && o.way == Way::Trying) {
         enet_peer_timeout(ev.peer, 0, kSilenceMs, kSilenceMs);
+        KeepEverything(ev.peer);
         o.way = Way::Direct;
         o.direct = ev.peer;
         events_.push_back({Event::Type::Connected, m, {}, {}});
@@ -186,6 +193,7 @@ void RoomClient::Take(const ENetEvent& ev) {
       if (!o.present) continue;
       if (member_ != 0 && m == 0 && ev.data == o.word && !o.in) {
         enet_peer_timeout(ev.peer, 0, kSilenceMs, kSilenceMs);
+        KeepEverything(ev.peer);
         o.in = ev.peer;
         if (o.way == Way::Trying) {
           o.way = Way::Direct;

@@ -30,6 +30,10 @@ constexpr Option kOptions[] = {
     {"--rooms-per-address", "N", "rooms one address may host at once (default 4)"},
     {"--room-minutes", "N", "a room closes this long after it opened (default 360)"},
     {"--room-seconds", "N", "the same in seconds (for tests)"},
+    {"--connections-per-address", "N", "connections one address may hold (default 32)"},
+    {"--address-packets", "N",
+     "packets a second all connections of an address may send together (default 1000; "
+     "bytes 512 times that)"},
     {"--connections", "N", "connections at once at most (default 4000)"},
     {"--memory-mb", "N", "megabytes of packets waiting to go out, at most (default 64)"},
     {"--stats", "SECONDS", "log the counts this often, 0 never (default 300)"},
@@ -90,13 +94,24 @@ int main(int argc, char** argv) {
     } else if (ok && arg == "--rooms") {
       ok = Number(value, 1, 65536, v) && (o.limits.rooms = static_cast<int>(v), true);
     } else if (ok && arg == "--rooms-per-address") {
-      ok = Number(value, 1, 1024, v) && (o.limits.roomsPerAddress = static_cast<int>(v), true);
+      ok = Number(value, 1, 65536, v) && (o.limits.roomsPerAddress = static_cast<int>(v), true);
     } else if (ok && arg == "--room-minutes") {
       ok = Number(value, 1, 7 * 24 * 60, v) &&
            (o.limits.roomLifetimeMs = static_cast<uint64_t>(v) * 60'000, true);
     } else if (ok && arg == "--room-seconds") {
       ok = Number(value, 1, 7 * 24 * 3600, v) &&
            (o.limits.roomLifetimeMs = static_cast<uint64_t>(v) * 1000, true);
+    } else if (ok && arg == "--connections-per-address") {
+      ok =
+          Number(value, 1, 4095, v) && (o.limits.connectionsPerAddress = static_cast<int>(v), true);
+    } else if (ok && arg == "--address-packets") {
+      ok = Number(value, 1, 10'000'000, v);
+      if (ok) {
+        o.limits.addressPacketsPerSecond = static_cast<double>(v);
+        o.limits.addressPacketBurst = 2.0 * static_cast<double>(v);
+        o.limits.addressBytesPerSecond = 512.0 * static_cast<double>(v);
+        o.limits.addressByteBurst = 2048.0 * static_cast<double>(v);
+      }
     } else if (ok && arg == "--connections") {
       // ENet numbers its peers with 12 bits.
       ok = Number(value, 2, 4095, v) && (o.limits.connections = static_cast<int>(v), true);

@@ -7,12 +7,14 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 namespace vt::server {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+constexpr std::chrono::microseconds kGatherFor{1000};
 
 // The kernel's generator: codes and words must not be foreseeable from earlier ones.
 void SystemRandom(uint8_t* out, size_t n) {
@@ -138,15 +140,24 @@ Outcome<> Serve(const ServerOptions& options, const std::atomic<bool>& stop) {
   std::fprintf(stderr, "vertushan-server: listening on %s:%u, at most %d rooms\n",
                options.address.c_str(), options.port, options.limits.rooms);
   uint64_t lastStats = now();
+  Clock::time_point lastPass = Clock::now();
   while (!stop.load()) {
+    // Every call of ENet's that reads the socket also goes over every connection twice, so the
+    // packets are let gather for a moment (at most a millisecond after the last such pass),
+    // and then all that came is served by one.
+    enet_uint32 wait = ENET_SOCKET_WAIT_RECEIVE;
+    enet_socket_wait(host->socket, &wait, 100);
+    std::this_thread::sleep_until(lastPass + kGatherFor);
+    lastPass = Clock::now();
     ENetEvent ev;
-    int got = enet_host_service(host, &ev, 100);
-    // Every event waiting is taken before the answers go out together.
-    while (got > 0) {
+    while (enet_host_service(host, &ev, 0) > 0) {
       const int conn = static_cast<int>(ev.peer - host->peers);
       const uint64_t t = now();
       if (ev.type == ENET_EVENT_TYPE_CONNECT) {
         enet_peer_timeout(ev.peer, 0, 5000, 10000);
+        // ENet would drop unsequenced packets when the round trip wavers; a relayed packet is
+        // passed on as it came, and the game repeats its inputs itself. Both ends are told.
+        enet_peer_throttle_configure(ev.peer, ENET_PEER_PACKET_THROTTLE_INTERVAL, 0, 0);
         Outcome<> r = hall.Connected(conn, EndpointOf(ev.peer->address), t);
         if (!r) log.Line(t, r.Failure().reason);
       } else if (ev.type == ENET_EVENT_TYPE_DISCONNECT) {
@@ -158,11 +169,9 @@ Outcome<> Serve(const ServerOptions& options, const std::atomic<bool>& stop) {
         if (!r && options.verbose)
           log.Line(t, ToString(EndpointOf(ev.peer->address)) + ": " + r.Failure().reason);
       }
-      got = enet_host_check_events(host, &ev);
     }
     const uint64_t t = now();
-    hall.Tick(t);
-    enet_host_flush(host);
+    hall.Tick(t);  // its answers go out with the next pass
     if (options.statsSeconds > 0 &&
         t - lastStats >= static_cast<uint64_t>(options.statsSeconds) * 1000) {
       lastStats = t;
