@@ -36,6 +36,7 @@ constexpr Option kOptions[] = {
      "bytes 512 times that)"},
     {"--connections", "N", "connections at once at most (default 4000)"},
     {"--memory-mb", "N", "megabytes of packets waiting to go out, at most (default 64)"},
+    {"--gather-us", "N", "microseconds packets gather between passes (default 1000)"},
     {"--stats", "SECONDS", "log the counts this often, 0 never (default 300)"},
     {"--verbose", nullptr, "log every refused request and every cut connection"},
     {"--help", nullptr, "this text"},
@@ -117,6 +118,8 @@ int main(int argc, char** argv) {
       ok = Number(value, 2, 4095, v) && (o.limits.connections = static_cast<int>(v), true);
     } else if (ok && arg == "--memory-mb") {
       ok = Number(value, 1, 65536, v) && (o.queuedBytes = static_cast<size_t>(v) << 20, true);
+    } else if (ok && arg == "--gather-us") {
+      ok = Number(value, 0, 100'000, v) && (o.gatherUs = static_cast<uint32_t>(v), true);
     } else if (ok && arg == "--stats") {
       ok = Number(value, 0, 86400, v) && (o.statsSeconds = static_cast<int>(v), true);
     }

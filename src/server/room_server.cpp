@@ -4,6 +4,7 @@
 #include <enet/enet.h>
 #include <sys/random.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -14,7 +15,6 @@ namespace vt::server {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr std::chrono::microseconds kGatherFor{1000};
 
 // The kernel's generator: codes and words must not be foreseeable from earlier ones.
 void SystemRandom(uint8_t* out, size_t n) {
@@ -68,6 +68,33 @@ void PacketFreed(ENetPacket* p) {
   queued->total -= p->dataLength;
   queued->perConn[conn] -= p->dataLength;
 }
+
+// How long packets stayed in the server: for each pass, from the moment the socket had
+// something to read (the first packet's coming, or the end of the pass before when packets
+// were already waiting) to the end of this pass (when what it relayed has gone out), counted
+// once for every packet read in it. What the server adds to a packet's way, whatever the
+// machines that measure it are doing.
+class StayTimes {
+ public:
+  void Add(Clock::duration stay, int packets) {
+    const auto us = std::chrono::duration_cast<std::chrono::microseconds>(stay).count();
+    const size_t b = std::min<size_t>(static_cast<size_t>(us / 10), buckets_.size() - 1);
+    buckets_[b] += static_cast<uint64_t>(packets);
+    count_ += static_cast<uint64_t>(packets);
+  }
+  double PercentileMs(double p) const {
+    const auto want = static_cast<uint64_t>(p * static_cast<double>(count_));
+    uint64_t seen = 0;
+    for (size_t b = 0; b < buckets_.size(); ++b)
+      if ((seen += buckets_[b]) > want) return static_cast<double>(b + 1) / 100.0;
+    return 0;
+  }
+  void Clear() { *this = StayTimes(); }
+
+ private:
+  std::vector<uint64_t> buckets_ = std::vector<uint64_t>(10'000);  // 10 µs each, to 100 ms
+  uint64_t count_ = 0;
+};
 
 class EnetWire : public rooms::HallWire {
  public:
@@ -141,16 +168,23 @@ Outcome<> Serve(const ServerOptions& options, const std::atomic<bool>& stop) {
                options.address.c_str(), options.port, options.limits.rooms);
   uint64_t lastStats = now();
   Clock::time_point lastPass = Clock::now();
+  StayTimes stays;
   while (!stop.load()) {
     // Every call of ENet's that reads the socket also goes over every connection twice, so the
-    // packets are let gather for a moment (at most a millisecond after the last such pass),
+    // packets are let gather for a moment (`gatherUs` after the last such pass),
     // and then all that came is served by one.
     enet_uint32 wait = ENET_SOCKET_WAIT_RECEIVE;
     enet_socket_wait(host->socket, &wait, 100);
-    std::this_thread::sleep_until(lastPass + kGatherFor);
+    const Clock::time_point readable = Clock::now();
+    std::this_thread::sleep_until(lastPass + std::chrono::microseconds(options.gatherUs));
     lastPass = Clock::now();
     ENetEvent ev;
-    while (enet_host_service(host, &ev, 0) > 0) {
+    int packets = 0;
+    // One read of the socket (up to 256 datagrams) and its events, then one send of what they
+    // made: three passes over every connection in all.
+    for (int got = enet_host_service(host, &ev, 0); got > 0;
+         got = enet_host_check_events(host, &ev)) {
+      packets += ev.type == ENET_EVENT_TYPE_RECEIVE;
       const int conn = static_cast<int>(ev.peer - host->peers);
       const uint64_t t = now();
       if (ev.type == ENET_EVENT_TYPE_CONNECT) {
@@ -170,8 +204,11 @@ Outcome<> Serve(const ServerOptions& options, const std::atomic<bool>& stop) {
           log.Line(t, ToString(EndpointOf(ev.peer->address)) + ": " + r.Failure().reason);
       }
     }
+    enet_host_flush(host);
+    const Clock::time_point passEnd = Clock::now();
+    if (packets > 0) stays.Add(passEnd - readable, packets);
     const uint64_t t = now();
-    hall.Tick(t);  // its answers go out with the next pass
+    hall.Tick(t);  // its slow answers go out with the next pass
     if (options.statsSeconds > 0 &&
         t - lastStats >= static_cast<uint64_t>(options.statsSeconds) * 1000) {
       lastStats = t;
@@ -179,10 +216,12 @@ Outcome<> Serve(const ServerOptions& options, const std::atomic<bool>& stop) {
       std::fprintf(
           stderr,
           "rooms %d, connections %d; so far relayed %llu, refused %llu, dropped %llu, "
-          "cut %llu, not queued %llu\n",
+          "cut %llu, not queued %llu; time in the server p50 %.2f ms, p99 %.2f ms\n",
           c.rooms, c.connections, static_cast<unsigned long long>(c.relayed),
           static_cast<unsigned long long>(c.refused), static_cast<unsigned long long>(c.dropped),
-          static_cast<unsigned long long>(c.cut), static_cast<unsigned long long>(wire.dropped));
+          static_cast<unsigned long long>(c.cut), static_cast<unsigned long long>(wire.dropped),
+          stays.PercentileMs(0.5), stays.PercentileMs(0.99));
+      stays.Clear();
     }
   }
   std::fprintf(stderr, "vertushan-server: stopped\n");

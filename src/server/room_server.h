@@ -19,6 +19,9 @@ struct ServerOptions {
   // connection: what a machine that stops acknowledging can make the server hold.
   size_t queuedBytes = 64u << 20;
   size_t queuedBytesPerConnection = 1u << 20;
+  // Packets are let gather this long between two of ENet's passes over every connection:
+  // longer costs delay, shorter the CPU time of the passes (docs/server.md, the load).
+  uint32_t gatherUs = 1000;
   int statsSeconds = 300;  // a line of counts this often; 0 never
   bool verbose = false;    // every refusal and cut logged, not only the counts
 };

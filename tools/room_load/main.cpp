@@ -198,11 +198,19 @@ class Load {
   void Serve(int waitMs) {
     epoll_event ready[256];
     const int n = epoll_wait(epoll_, ready, 256, waitMs);
-    for (int k = 0; k < n; ++k) {
-      Machine& m = machines_[ready[k].data.u64];
-      ENetEvent ev;
-      while (enet_host_service(m.host, &ev, 0) > 0) Take(m, ready[k].data.u64, ev);
-    }
+    for (int k = 0; k < n; ++k) Service(ready[k].data.u64);
+    // Every machine every 100 ms, ready or not: ENet sends again what was lost from there.
+    const int64_t now = NowNs();
+    if (now - sweptNs_ < 10'000'000) return;
+    sweptNs_ = now;
+    const size_t slice = machines_.size() / 10 + 1;
+    for (size_t k = 0; k < slice; ++k) Service(sweep_++ % machines_.size());
+  }
+
+  void Service(size_t i) {
+    Machine& m = machines_[i];
+    ENetEvent ev;
+    while (enet_host_service(m.host, &ev, 0) > 0) Take(m, i, ev);
   }
 
   void Take(Machine& m, size_t index, const ENetEvent& ev) {
@@ -251,6 +259,8 @@ class Load {
   std::vector<std::string> codes_;
   int epoll_ = -1;
   int seated_ = 0;
+  size_t sweep_ = 0;
+  int64_t sweptNs_ = 0;
   Delays delays_;
   uint64_t sent_ = 0;
   int64_t countFrom_ = 0, countTo_ = 0;
