@@ -66,6 +66,13 @@ foreach(size ${VERTUSHAN_ICON_SIZES})
     RENAME ${VERTUSHAN_APP_ID}.png)
 endforeach()
 
+# The room server (docs/server.md) and its systemd unit, which installing does not start.
+set(VERTUSHAN_SERVER_UNIT ${DIST_DIR}/vertushan-server.service)
+configure_file(${CMAKE_SOURCE_DIR}/packaging/vertushan-server.service.in ${VERTUSHAN_SERVER_UNIT}
+  @ONLY)
+install(TARGETS vertushan-server RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${VERTUSHAN_SERVER_UNIT} DESTINATION lib/systemd/system)
+
 # The Debian package: `cpack -G DEB` in the build folder.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME vertushan)
@@ -81,7 +88,8 @@ arenas, an arcade mode, and a battle in which the players bomb each other over
 rounds until one has won the match. Computer players of three strengths can take
 any seat, also as partners in the campaign; two to four machines can play one
 game over the network, found on the local network or joined by address. Pads,
-key rebinding and a level editor. The game is in Russian.")
+key rebinding and a level editor. The game is in Russian. The package also holds vertushan-server, a room server anyone can run: machines
+in two homes meet by a five-letter code, directly or through it.")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
