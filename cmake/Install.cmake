@@ -67,11 +67,11 @@ foreach(size ${VERTUSHAN_ICON_SIZES})
 endforeach()
 
 # The room server (docs/server.md) and its systemd unit, which installing does not start.
-set(VERTUSHAN_SERVER_UNIT ${DIST_DIR}/vertushan-server.service)
-configure_file(${CMAKE_SOURCE_DIR}/packaging/vertushan-server.service.in ${VERTUSHAN_SERVER_UNIT}
-  @ONLY)
 install(TARGETS vertushan-server RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${VERTUSHAN_SERVER_UNIT} DESTINATION lib/systemd/system)
+install(CODE "set(VERTUSHAN_UNIT_TEMPLATE \"${CMAKE_SOURCE_DIR}/packaging/vertushan-server.service.in\")
+  set(VERTUSHAN_UNIT_STAGE \"${DIST_DIR}\")
+  set(VERTUSHAN_UNIT_BINDIR \"${CMAKE_INSTALL_BINDIR}\")")
+install(SCRIPT ${CMAKE_SOURCE_DIR}/cmake/InstallServerUnit.cmake)
 
 # The Debian package: `cpack -G DEB` in the build folder.
 set(CPACK_GENERATOR DEB)
