@@ -69,9 +69,9 @@ std::vector<uint8_t> RelayPacket(uint8_t to, std::vector<uint8_t> payload) {
   return Encode(m);
 }
 
-class HallTest : public ::testing::Test {
+class RoomHallTest : public ::testing::Test {
  protected:
-  HallTest() : hall_(Limits(), Stream(), wire_) {}
+  RoomHallTest() : hall_(Limits(), Stream(), wire_) {}
   static HallLimits Limits() {
     HallLimits l;
     l.roomsPerAddress = 2;
@@ -123,7 +123,7 @@ class HallTest : public ::testing::Test {
   std::deque<std::vector<uint8_t>> kept_;  // the bytes the heard messages point into
 };
 
-TEST_F(HallTest, HostAndNewcomerLearnEachOthersAddressAndTheSameWord) {
+TEST_F(RoomHallTest, HostAndNewcomerLearnEachOthersAddressAndTheSameWord) {
   Connect(1, At(10, 40000));
   Connect(2, At(20, 50000));
   const std::string code = OpenRoom(1);
@@ -142,7 +142,7 @@ TEST_F(HallTest, HostAndNewcomerLearnEachOthersAddressAndTheSameWord) {
   EXPECT_EQ(joined[0].word, arrived[0].word);
 }
 
-TEST_F(HallTest, PacketsPassBetweenMembersAsTheyCame) {
+TEST_F(RoomHallTest, PacketsPassBetweenMembersAsTheyCame) {
   Connect(1, At(10, 1));
   Connect(2, At(20, 2));
   Connect(3, At(30, 3));
@@ -177,7 +177,7 @@ TEST_F(HallTest, PacketsPassBetweenMembersAsTheyCame) {
   EXPECT_TRUE(wire_.cut.empty());
 }
 
-TEST_F(HallTest, WrongAndClosedCodesAreAnsweredLateWithTheirOwnMessage) {
+TEST_F(RoomHallTest, WrongAndClosedCodesAreAnsweredLateWithTheirOwnMessage) {
   Connect(1, At(10, 1));
   Connect(2, At(20, 2));
   const std::string code = OpenRoom(1);
@@ -211,7 +211,7 @@ TEST_F(HallTest, WrongAndClosedCodesAreAnsweredLateWithTheirOwnMessage) {
   EXPECT_EQ(RefusalTo(3), Refusal::Expired);
 }
 
-TEST_F(HallTest, TheHostLeavingClosesTheRoomAMemberLeavingIsTold) {
+TEST_F(RoomHallTest, TheHostLeavingClosesTheRoomAMemberLeavingIsTold) {
   Connect(1, At(10, 1));
   Connect(2, At(20, 2));
   Connect(3, At(30, 3));
@@ -239,7 +239,7 @@ TEST_F(HallTest, TheHostLeavingClosesTheRoomAMemberLeavingIsTold) {
 }
 
 // Requests refused at once, each with its reason.
-TEST_F(HallTest, RequestsBeyondTheLimitsAreRefused) {
+TEST_F(RoomHallTest, RequestsBeyondTheLimitsAreRefused) {
   // Two rooms per address, three in all.
   Connect(1, At(10, 1));
   Connect(2, At(10, 2));
@@ -280,7 +280,7 @@ TEST_F(HallTest, RequestsBeyondTheLimitsAreRefused) {
   EXPECT_TRUE(wire_.cut.empty());
 }
 
-TEST_F(HallTest, CodesCannotBeTriedQuickly) {
+TEST_F(RoomHallTest, CodesCannotBeTriedQuickly) {
   Connect(1, At(10, 1));
   const std::string code = OpenRoom(1);
   Connect(2, At(20, 2));
@@ -301,7 +301,7 @@ TEST_F(HallTest, CodesCannotBeTriedQuickly) {
   EXPECT_TRUE(Send(4, JoinPacket(code))) << "a minute later it may try again";
 }
 
-TEST_F(HallTest, AHostileMachineIsCutAndTheOthersPlayOn) {
+TEST_F(RoomHallTest, AHostileMachineIsCutAndTheOthersPlayOn) {
   Connect(1, At(10, 1));
   Connect(2, At(20, 2));
   const std::string code = OpenRoom(1);
@@ -357,7 +357,7 @@ TEST_F(HallTest, AHostileMachineIsCutAndTheOthersPlayOn) {
   EXPECT_TRUE(wire_.cut.count(399));
 }
 
-TEST_F(HallTest, ConnectionsInNoRoomAreCutWhenIdle) {
+TEST_F(RoomHallTest, ConnectionsInNoRoomAreCutWhenIdle) {
   Connect(1, At(10, 1));
   Connect(2, At(20, 2));
   OpenRoom(1);
