@@ -10,6 +10,9 @@ PACKAGES="build-essential cmake pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-m
 libfluidsynth-dev fonts-dejavu-core fonts-dejavu-extra fluid-soundfont-gm libgtest-dev \
 libbenchmark-dev libxxhash-dev xvfb xauth xdotool python3 libpng-dev dpkg-dev file \
 desktop-file-utils appstream clang-format clang libclang-rt-14-dev libenet-dev gettext"
+# The test command's own: network namespaces and routers for the room server's test through
+# routers (tests/rooms/routers_test.sh).
+[ "${1:-play}" = test ] && PACKAGES="$PACKAGES iproute2 nftables"
 
 missing=""
 for p in $PACKAGES; do

@@ -70,6 +70,13 @@ foreach(size ${VERTUSHAN_ICON_SIZES})
     RENAME ${VERTUSHAN_APP_ID}.png)
 endforeach()
 
+# The room server (docs/server.md) and its systemd unit, which installing does not start.
+install(TARGETS vertushan-server RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(CODE "set(VERTUSHAN_UNIT_TEMPLATE \"${CMAKE_SOURCE_DIR}/packaging/vertushan-server.service.in\")
+  set(VERTUSHAN_UNIT_STAGE \"${DIST_DIR}\")
+  set(VERTUSHAN_UNIT_BINDIR \"${CMAKE_INSTALL_BINDIR}\")")
+install(SCRIPT ${CMAKE_SOURCE_DIR}/cmake/InstallServerUnit.cmake)
+
 # The Debian package: `cpack -G DEB` in the build folder.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME vertushan)
@@ -85,7 +92,9 @@ arenas, an arcade mode, and a battle in which the players bomb each other over
 rounds until one has won the match. Computer players of three strengths can take
 any seat, also as partners in the campaign; two to four machines can play one
 game over the network, found on the local network or joined by address. Pads,
-key rebinding and a level editor. The game speaks Russian and English.")
+key rebinding and a level editor. The game speaks Russian and English. The package
+also holds vertushan-server, a room server anyone can run: machines in two
+homes meet by a five-letter code, directly or through it.")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)

@@ -89,6 +89,11 @@ game=$work/root/usr/bin/vertushan
 data=$work/root/usr/share/vertushan
 [ -x "$game" ] || fail "no usr/bin/vertushan in the package"
 [ -d "$data" ] || fail "no usr/share/vertushan in the package"
+# The room server and its unit, which names it where the package puts it.
+[ -x "$work/root/usr/bin/vertushan-server" ] || fail "no usr/bin/vertushan-server in the package"
+grep -qx 'ExecStart=/usr/bin/vertushan-server $OPTIONS' \
+  "$work/root/usr/lib/systemd/system/vertushan-server.service" ||
+  fail "no unit usr/lib/systemd/system/vertushan-server.service starting usr/bin/vertushan-server"
 mkdir "$work/elsewhere" "$work/home"
 cd "$work/elsewhere" || fail "no scratch folder"
 

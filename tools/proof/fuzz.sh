@@ -15,7 +15,7 @@ dir=${VERTUSHAN_PROOF_BUILD:-build-proof}
 # apiece, so that the step stays within a few minutes on two cores shared with other work.
 # Finding new faults is the long run's business; this one keeps the found ones found.
 SHORT_RUNS="image_list:400 bitmap:100 characters:130 level:50 keys:70 story:150 music:250
-replay:600 settings:150 net_packet:6000000"
+replay:600 settings:150 net_packet:6000000 room_packet:20000"
 
 if [ "${1:-}" = "--one" ]; then
   # One target: --one short NAME RUNS | --one long NAME SECONDS
