@@ -14,6 +14,7 @@
 #include "net/lockstep.h"
 #include "net/protocol.h"
 #include "replay/data_files.h"
+#include "state/dimensions.h"
 
 namespace vt::testing {
 
@@ -136,7 +137,7 @@ class HostilePeer {
         started_ = true;
         machines_ = m->start.machines;
         slots_ = 0;
-        for (int p = 0; p < net::kSlots; ++p) {
+        for (int p = 0; p < kPlayerSlots; ++p) {
           if (m->start.owner[static_cast<size_t>(p)] == machine_)
             slots_ |= static_cast<uint8_t>(1 << p);
         }
