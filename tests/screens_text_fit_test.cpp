@@ -12,7 +12,7 @@
 #include "engine/pad_codes.h"
 #include "headless/runner.h"
 #include "screens/texts.h"
-#include "test_support/temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace {
 
