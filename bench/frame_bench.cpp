@@ -16,6 +16,7 @@
 #include "engine/sprite.h"
 #include "platform/pixel_convert.h"
 #include "platform/present_rect.h"
+#include "state/dimensions.h"
 
 namespace {
 
@@ -79,20 +80,22 @@ void CreateCatalogue(vt::SpriteEngine& engine, const Lists& l) {
   };
   make(SpriteKind::TImageSprite, l.image, 0, 30, 30);  // pointer
   make(SpriteKind::TImageSpriteEx, l.world, 0, 30, 30).Alpha = 128;
-  for (int i = 0; i < 51; ++i) {  // crumbling bricks, fading
+  for (int i = 0; i < vt::kCrumbleSlots; ++i) {  // crumbling bricks, fading
     make(SpriteKind::TImageSpriteEx, l.players, 0, 30, 30).Alpha = 255 - 4 * i;
   }
-  for (int p = 0; p < 4; ++p) {
+  for (int p = 0; p < vt::kPlayerSlots; ++p) {
     make(SpriteKind::TImageSpriteEx, l.players, 0, 30, 30).AnimPos = p;
     make(SpriteKind::TImageSpriteEx, l.image, 1, 100, 20);
   }
-  for (int i = 0; i < 51; ++i) {  // enemies, some dying
+  for (int i = 0; i < vt::kEnemySlots; ++i) {  // enemies, some dying
     vt::Sprite& s = make(SpriteKind::TImageSpriteEx, l.enemies, 0, 30, 30);
     s.AnimPos = i % 8;
     if (i % 5 == 0) s.Alpha = 100;
   }
-  for (int i = 0; i < 201; ++i) make(SpriteKind::TImageSprite, l.image, 8, 30, 30).AnimPos = i % 4;
-  for (int i = 0; i < 101; ++i) make(SpriteKind::TImageSprite, l.image, 7, 30, 30).AnimPos = i % 4;
+  for (int i = 0; i < vt::kFlameSlots; ++i)
+    make(SpriteKind::TImageSprite, l.image, 8, 30, 30).AnimPos = i % 4;
+  for (int i = 0; i < vt::kBombSlots; ++i)
+    make(SpriteKind::TImageSprite, l.image, 7, 30, 30).AnimPos = i % 4;
   make(SpriteKind::TImageSpriteEx, l.finish, 0, 30, 30);
   make(SpriteKind::TImageSpriteEx, l.prizes, 0, 30, 30);
   make(SpriteKind::TImageSprite, l.image, 1, 100, 20);

@@ -25,10 +25,10 @@ class BenchHost : public vt::Host {
 
 class SilentAudio : public vt::AudioDevice {
  public:
-  void LoadEffect(int, const std::string&) override {}
+  vt::Outcome<> LoadEffect(int, const std::string&) override { return {}; }
   void InitSound() override {}
   void PlayEffect(int) override {}
-  void OpenMusic(const std::string&) override {}
+  vt::Outcome<> OpenMusic(const std::string&) override { return {}; }
   void PlayMusic() override {}
 };
 

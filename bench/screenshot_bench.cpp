@@ -26,10 +26,10 @@ class QuietHost : public vt::Host {
 
 class QuietAudio : public vt::AudioDevice {
  public:
-  void LoadEffect(int, const std::string&) override {}
+  vt::Outcome<> LoadEffect(int, const std::string&) override { return {}; }
   void InitSound() override {}
   void PlayEffect(int) override {}
-  void OpenMusic(const std::string&) override {}
+  vt::Outcome<> OpenMusic(const std::string&) override { return {}; }
   void PlayMusic() override {}
 };
 

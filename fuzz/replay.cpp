@@ -26,20 +26,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t i = 0; i < 8; ++i)
       bytes[bytes.size() - 8 + i] = static_cast<uint8_t>(sum >> (8 * i));
   }
-  vt::replay::Replay replay;
-  const vt::replay::ReadResult read =
-      vt::replay::ReadReplay(bytes, vt::KeyboardState::kCodeCount, replay);
+  const vt::Outcome<vt::replay::Replay> read =
+      vt::replay::ReadReplay(bytes, vt::KeyboardState::kCodeCount);
+  if (!read) {
+    // The player is told why in these words.
+    volatile size_t told = read.Failure().message.size() + read.Failure().reason.size();
+    (void)told;
+    return 0;
+  }
+  const vt::replay::Replay& replay = *read;
   // Whatever the file, the reader never holds more than its bounds.
   if (replay.events.size() > vt::replay::kMaxEvents ||
       replay.changes.size() > vt::replay::kMaxChanges)
     __builtin_trap();
-  if (read.error != vt::replay::ReadError::None) {
-    // The player is told why in these words.
-    volatile size_t told =
-        vt::replay::ReadErrorTextRu(read).size() + vt::replay::ReadErrorText(read).size();
-    (void)told;
-    return 0;
-  }
   if (replay.frames > kMaxFramesPlayed) return 0;
   vt::fuzz::PlayReplay(replay);
   return 0;

@@ -12,6 +12,7 @@
 #include "engine/color.h"
 #include "engine/files.h"
 #include "engine/picture_list.h"
+#include "support/generated_lists.h"
 // The generator is its own program; the measure is small enough to build into the tests.
 #include "gen/art_contrast.cpp"
 
@@ -104,17 +105,11 @@ TEST(ArtContrast, NamesEveryPairBelowThreeToOne) {
   }
 }
 
-std::vector<vt::PictureItem> LoadList(const std::string& name) {
-  std::vector<uint8_t> data;
-  const std::string path = (std::filesystem::path(VERTUSHAN_DATA_DIR) / name).string();
-  EXPECT_TRUE(vt::ReadWholeFile(path, data)) << path;
-  return vt::DecodePictureList(data, name);
-}
-
 TEST(ArtContrast, GeneratedHeroesAndTilesStandApartAndTheTableIsTrue) {
-  const gen::art::ContrastReport r = MeasureContrast(
-      LoadList("worlds.dxg"), {"village", "prison", "slaughterhouse", "strange place", "antiworld"},
-      LoadList("players.dxg"));
+  const gen::art::ContrastReport r =
+      MeasureContrast(vt::testing::LoadGeneratedList("worlds.dxg"),
+                      {"village", "prison", "slaughterhouse", "strange place", "antiworld"},
+                      vt::testing::LoadGeneratedList("players.dxg"));
   EXPECT_TRUE(r.failures.empty()) << r.failures.front();
   const std::filesystem::path file =
       std::filesystem::path(VERTUSHAN_SOURCE_DIR) / "assets" / "art" / "contrast.md";

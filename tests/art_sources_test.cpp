@@ -10,6 +10,7 @@
 #include "engine/color.h"
 #include "engine/files.h"
 #include "engine/picture_list.h"
+#include "support/generated_lists.h"
 // The generator is its own program; its reader is small enough to build into the tests.
 #include "gen/art_source.cpp"
 
@@ -102,14 +103,6 @@ TEST(ArtSources, TemplatesWithoutPaletteAreCheckedWhenUsed) {
   }
 }
 
-// What the game reads from the generated lists.
-std::vector<vt::PictureItem> LoadList(const std::string& name) {
-  std::vector<uint8_t> data;
-  const std::string path = (std::filesystem::path(VERTUSHAN_DATA_DIR) / name).string();
-  EXPECT_TRUE(vt::ReadWholeFile(path, data)) << path;
-  return vt::DecodePictureList(data, name);
-}
-
 bool PatternEmpty(const vt::PictureItem& item, int p) {
   int ox = 0, oy = 0;
   item.PatternOrigin(p, ox, oy);
@@ -139,7 +132,7 @@ TEST(ArtLists, GeneratedListsHoldWhatTheGameDraws) {
   };
   for (const Expect& e : cases) {
     SCOPED_TRACE(std::string(e.file) + " item " + std::to_string(e.item));
-    std::vector<vt::PictureItem> items = LoadList(e.file);
+    std::vector<vt::PictureItem> items = vt::testing::LoadGeneratedList(e.file);
     ASSERT_GE(static_cast<int>(items.size()), e.minItems);
     for (int i = 0; i < static_cast<int>(items.size()); ++i) {
       if (e.item >= 0 && i != e.item) continue;
@@ -158,7 +151,7 @@ TEST(ArtLists, GeneratedListsHoldWhatTheGameDraws) {
 }
 
 TEST(ArtLists, PointerTipIsTheTopLeftPixel) {
-  std::vector<vt::PictureItem> items = LoadList("imagelist.dxg");
+  std::vector<vt::PictureItem> items = vt::testing::LoadGeneratedList("imagelist.dxg");
   ASSERT_GE(items.size(), 1u);
   EXPECT_NE(items[0].Picture.Get(0, 0), vt::ToRgb565(items[0].TransparentColor));
 }

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/bmp.h"
-#include "shell_fixtures.h"
-#include "test_support/recording_host.h"
+#include "support/recording_host.h"
+#include "support/shell_fixtures.h"
 
 namespace shell_test {
 namespace {
@@ -19,7 +19,7 @@ class AssetsTest : public GameFilesTest {
     std::filesystem::create_directories(std::filesystem::path(name).parent_path());
     Surface s(w, h);
     s.Fill(ToRgb565(kWhite));
-    SaveBitmapFile(name, s);
+    ASSERT_TRUE(SaveBitmapFile(name, s));
   }
 };
 

@@ -10,7 +10,7 @@
 #include "engine/files.h"
 #include "state/game.h"
 #include "state/host.h"
-#include "test_support/recording_host.h"
+#include "support/recording_host.h"
 
 namespace {
 using namespace vt;
@@ -18,14 +18,16 @@ using namespace vt;
 // Logs calls in order; refuses to load the effect files named in `missing`.
 class LogAudio : public RecordingAudio {
  public:
-  void LoadEffect(int item, const std::string& name) override {
-    if (missing.count(name)) throw GameError("Не удалось загрузить звук " + name);
+  Outcome<> LoadEffect(int item, const std::string& name) override {
+    if (missing.count(name)) return Fail("Не удалось загрузить звук " + name);
     log.push_back("load " + std::to_string(item) + " " + name);
+    return {};
   }
   void InitSound() override { log.push_back("init"); }
-  void OpenMusic(const std::string& name) override {
-    if (name == missingMusic) throw GameError("Не удалось открыть музыку " + name);
+  Outcome<> OpenMusic(const std::string& name) override {
+    if (name == missingMusic) return Fail("Не удалось открыть музыку " + name);
     log.push_back("open " + name);
+    return {};
   }
   void PlayMusic() override { log.push_back("play"); }
 

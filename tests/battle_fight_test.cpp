@@ -10,7 +10,7 @@
 #include "measure/battle_trial.h"
 #include "replay/format.h"
 #include "state/play_state.h"
-#include "test_support/data_copy.h"
+#include "support/data_copy.h"
 
 namespace vt::testing {
 namespace {
@@ -103,10 +103,10 @@ TEST(BattleFight, ATeamMatchOfComputerPlayersPlaysBackInStep) {
   EXPECT_EQ(b.RoundWins[static_cast<size_t>(w)], 2);
   EXPECT_EQ(b.RoundWins[static_cast<size_t>(w ^ 1)], 2);
   const uint64_t recorded = PlayStateHash(r.game());
-
-  replay::Replay replay;
-  ASSERT_EQ(replay::ReadReplay(r.RecordedFile(), KeyboardState::kCodeCount, replay).error,
-            replay::ReadError::None);
+  const Outcome<replay::Replay> read =
+      replay::ReadReplay(r.RecordedFile(), KeyboardState::kCodeCount);
+  ASSERT_TRUE(read) << read.Message();
+  const replay::Replay& replay = *read;
   headless::Runner again(std::nullopt, copy.data().string());
   again.SetDrawing(false);
   std::string log;

@@ -14,7 +14,7 @@
 #include "headless/runner.h"
 #include "replay/format.h"
 #include "state/play_state.h"
-#include "test_support/data_copy.h"
+#include "support/data_copy.h"
 
 namespace vt::testing {
 namespace {
@@ -117,11 +117,10 @@ TEST_F(BattleOnData, AMatchOfPeopleEndsWithOneWinnerAndPlaysBackToTheSameHashes)
     ASSERT_EQ(r.RunScript("button left down\nbutton left up\nframes 2\n"), "");
     EXPECT_EQ(r.game().ScreenState, Screen::ssMainMenu);
     const uint64_t recorded = PlayStateHash(r.game());
-
-    replay::Replay replay;
     const std::vector<uint8_t> file = r.RecordedFile();
-    ASSERT_EQ(replay::ReadReplay(file, KeyboardState::kCodeCount, replay).error,
-              replay::ReadError::None);
+    const Outcome<replay::Replay> read = replay::ReadReplay(file, KeyboardState::kCodeCount);
+    ASSERT_TRUE(read) << read.Message();
+    const replay::Replay& replay = *read;
     headless::Runner again(std::nullopt, data().string());
     again.SetDrawing(false);
     std::string log;
@@ -174,10 +173,10 @@ TEST_F(BattleOnData, AMatchOfComputerPlayersEndsWithOneWinnerAndPlaysBackToTheSa
     const int played = b.Round;
     ASSERT_EQ(r.RunScript("button left down\nbutton left up\nframes 2\n"), "");
     const uint64_t recorded = PlayStateHash(r.game());
-
-    replay::Replay replay;
-    ASSERT_EQ(replay::ReadReplay(r.RecordedFile(), KeyboardState::kCodeCount, replay).error,
-              replay::ReadError::None);
+    const Outcome<replay::Replay> read =
+        replay::ReadReplay(r.RecordedFile(), KeyboardState::kCodeCount);
+    ASSERT_TRUE(read) << read.Message();
+    const replay::Replay& replay = *read;
     headless::Runner again(std::nullopt, data().string());
     again.SetDrawing(false);
     std::string log;

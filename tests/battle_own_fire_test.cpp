@@ -21,7 +21,7 @@
 #include "headless/runner.h"
 #include "state/arena_grid.h"
 #include "state/dimensions.h"
-#include "test_support/data_copy.h"
+#include "support/data_copy.h"
 
 namespace vt::testing {
 namespace {

@@ -3,8 +3,8 @@
 #include <array>
 
 #include "arena/battle.h"
-#include "play_fixture.h"
 #include "state/play_state.h"
+#include "support/play_fixture.h"
 
 namespace vt::testing {
 namespace {

@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "flow/battle_flow.h"
-#include "play_fixture.h"
 #include "state/play_state.h"
+#include "support/play_fixture.h"
 
 namespace vt::testing {
 namespace {

@@ -153,16 +153,16 @@ TEST(CharacterRecords, OverlongTextIsCutAt255NotWrapped) {
   EXPECT_EQ(vt::DecodeCharacterRecords(r)[0].Name, std::string(255, 'n'));
 }
 
-TEST(CharacterFile, MissingFileLeavesTheListAlone) {
+TEST(CharacterFile, MissingFileIsRefusedNamingIt) {
   TempDir dir;
   ScopedCwd cwd(dir.path());
-  vt::TPlayerStack list = {Sample()};
-  EXPECT_FALSE(vt::LoadCharacterFile("players.dat", list));
-  ASSERT_EQ(list.size(), 1u);
-  EXPECT_EQ(list[0].Name, Sample().Name);
+  const vt::Outcome<vt::TPlayerStack> list = vt::LoadCharacterFile("players.dat");
+  ASSERT_FALSE(list);
+  EXPECT_EQ(list.Failure().message,
+            "Не удалось прочитать файл players.dat: нет такого файла или папки.");
 }
 
-TEST(CharacterFile, LoadReplacesTheList) {
+TEST(CharacterFile, LoadGivesEveryWholeRecord) {
   TempDir dir;
   ScopedCwd cwd(dir.path());
   vt::TPlayerStackItem a = Sample();
@@ -170,15 +170,16 @@ TEST(CharacterFile, LoadReplacesTheList) {
   std::vector<uint8_t> data = Concat({a, a, a});
   data.resize(data.size() + 100, 0xee);  // trailing bytes that fill no record
   WriteBytes("enemy.dat", data);
-  vt::TPlayerStack list(9);
-  ASSERT_TRUE(vt::LoadCharacterFile("enemy.dat", list));
-  ASSERT_EQ(list.size(), 3u);
-  EXPECT_EQ(list[2].Power, 300);
-  EXPECT_EQ(list[2].Name, a.Name);
+  const vt::Outcome<vt::TPlayerStack> list = vt::LoadCharacterFile("enemy.dat");
+  ASSERT_TRUE(list);
+  ASSERT_EQ(list->size(), 3u);
+  EXPECT_EQ((*list)[2].Power, 300);
+  EXPECT_EQ((*list)[2].Name, a.Name);
 
   WriteBytes("empty.dat", {});
-  ASSERT_TRUE(vt::LoadCharacterFile("empty.dat", list));
-  EXPECT_TRUE(list.empty());
+  const vt::Outcome<vt::TPlayerStack> empty = vt::LoadCharacterFile("empty.dat");
+  ASSERT_TRUE(empty);
+  EXPECT_TRUE(empty->empty());
 }
 
 // The data directory the build generates from assets/.
@@ -189,8 +190,9 @@ class DataContent : public ::testing::Test {
 };
 
 TEST_F(DataContent, HeroesAreComplete) {
-  vt::TPlayerStack heroes;
-  ASSERT_TRUE(vt::LoadCharacterFile("players.dat", heroes));
+  const vt::Outcome<vt::TPlayerStack> read = vt::LoadCharacterFile("players.dat");
+  ASSERT_TRUE(read);
+  const vt::TPlayerStack& heroes = *read;
   ASSERT_GE(heroes.size(), 6u);
   EXPECT_EQ(ReadBytes("players.dat").size() % kRecord, 0u);
   for (size_t i = 0; i < heroes.size(); ++i) {
@@ -210,8 +212,9 @@ TEST_F(DataContent, HeroesAreComplete) {
 }
 
 TEST_F(DataContent, SevenEnemiesFromWeakToStrong) {
-  vt::TPlayerStack enemies;
-  ASSERT_TRUE(vt::LoadCharacterFile("enemy.dat", enemies));
+  const vt::Outcome<vt::TPlayerStack> read = vt::LoadCharacterFile("enemy.dat");
+  ASSERT_TRUE(read);
+  const vt::TPlayerStack& enemies = *read;
   ASSERT_EQ(enemies.size(), 7u);
   for (size_t i = 0; i < enemies.size(); ++i) {
     EXPECT_EQ(enemies[i].ImageIndex, i);

@@ -5,13 +5,13 @@
 #include <filesystem>
 #include <string>
 
-#include "game_fixture.h"
 #include "headless/runner.h"
 #include "measure/level_trial.h"
 #include "replay/format.h"
 #include "screens/screens.h"
 #include "state/play_state.h"
-#include "test_support/data_copy.h"
+#include "support/data_copy.h"
+#include "support/game_fixture.h"
 
 namespace vt::testing {
 namespace {
@@ -184,9 +184,9 @@ TEST(ComputerReplay, MixedGamesPlayBackInStep) {
       recorded = PlayStateHash(r.game());
       file = r.RecordedFile();
     }
-    replay::Replay replay;
-    ASSERT_EQ(replay::ReadReplay(file, KeyboardState::kCodeCount, replay).error,
-              replay::ReadError::None);
+    const Outcome<replay::Replay> read = replay::ReadReplay(file, KeyboardState::kCodeCount);
+    ASSERT_TRUE(read) << read.Message();
+    const replay::Replay& replay = *read;
     headless::Runner player(std::nullopt, copy.data().string());
     std::string log;
     EXPECT_EQ(player.PlayReplay(replay, true, log), "") << game.name << "\n" << log;

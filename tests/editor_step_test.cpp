@@ -13,10 +13,11 @@
 #include "data/places.h"
 #include "editor/editor.h"
 #include "engine/files.h"
+#include "engine/game_error.h"
 #include "engine/rounding.h"
-#include "game_fixture.h"
-#include "test_support/arena_bytes.h"
-#include "test_support/temp_dir.h"
+#include "support/arena_bytes.h"
+#include "support/game_fixture.h"
+#include "support/temp_dir.h"
 
 namespace vt::testing {
 namespace {
@@ -422,9 +423,9 @@ TEST_F(EditorFileTest, NamesThatWouldLeaveTheLevelsFolderAreRefused) {
     g.ArenaMap.fill(Tile{9});
     const std::vector<int> chipsBefore = Chips();
     OpenPrompt(1, name);
-    EXPECT_THROW(EditorSave(g), GameError);
+    EXPECT_FALSE(EditorSave(g));
     OpenPrompt(2, name);
-    EXPECT_THROW(EditorLoad(g), GameError);
+    EXPECT_FALSE(EditorLoad(g));
     EXPECT_EQ(Arena(), std::vector<uint8_t>(336, 9));
     EXPECT_EQ(Chips(), chipsBefore);
   }

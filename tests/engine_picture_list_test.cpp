@@ -63,7 +63,7 @@ class EngineFiles : public ::testing::Test {
     std::filesystem::remove_all(dir_);
   }
   static void WriteRaw(const std::string& name, const std::vector<uint8_t>& bytes) {
-    vt::WriteFileReplacing(name, bytes);
+    ASSERT_TRUE(vt::WriteFileReplacing(name, bytes));
   }
 
  private:
@@ -240,7 +240,9 @@ TEST(EnginePictureList, EncodeDecodeRoundTrip) {
   EXPECT_EQ(data[8 + 14], 0x00);
   EXPECT_EQ(data[8 + 15], 0x00);
 
-  const std::vector<PictureItem> back = vt::DecodePictureList(data, "x.dxg");
+  const vt::Outcome<std::vector<PictureItem>> decoded = vt::DecodePictureList(data, "x.dxg");
+  ASSERT_TRUE(decoded);
+  const std::vector<PictureItem>& back = *decoded;
   ASSERT_EQ(back.size(), items.size());
   for (size_t i = 0; i < items.size(); ++i) {
     EXPECT_EQ(back[i].Picture.Width(), items[i].Picture.Width());
@@ -251,7 +253,7 @@ TEST(EnginePictureList, EncodeDecodeRoundTrip) {
     EXPECT_EQ(back[i].Transparent, items[i].Transparent);
     EXPECT_EQ(back[i].TransparentColor, items[i].TransparentColor);
   }
-  EXPECT_TRUE(vt::DecodePictureList(vt::EncodePictureList({}), "empty.dxg").empty());
+  EXPECT_TRUE(vt::DecodePictureList(vt::EncodePictureList({}), "empty.dxg")->empty());
 }
 
 TEST(EnginePictureList, BadDataIsRefusedNamingTheFile) {
@@ -282,21 +284,20 @@ TEST(EnginePictureList, BadDataIsRefusedNamingTheFile) {
       {"garbage", std::vector<uint8_t>(64, 0xA5)},
   };
   for (const Case& c : cases) {
-    try {
-      vt::DecodePictureList(c.data, "broken.dxg");
-      ADD_FAILURE() << c.what << ": accepted";
-    } catch (const vt::GameError& e) {
-      EXPECT_NE(std::string(e.what()).find("broken.dxg"), std::string::npos) << c.what;
-    }
+    const vt::Outcome<std::vector<PictureItem>> decoded =
+        vt::DecodePictureList(c.data, "broken.dxg");
+    ASSERT_FALSE(decoded) << c.what << ": accepted";
+    EXPECT_NE(decoded.Failure().message.find("broken.dxg"), std::string::npos) << c.what;
+    EXPECT_NE(decoded.Failure().reason.find("broken.dxg"), std::string::npos) << c.what;
   }
 }
 
 TEST_F(EngineFiles, LoadFromFileReadsWhatSaveWroteAndKeepsTheListOnFailure) {
   PictureList saved = ListOf({TwoPatterns()});
-  saved.SaveToFile("pictures.dxg");
+  ASSERT_TRUE(saved.SaveToFile("pictures.dxg"));
 
   PictureList loaded("Loaded");
-  loaded.LoadFromFile("PICTURES.DXG");  // game names ignore case
+  ASSERT_TRUE(loaded.LoadFromFile("PICTURES.DXG"));  // game names ignore case
   ASSERT_EQ(loaded.Count(), 1);
   EXPECT_EQ(loaded.Item(0).Picture.Pixels(), saved.Item(0).Picture.Pixels());
   EXPECT_EQ(loaded.Item(0).PatternCount(), 2);
@@ -305,12 +306,9 @@ TEST_F(EngineFiles, LoadFromFileReadsWhatSaveWroteAndKeepsTheListOnFailure) {
   bad.resize(bad.size() - 5);
   WriteRaw("bad.dxg", bad);
   for (const char* name : {"bad.dxg", "missing.dxg"}) {
-    try {
-      loaded.LoadFromFile(name);
-      ADD_FAILURE() << name << " accepted";
-    } catch (const vt::GameError& e) {
-      EXPECT_NE(std::string(e.what()).find(name), std::string::npos);
-    }
+    const vt::Outcome<> read = loaded.LoadFromFile(name);
+    ASSERT_FALSE(read) << name << " accepted";
+    EXPECT_NE(read.Failure().message.find(name), std::string::npos);
     ASSERT_EQ(loaded.Count(), 1);
     EXPECT_EQ(loaded.Item(0).Picture.Pixels(), saved.Item(0).Picture.Pixels());
   }
@@ -321,9 +319,9 @@ TEST_F(EngineFiles, ReplacePictureKeepsPatternSizeAndTransparency) {
   picture.Fill(kBlue);
   picture.Set(5, 1, ToRgb565(kKey));
   std::filesystem::create_directory("Graphics");
-  vt::SaveBitmapFile("Graphics\\button1.bmp", picture);
+  ASSERT_TRUE(vt::SaveBitmapFile("Graphics\\button1.bmp", picture));
   PictureList list = ListOf({TwoPatterns()});
-  list.ReplacePicture(0, "graphics\\BUTTON1.bmp");
+  ASSERT_TRUE(list.ReplacePicture(0, "graphics\\BUTTON1.bmp"));
   const PictureItem& item = list.Item(0);
   EXPECT_EQ(item.Picture.Pixels(), picture.Pixels());
   EXPECT_EQ(item.PatternWidth, 2);
@@ -335,8 +333,8 @@ TEST_F(EngineFiles, ReplacePictureKeepsPatternSizeAndTransparency) {
   EXPECT_EQ(target.Get(1, 1), kBlack);  // still keyed
 
   WriteRaw("junk.bmp", {'B', 'M', 1, 2, 3});
-  EXPECT_THROW(list.ReplacePicture(0, "junk.bmp"), vt::GameError);
-  EXPECT_THROW(list.ReplacePicture(0, "absent.bmp"), vt::GameError);
+  EXPECT_FALSE(list.ReplacePicture(0, "junk.bmp"));
+  EXPECT_FALSE(list.ReplacePicture(0, "absent.bmp"));
   EXPECT_EQ(list.Item(0).Picture.Pixels(), picture.Pixels());
 }
 
@@ -344,10 +342,11 @@ TEST_F(EngineFiles, BitmapsAreWrittenBottomUpAt24BitsAndReadBack) {
   Surface picture(3, 2);  // 9 bytes a row, padded to 12
   picture.Set(0, 0, kRed);
   picture.Set(2, 1, kBlue);
-  vt::SaveBitmapFile("shot.bmp", picture);
+  ASSERT_TRUE(vt::SaveBitmapFile("shot.bmp", picture));
 
-  std::vector<uint8_t> bytes;
-  ASSERT_TRUE(vt::ReadWholeFile("shot.bmp", bytes));
+  const vt::Outcome<std::vector<uint8_t>> read = vt::ReadWholeFile("shot.bmp");
+  ASSERT_TRUE(read);
+  const std::vector<uint8_t>& bytes = *read;
   ASSERT_EQ(bytes.size(), 54u + 2 * 12);
   EXPECT_EQ(bytes[0], 'B');
   EXPECT_EQ(bytes[28], 24);  // bits per pixel
@@ -358,7 +357,7 @@ TEST_F(EngineFiles, BitmapsAreWrittenBottomUpAt24BitsAndReadBack) {
   // The top row's first pixel is red.
   EXPECT_EQ(bytes[54 + 12 + 2], 0xFF);
 
-  Surface back = vt::LoadBitmapFile("shot.bmp");
+  Surface back = *vt::LoadBitmapFile("shot.bmp");
   EXPECT_EQ(back.Width(), 3);
   EXPECT_EQ(back.Height(), 2);
   EXPECT_EQ(back.Pixels(), picture.Pixels());

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "engine/cp1251.h"
-#include "test_support/temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -41,33 +41,32 @@ TEST(Files, LookupsIgnoreCaseAndTakeBackslashAsFolder) {
 TEST(Files, WriteReplacesExistingFileUnderItsFoundName) {
   TempDir dir;
   std::ofstream("KEYS.DAT") << "old";
-  vt::WriteFileReplacing("keys.dat", {1, 2, 3});
-  std::vector<uint8_t> back;
-  ASSERT_TRUE(vt::ReadWholeFile("Keys.dat", back));
-  EXPECT_EQ(back, (std::vector<uint8_t>{1, 2, 3}));
+  ASSERT_TRUE(vt::WriteFileReplacing("keys.dat", {1, 2, 3}));
+  const vt::Outcome<std::vector<uint8_t>> back = vt::ReadWholeFile("Keys.dat");
+  ASSERT_TRUE(back);
+  EXPECT_EQ(*back, (std::vector<uint8_t>{1, 2, 3}));
   EXPECT_FALSE(std::filesystem::exists("keys.dat"));  // no second file under another case
 }
 
 TEST(Files, FailedWriteLeavesOldFileAndReportsError) {
   TempDir dir;
-  try {
-    vt::WriteFileReplacing("Missing\\a.bmw", {1});
-    ADD_FAILURE() << "no error";
-  } catch (const vt::GameError& e) {
-    // The player reads Russian words, not the system's English text.
-    EXPECT_NE(std::string(e.what()).find("нет такого файла или папки"), std::string::npos)
-        << e.what();
-    EXPECT_EQ(std::string(e.what()).find(std::strerror(ENOENT)), std::string::npos) << e.what();
-  }
+  const vt::Outcome<> written = vt::WriteFileReplacing("Missing\\a.bmw", {1});
+  ASSERT_FALSE(written);
+  // The player reads Russian words, not the system's English text; the log reads that.
+  const std::string message = written.Failure().message;
+  EXPECT_NE(message.find("нет такого файла или папки"), std::string::npos) << message;
+  EXPECT_EQ(message.find(std::strerror(ENOENT)), std::string::npos) << message;
+  EXPECT_NE(written.Failure().reason.find(std::strerror(ENOENT)), std::string::npos)
+      << written.Failure().reason;
   std::filesystem::create_directories("ro");
   std::ofstream("ro/a.bin") << "keep";
   std::filesystem::permissions(
       "ro", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
   if (getuid() != 0) {  // root writes anywhere; the check means nothing then
-    EXPECT_THROW(vt::WriteFileReplacing("ro\\a.bin", {9}), vt::GameError);
-    std::vector<uint8_t> back;
-    ASSERT_TRUE(vt::ReadWholeFile("ro\\a.bin", back));
-    EXPECT_EQ(std::string(back.begin(), back.end()), "keep");
+    EXPECT_FALSE(vt::WriteFileReplacing("ro\\a.bin", {9}));
+    const vt::Outcome<std::vector<uint8_t>> back = vt::ReadWholeFile("ro\\a.bin");
+    ASSERT_TRUE(back);
+    EXPECT_EQ(std::string(back->begin(), back->end()), "keep");
   }
   std::filesystem::permissions("ro", std::filesystem::perms::owner_all);
 }
@@ -112,7 +111,7 @@ TEST(SystemErrorText, CommonErrorsInRussianWords) {
 TEST(Saving, ConcurrentSavesNeverClashNorShowAHalfFile) {
   TempDir dir;
   constexpr size_t kSize = 64 * 1024;
-  vt::WriteFileReplacing("keys.dat", std::vector<uint8_t>(kSize, 'a'));
+  ASSERT_TRUE(vt::WriteFileReplacing("keys.dat", std::vector<uint8_t>(kSize, 'a')));
   std::atomic<bool> done{false};
   std::atomic<int> failures{0}, torn{0};
   std::thread reader([&] {
@@ -125,11 +124,7 @@ TEST(Saving, ConcurrentSavesNeverClashNorShowAHalfFile) {
   for (int w = 0; w < 4; ++w) {
     writers.emplace_back([&, w] {
       for (int i = 0; i < 15; ++i) {
-        try {
-          vt::WriteFileReplacing("keys.dat", std::vector<uint8_t>(kSize, 'b' + w));
-        } catch (const vt::GameError&) {
-          ++failures;
-        }
+        if (!vt::WriteFileReplacing("keys.dat", std::vector<uint8_t>(kSize, 'b' + w))) ++failures;
       }
     });
   }
@@ -161,7 +156,7 @@ TEST(Saving, ASymbolicLinkIsReplacedNeverWrittenThrough) {
   for (const Case& c : cases) {
     const std::string link = Lowered(c.name);
     fs::create_symlink(c.target, link);
-    vt::WriteFileReplacing(c.name, {'n', 'e', 'w'});
+    EXPECT_TRUE(vt::WriteFileReplacing(c.name, {'n', 'e', 'w'})) << c.name;
     EXPECT_FALSE(fs::is_symlink(link)) << c.name;
     EXPECT_EQ(ReadText(link), "new") << c.name;
   }
@@ -179,7 +174,7 @@ TEST(Saving, ANewFileNeverReplacesAnything) {
   std::ofstream("taken/file.vtr") << "old";
   fs::create_symlink("../victim", "taken/link.vtr");
   for (const char* name : {"taken\\file.vtr", "taken\\link.vtr", "taken\\dir.vtr"})
-    EXPECT_FALSE(vt::WriteNewFile(name, {1})) << name;
+    EXPECT_FALSE(*vt::WriteNewFile(name, {1})) << name;
   EXPECT_EQ(ReadText("taken/file.vtr"), "old");
   EXPECT_FALSE(fs::exists("victim"));
   EXPECT_TRUE(fs::is_symlink("taken/link.vtr"));
@@ -190,8 +185,9 @@ TEST(Saving, ANewFileNeverReplacesAnything) {
   std::vector<std::thread> writers;
   for (int w = 0; w < 6; ++w) {
     writers.emplace_back([&, w] {
-      if (vt::WriteNewFile("race.vtr", std::vector<uint8_t>(kSize, static_cast<uint8_t>('a' + w))))
-        ++won;
+      const vt::Outcome<bool> written =
+          vt::WriteNewFile("race.vtr", std::vector<uint8_t>(kSize, static_cast<uint8_t>('a' + w)));
+      if (written && *written) ++won;
     });
   }
   for (std::thread& t : writers) t.join();
@@ -206,14 +202,12 @@ TEST(Saving, ANewFileNeverReplacesAnything) {
 TEST(Files, AReadCanBeHeldToASmallerLimit) {
   TempDir dir;
   std::ofstream("a.bin") << std::string(100, 'x');
-  std::vector<uint8_t> out;
-  std::string why;
-  EXPECT_TRUE(vt::ReadWholeFile("a.bin", out, &why, 100));
-  EXPECT_EQ(out.size(), 100u);
-  out.clear();
-  EXPECT_FALSE(vt::ReadWholeFile("a.bin", out, &why, 99));
-  EXPECT_TRUE(out.empty());
-  EXPECT_EQ(why, "файл слишком велик");
+  const vt::Outcome<std::vector<uint8_t>> whole = vt::ReadWholeFile("a.bin", 100);
+  ASSERT_TRUE(whole);
+  EXPECT_EQ(whole->size(), 100u);
+  const vt::Outcome<std::vector<uint8_t>> refused = vt::ReadWholeFile("a.bin", 99);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.Failure().message, "Не удалось прочитать файл a.bin: файл слишком велик.");
 }
 
 // A left-over or planted "keys.dat.new" link is never followed: the temporary file is
@@ -221,7 +215,7 @@ TEST(Files, AReadCanBeHeldToASmallerLimit) {
 TEST(Saving, ALinkBesideTheFileIsNeverWrittenThrough) {
   TempDir dir;
   fs::create_symlink("victim", "keys.dat.new");
-  vt::WriteFileReplacing("keys.dat", {1, 2});
+  ASSERT_TRUE(vt::WriteFileReplacing("keys.dat", {1, 2}));
   EXPECT_FALSE(fs::exists("victim"));
   EXPECT_FALSE(fs::is_symlink("keys.dat"));
   EXPECT_EQ(ReadText("keys.dat"), std::string("\x01\x02"));
@@ -233,12 +227,13 @@ TEST(Saving, PermissionsAreKept) {
   for (mode_t mode : {0600, 0640, 0664, 0604}) {
     std::ofstream("keys.dat") << "old";
     ASSERT_EQ(chmod("keys.dat", mode), 0);
-    vt::WriteFileReplacing("keys.dat", {7});
+    ASSERT_TRUE(vt::WriteFileReplacing("keys.dat", {7}));
     struct stat st;
     ASSERT_EQ(stat("keys.dat", &st), 0);
     EXPECT_EQ(st.st_mode & 07777, mode) << std::oct << mode;
   }
-  vt::WriteFileReplacing("fresh.bmw", {7});  // a new file: the usual 0666 less the umask
+  ASSERT_TRUE(
+      vt::WriteFileReplacing("fresh.bmw", {7}));  // a new file: the usual 0666 less the umask
   struct stat st;
   ASSERT_EQ(stat("fresh.bmw", &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0644u);
@@ -249,12 +244,10 @@ TEST(Saving, AReadOnlyFileIsReportedNotReplaced) {
   TempDir dir;
   std::ofstream("keys.dat") << "mine";
   ASSERT_EQ(chmod("keys.dat", 0444), 0);
-  try {
-    vt::WriteFileReplacing("keys.dat", {1});
-    ADD_FAILURE() << "a read-only file was replaced";
-  } catch (const vt::GameError& e) {
-    EXPECT_NE(std::string(e.what()).find("защищён от записи"), std::string::npos) << e.what();
-  }
+  const vt::Outcome<> written = vt::WriteFileReplacing("keys.dat", {1});
+  ASSERT_FALSE(written) << "a read-only file was replaced";
+  EXPECT_NE(written.Failure().message.find("защищён от записи"), std::string::npos)
+      << written.Failure().message;
   EXPECT_EQ(ReadText("keys.dat"), "mine");
   EXPECT_EQ(Leftovers(".", {"keys.dat"}), std::vector<std::string>{});
 }
@@ -273,17 +266,11 @@ TEST(Saving, AFailedWriteLeavesNoTemporaryBehind) {
   struct rlimit small = old;
   small.rlim_cur = 1000;
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  bool threw = false;
-  std::string message;
-  try {
-    vt::WriteFileReplacing("keys.dat", std::vector<uint8_t>(5000, 9));
-  } catch (const vt::GameError& e) {
-    threw = true;
-    message = e.what();
-  }
+  const vt::Outcome<> written = vt::WriteFileReplacing("keys.dat", std::vector<uint8_t>(5000, 9));
   setrlimit(RLIMIT_FSIZE, &old);
   sigaction(SIGXFSZ, &before, nullptr);
-  EXPECT_TRUE(threw);
+  ASSERT_FALSE(written);
+  const std::string message = written.Failure().message;
   EXPECT_NE(message.find("файл слишком велик"), std::string::npos) << message;
   EXPECT_EQ(ReadText("keys.dat"), "old");
   EXPECT_EQ(Leftovers(".", {"keys.dat"}), std::vector<std::string>{});

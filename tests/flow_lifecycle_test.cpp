@@ -13,13 +13,14 @@
 #include "arena/play.h"
 #include "data/levels.h"
 #include "engine/files.h"
+#include "engine/game_error.h"
 #include "engine/rounding.h"
 #include "flow/lifecycle.h"
-#include "game_fixture.h"
 #include "state/game.h"
-#include "test_support/arena_bytes.h"
-#include "test_support/recording_host.h"
-#include "test_support/temp_dir.h"
+#include "support/arena_bytes.h"
+#include "support/game_fixture.h"
+#include "support/recording_host.h"
+#include "support/temp_dir.h"
 
 namespace {
 

@@ -18,8 +18,8 @@
 #include "engine/bmp.h"
 #include "engine/files.h"
 #include "engine/le_bytes.h"
-#include "shell_fixtures.h"
-#include "test_support/recording_host.h"
+#include "support/recording_host.h"
+#include "support/shell_fixtures.h"
 
 namespace shell_test {
 namespace {
@@ -73,13 +73,13 @@ class HostileBitmap : public TempDirTest, public ::testing::WithParamInterface<H
 TEST_P(HostileBitmap, IsRefusedAtOnceLikeAnyBrokenPicture) {
   WriteBytes("Worlds/1.bmp", BmpFile(GetParam().header, GetParam().fileSize));
   const Clock::time_point start = Clock::now();
-  try {
-    LoadBitmapFile("worlds\\1.bmp");
+  const Outcome<Surface> loaded = LoadBitmapFile("worlds\\1.bmp");
+  if (loaded) {
     ADD_FAILURE() << "accepted";
-  } catch (const GameError& e) {
-    EXPECT_NE(std::string(e.what()).find("worlds\\1.bmp не является рисунком BMP"),
+  } else {
+    EXPECT_NE(loaded.Failure().message.find("worlds\\1.bmp не является рисунком BMP"),
               std::string::npos)
-        << e.what();
+        << loaded.Failure().message;
   }
   EXPECT_LT(SecondsSince(start), 0.5);
 }
@@ -114,7 +114,7 @@ TEST(HonestBitmap, KindsTheDecoderReadsStillLoad) {
   for (const auto& entry : palette) bmp.insert(bmp.end(), entry, entry + 4);
   for (uint8_t px : {0, 1, 0, 0, 2, 3, 0, 0}) bmp.push_back(px);  // rows padded to 4 bytes
   WriteBytes("paletted.bmp", bmp);
-  Surface p = LoadBitmapFile("paletted.bmp");
+  Surface p = *LoadBitmapFile("paletted.bmp");
   ASSERT_EQ(p.Width(), 2);
   ASSERT_EQ(p.Height(), 2);
   EXPECT_EQ(FromRgb565(p.Get(0, 0)), MakeColorRef(255, 0, 0));  // top row first
@@ -132,13 +132,13 @@ TEST(HonestBitmap, KindsTheDecoderReadsStillLoad) {
   Put16(core, 24);
   for (uint8_t b : {0, 0, 255, 255, 255, 255, 0, 0}) core.push_back(b);
   WriteBytes("core.bmp", core);
-  Surface c = LoadBitmapFile("core.bmp");
+  Surface c = *LoadBitmapFile("core.bmp");
   ASSERT_EQ(c.Width(), 2);
   EXPECT_EQ(FromRgb565(c.Get(0, 0)), MakeColorRef(255, 0, 0));
 
   Surface wide(4096, 1);
-  SaveBitmapFile("wide.bmp", wide);
-  EXPECT_EQ(LoadBitmapFile("wide.bmp").Width(), 4096);
+  ASSERT_TRUE(SaveBitmapFile("wide.bmp", wide));
+  EXPECT_EQ(LoadBitmapFile("wide.bmp")->Width(), 4096);
 }
 
 // A sparse file of 2 GiB (or 4 GiB and a little, which a 32-bit size would take for a few
@@ -152,15 +152,10 @@ class HugeFileTest : public GameFilesTest {
 
 TEST_F(HugeFileTest, EveryWholeFileReaderRefusesAtOnce) {
   const uint64_t k2GiB = 2ull << 30, k4GiBAndALevel = (4ull << 30) + 336;
-  const auto saysTooLarge = [](const std::function<void()>& load) {
-    try {
-      load();
-      return std::string("no error");
-    } catch (const GameError& e) {
-      return std::string(e.what()).find("файл слишком велик") != std::string::npos
-                 ? std::string()
-                 : std::string(e.what());
-    }
+  const auto saysTooLarge = [](const auto& outcome) {
+    if (outcome) return std::string("no error");
+    const std::string& message = outcome.Failure().message;
+    return message.find("файл слишком велик") != std::string::npos ? std::string() : message;
   };
   struct Case {
     const char* file;
@@ -169,20 +164,12 @@ TEST_F(HugeFileTest, EveryWholeFileReaderRefusesAtOnce) {
   };
   const Case cases[] = {
       {"imagelist.dxg", k2GiB,
-       [&] { return saysTooLarge([&] { g.ImageList.LoadFromFile("imagelist.dxg"); }); }},
-      {"Worlds/1.bmp", k2GiB,
-       [&] { return saysTooLarge([] { LoadBitmapFile("Worlds\\1.bmp"); }); }},
+       [&] { return saysTooLarge(g.ImageList.LoadFromFile("imagelist.dxg")); }},
+      {"Worlds/1.bmp", k2GiB, [&] { return saysTooLarge(LoadBitmapFile("Worlds\\1.bmp")); }},
       {"Levels/3.bmw", k4GiBAndALevel,
-       [&] { return saysTooLarge([&] { ReadLevelFile(g, "Levels\\3.bmw"); }); }},
-      {"SC2.txt", k2GiB, [&] { return saysTooLarge([&] { LoadStory(g, 2); }); }},
-      {"players.dat", k2GiB,
-       [&] {
-         TPlayerStack list;
-         std::string why;
-         return LoadCharacterFile("players.dat", list, &why) ? std::string("read")
-                : why == "файл слишком велик"                ? std::string()
-                                                             : why;
-       }},
+       [&] { return saysTooLarge(ReadLevelFile(g, "Levels\\3.bmw")); }},
+      {"SC2.txt", k2GiB, [&] { return saysTooLarge(LoadStory(g, 2)); }},
+      {"players.dat", k2GiB, [&] { return saysTooLarge(LoadCharacterFile("players.dat")); }},
       {"keys.dat", k2GiB,
        [&] {
          g.KeyBindings[0] = 5;

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/files.h"
-#include "shell_fixtures.h"
-#include "test_support/recording_host.h"
+#include "support/recording_host.h"
+#include "support/shell_fixtures.h"
 
 namespace shell_test {
 namespace {
@@ -28,7 +28,7 @@ TEST_F(KeysTest, RoundTripKeepsEveryValue) {
   for (int i = 0; i < kKeyBindingCount; ++i) g.KeyBindings[static_cast<size_t>(i)] = 37 + i;
   g.KeyBindings[3] = -1;  // another tool's values come back as they were
   g.KeyBindings[4] = 70000;
-  SaveKeyBindings(g);
+  ASSERT_TRUE(SaveKeyBindings(g));
   std::vector<uint8_t> data = ReadBytes("keys.dat");
   ASSERT_EQ(data.size(), 80u);
   EXPECT_EQ(data[0], 37);  // little-endian, index order
@@ -45,7 +45,7 @@ TEST_F(KeysTest, OnlyTheFirstEightyBytesCount) {
   LoadKeyBindings(g);
   EXPECT_EQ(g.KeyBindings[0], 0x04030201);
   EXPECT_EQ(g.KeyBindings[19], 0x504F4E4D);
-  SaveKeyBindings(g);
+  ASSERT_TRUE(SaveKeyBindings(g));
   EXPECT_EQ(ReadBytes("KEYS.DAT"), Pattern(80));  // the same file, now exactly 80 bytes
 }
 
@@ -63,13 +63,13 @@ TEST_F(KeysTest, ReadOnlyFileIsReportedAndKeptAndAStaleTemporaryBlocksNothing) {
   WriteBytes("keys.dat", Pattern(80));
   fs::permissions("keys.dat", fs::perms::owner_read | fs::perms::group_read);
   g.KeyBindings[0] = 99;
-  EXPECT_THROW(SaveKeyBindings(g), GameError);
+  EXPECT_FALSE(SaveKeyBindings(g));
   EXPECT_EQ(ReadBytes("keys.dat"), Pattern(80));
 
   // Something left under the old temporary name used to block every save.
   fs::permissions("keys.dat", fs::perms::owner_write, fs::perm_options::add);
   WriteBytes("keys.dat.new/left.over", {1});
-  SaveKeyBindings(g);
+  ASSERT_TRUE(SaveKeyBindings(g));
   EXPECT_EQ(ReadBytes("keys.dat")[0], 99);
 }
 

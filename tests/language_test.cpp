@@ -19,7 +19,7 @@
 #include "headless/runner.h"
 #include "state/play_state.h"
 #include "state/shown_texts.h"
-#include "test_support/temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace {
 

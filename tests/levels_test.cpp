@@ -12,11 +12,11 @@
 #include "arena/generate.h"
 #include "arena/map.h"
 #include "engine/files.h"
-#include "game_fixture.h"
 #include "state/game.h"
-#include "test_support/arena_bytes.h"
-#include "test_support/recording_host.h"
-#include "test_support/temp_dir.h"
+#include "support/arena_bytes.h"
+#include "support/game_fixture.h"
+#include "support/recording_host.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -124,7 +124,7 @@ TEST_F(LevelsTest, LoadLevelFileBySize) {
   struct Case {
     const char* what;
     int size;  // -1: no file at all
-    bool throws;
+    bool fails;
     bool loads;
   } cases[] = {
       {"400 bytes load their first 336", 400, false, true},
@@ -140,11 +140,7 @@ TEST_F(LevelsTest, LoadLevelFileBySize) {
     g.ArenaMap.fill(vt::Tile::tcBrick);
     vt::RefreshArenaChips(g);
     const auto before = g.ArenaMap;
-    if (k.throws) {
-      EXPECT_THROW(vt::LoadLevelFile(g, 7), vt::GameError);
-    } else {
-      EXPECT_NO_THROW(vt::LoadLevelFile(g, 7));
-    }
+    EXPECT_EQ(!vt::LoadLevelFile(g, 7), k.fails);
     if (k.loads) {
       const auto want = Pattern(336);
       EXPECT_EQ(vt::ArenaBytes(g), want);
@@ -167,20 +163,18 @@ TEST_F(LevelsTest, ShortLevelFileErrorNamesTheFileAndCountsInRussian) {
                {12, "в нём 12 байт "}};
   for (const auto& c : cases) {
     WriteFile("Levels/12.bmw", Pattern(c.size));
-    try {
-      vt::LoadLevelFile(g, 12);
-      ADD_FAILURE() << "no error";
-    } catch (const vt::GameError& e) {
-      EXPECT_NE(std::string(e.what()).find("Levels\\12.bmw"), std::string::npos) << e.what();
-      EXPECT_NE(std::string(e.what()).find(c.said), std::string::npos) << e.what();
-    }
+    const vt::Outcome<> loaded = vt::LoadLevelFile(g, 12);
+    ASSERT_FALSE(loaded) << "no error";
+    const std::string& message = loaded.Failure().message;
+    EXPECT_NE(message.find("Levels\\12.bmw"), std::string::npos) << message;
+    EXPECT_NE(message.find(c.said), std::string::npos) << message;
   }
 }
 
 TEST_F(LevelsTest, LevelFileNamesIgnoreCase) {
   TempDir dir;
   WriteFile("LEVELS/3.BMW", Pattern(336));
-  vt::LoadLevelFile(g, 3);
+  ASSERT_TRUE(vt::LoadLevelFile(g, 3));
   EXPECT_EQ(vt::ArenaCell(g, 0, 1), vt::Tile{1});
 }
 
@@ -191,11 +185,12 @@ TEST_F(LevelsTest, AllCampaignLevelsLoadAndArePlayable) {
   for (int n = 1; n <= 25; ++n) {
     SCOPED_TRACE("level " + std::to_string(n));
     EXPECT_TRUE(vt::FileExists(std::to_string(n) + ".bmw")) << "the asset check looks here";
-    std::vector<uint8_t> bytes;
-    ASSERT_TRUE(vt::ReadWholeFile("Levels\\" + std::to_string(n) + ".bmw", bytes));
-    EXPECT_EQ(bytes.size(), 336u);
+    const vt::Outcome<std::vector<uint8_t>> bytes =
+        vt::ReadWholeFile("Levels\\" + std::to_string(n) + ".bmw");
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(bytes->size(), 336u);
     g.ArenaMap.fill(vt::Tile{7});
-    vt::LoadLevelFile(g, static_cast<uint8_t>(n));
+    ASSERT_TRUE(vt::LoadLevelFile(g, static_cast<uint8_t>(n)));
     int floor = 0, bricks = 0;
     for (int c = 0; c <= 20; ++c) {
       for (int r = 0; r <= 15; ++r) {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "state/game.h"
-#include "test_support/recording_host.h"
+#include "support/recording_host.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "engine/cp1251.h"
-#include "game_fixture.h"
 #include "screens/screens.h"
+#include "support/game_fixture.h"
 
 namespace vt::testing {
 namespace {

@@ -25,9 +25,9 @@
 #include "net/hash_check.h"
 #include "net/lockstep.h"
 #include "net/protocol.h"
-#include "net_machine.h"
-#include "runner_json_check.h"
-#include "test_support/temp_dir.h"
+#include "support/net_machine.h"
+#include "support/runner_json_check.h"
+#include "support/temp_dir.h"
 
 namespace vt::testing {
 namespace {

@@ -21,11 +21,11 @@
 
 #include "net/enet_link.h"
 #include "net/protocol.h"
-#include "net_machine.h"
-#include "net_relay.h"
 #include "replay/data_files.h"
-#include "runner_json_check.h"
-#include "test_support/temp_dir.h"
+#include "support/net_machine.h"
+#include "support/net_relay.h"
+#include "support/runner_json_check.h"
+#include "support/temp_dir.h"
 
 extern char** environ;
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "game_fixture.h"
+#include "support/game_fixture.h"
 #include "net/host_session.h"
 #include "net/loopback_link.h"
 #include "net/peer_session.h"

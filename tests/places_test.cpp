@@ -15,9 +15,9 @@
 #include "editor/editor.h"
 #include "replay/data_files.h"
 #include "replay/keeper.h"
-#include "shell_fixtures.h"
 #include "state/arena_grid.h"
-#include "test_support/recording_host.h"
+#include "support/recording_host.h"
+#include "support/shell_fixtures.h"
 
 namespace shell_test {
 namespace {
@@ -55,14 +55,14 @@ TEST_F(TempDirTest, DataFolderIsThePlayersOnlyWhenWritableAndNotInstalled) {
 }
 
 TEST_F(TempDirTest, PlayerFolderIsMadeWithItsParentsOrTheReasonIsGiven) {
-  std::string why;
-  EXPECT_TRUE(MakePlayerFolder(fs::current_path() / "home/.local/share/vertushan", &why));
+  EXPECT_TRUE(MakePlayerFolder(fs::current_path() / "home/.local/share/vertushan"));
   EXPECT_TRUE(fs::is_directory("home/.local/share/vertushan"));
-  EXPECT_TRUE(MakePlayerFolder(fs::current_path() / "home/.local/share/vertushan", &why));
+  EXPECT_TRUE(MakePlayerFolder(fs::current_path() / "home/.local/share/vertushan"));
 
   WriteText("blocked", "a file where a folder should be");
-  EXPECT_FALSE(MakePlayerFolder(fs::current_path() / "blocked" / "vertushan", &why));
-  EXPECT_EQ(why, "часть пути не является папкой");
+  const Outcome<> made = MakePlayerFolder(fs::current_path() / "blocked" / "vertushan");
+  ASSERT_FALSE(made);
+  EXPECT_EQ(made.Failure().message, "часть пути не является папкой");
 }
 
 // The data folder (the working directory) holds the shipped files; the player's folder, not
@@ -77,7 +77,7 @@ class PlayerFilesTest : public TempDirTest {
     WriteBytes("Levels/4.bmw", Level(2));
     WriteBytes("keys.dat", std::vector<uint8_t>(80, 7));
     folder.emplace(player.string());
-    ASSERT_TRUE(MakePlayerFolder(player, nullptr));
+    ASSERT_TRUE(MakePlayerFolder(player));
     arena = &g.Sprites.Create(SpriteKind::TBackgroundSprite, "ArenaSprite");
     arena->SetMapSize(kPlayfieldColumns, kPlayfieldRows);
     g.ArenaSprite = arena;
@@ -104,31 +104,29 @@ class PlayerFilesTest : public TempDirTest {
 
 TEST_F(PlayerFilesTest, HisLevelShadowsTheShippedOneAndTheOthersStillLoad) {
   WriteBytes((player / "levels" / "3.BMW").string(), Level(0));  // names ignore case here too
-  LoadLevelFile(g, 3);
+  ASSERT_TRUE(LoadLevelFile(g, 3));
   EXPECT_EQ(g.ArenaMap[0], Tile::tcEmpty);
-  LoadLevelFile(g, 4);
+  ASSERT_TRUE(LoadLevelFile(g, 4));
   EXPECT_EQ(g.ArenaMap[0], Tile::tcWall);
   g.EditorFileName = "3";
-  ASSERT_TRUE(EditorLoad(g));
+  const Outcome<bool> loaded = EditorLoad(g);
+  ASSERT_TRUE(loaded && *loaded);
   EXPECT_EQ(g.ArenaMap[0], Tile::tcEmpty);
 }
 
 TEST_F(PlayerFilesTest, HisBrokenLevelIsReportedByItsPlace) {
   WriteBytes((player / "Levels" / "3.bmw").string(), {1, 2});
-  try {
-    LoadLevelFile(g, 3);
-    FAIL() << "a short level loaded";
-  } catch (const GameError& e) {
-    EXPECT_NE(std::string(e.what()).find(player.string() + "/Levels/3.bmw"), std::string::npos)
-        << e.what();
-  }
+  const Outcome<> loaded = LoadLevelFile(g, 3);
+  ASSERT_FALSE(loaded) << "a short level loaded";
+  EXPECT_NE(loaded.Failure().message.find(player.string() + "/Levels/3.bmw"), std::string::npos)
+      << loaded.Failure().message;
 }
 
 TEST_F(PlayerFilesTest, SavedArenaGoesIntoHisLevelsFolderMadeWhenMissing) {
   g.ArenaMap.fill(Tile::tcEmpty);
   RefreshArenaChips(g);
   g.EditorFileName = "3";
-  EditorSave(g);  // saves the arena it shows and takes it as its map
+  ASSERT_TRUE(EditorSave(g));  // saves the arena it shows and takes it as its map
   std::vector<uint8_t> shown;
   for (Tile t : g.ArenaMap) shown.push_back(static_cast<uint8_t>(CodeNumber(t)));
   EXPECT_EQ(Own("Levels/3.bmw"), shown);
@@ -139,7 +137,7 @@ TEST_F(PlayerFilesTest, KeysAreReadFromHisFolderFirstAndSavedThere) {
   LoadKeyBindings(g);  // none of his yet: the shipped ones
   EXPECT_EQ(g.KeyBindings[0], 0x07070707);
   g.KeyBindings[0] = 65;
-  SaveKeyBindings(g);
+  ASSERT_TRUE(SaveKeyBindings(g));
   EXPECT_EQ(Shipped("keys.dat"), std::vector<uint8_t>(80, 7));
   g.KeyBindings[0] = 0;
   LoadKeyBindings(g);
@@ -158,8 +156,8 @@ TEST_F(PlayerFilesTest, WithHisFolderTheDataFolderStaysAsShipped) {
   // The installed game's folder: every write above went elsewhere, so the folder's contents
   // are exactly what was shipped.
   g.EditorFileName = "new";
-  EditorSave(g);
-  SaveKeyBindings(g);
+  ASSERT_TRUE(EditorSave(g));
+  ASSERT_TRUE(SaveKeyBindings(g));
   TakeScreenshot(g);
   std::vector<std::string> names;
   for (const auto& e : fs::recursive_directory_iterator(data)) {
@@ -172,7 +170,7 @@ TEST_F(PlayerFilesTest, WithHisFolderTheDataFolderStaysAsShipped) {
 }
 
 TEST_F(PlayerFilesTest, ReplaysAreKeptInHisFolderAndKnowHisLevels) {
-  EXPECT_EQ(replay::KeepReplay({1, 2, 3}, "2025-01-31_14-05-09"), "2025-01-31_14-05-09_1.vtr");
+  EXPECT_EQ(*replay::KeepReplay({1, 2, 3}, "2025-01-31_14-05-09"), "2025-01-31_14-05-09_1.vtr");
   EXPECT_EQ(ReadBytes((player / "replays" / "2025-01-31_14-05-09_1.vtr").string()),
             (std::vector<uint8_t>{1, 2, 3}));
   EXPECT_FALSE(fs::exists("replays"));

@@ -6,10 +6,10 @@
 
 #include "engine/pad_codes.h"
 #include "platform/sdl_pads.h"
-#include "play_fixture.h"
 #include "replay/game_calls.h"
 #include "screens/pad_buttons.h"
 #include "session/frame_session.h"
+#include "support/play_fixture.h"
 
 namespace vt::testing {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "play_fixture.h"
+#include "support/play_fixture.h"
 
 namespace vt::testing {
 namespace {

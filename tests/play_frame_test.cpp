@@ -3,7 +3,7 @@
 #include <string>
 
 #include "flow/lifecycle.h"
-#include "play_fixture.h"
+#include "support/play_fixture.h"
 
 namespace vt::testing {
 namespace {

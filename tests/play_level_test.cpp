@@ -8,8 +8,8 @@
 #include "arena/map.h"
 #include "engine/rounding.h"
 #include "flow/lifecycle.h"
-#include "test_support/recording_host.h"
-#include "test_support/temp_dir.h"
+#include "support/recording_host.h"
+#include "support/temp_dir.h"
 
 namespace {
 

@@ -9,7 +9,8 @@
 
 #include "app/shell.h"
 #include "audio/audio.h"
-#include "play_fixture.h"
+#include "engine/game_error.h"
+#include "support/play_fixture.h"
 
 namespace vt::testing {
 namespace {

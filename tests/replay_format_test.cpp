@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/files.h"
@@ -13,6 +15,29 @@ namespace vt::replay {
 namespace {
 
 constexpr int kCodes = KeyboardState::kCodeCount;
+
+// What a reading came to, told by the words its reason begins with.
+enum class Read { Ok, NotAReplay, NewerFormat, Truncated, Damaged, TooLarge, Unknown };
+Read KindOf(const Outcome<Replay>& r) {
+  if (r) return Read::Ok;
+  const std::string& why = r.Failure().reason;
+  const std::pair<const char*, Read> kinds[] = {
+      {"not a replay file", Read::NotAReplay},
+      {"the replay is in a format this game does not know", Read::NewerFormat},
+      {"the replay file is cut short", Read::Truncated},
+      {"the replay file is damaged", Read::Damaged},
+      {"the replay asks for more than any game records", Read::TooLarge}};
+  for (const auto& [words, kind] : kinds) {
+    if (why.rfind(words, 0) == 0) return kind;
+  }
+  return Read::Unknown;
+}
+// The byte where reading stopped, as the reason names it.
+size_t StoppedAt(const Outcome<Replay>& r) {
+  const std::string& why = r.Failure().reason;
+  const size_t at = why.find("(at byte ");
+  return at == std::string::npos ? 0 : std::stoul(why.substr(at + 9));
+}
 
 // A short session: start-up with two clock readings, some frames with input, the pointer,
 // buttons, a key, the focus, a level end.
@@ -45,9 +70,9 @@ std::vector<uint8_t> Session(uint64_t endHash = 0xABCDEF) {
 }
 
 TEST(ReplayFormat, WhatIsRecordedReadsBackAsTheSameCalls) {
-  Replay rp;
-  const ReadResult res = ReadReplay(Session(), kCodes, rp);
-  ASSERT_EQ(res.error, ReadError::None) << ReadErrorText(res);
+  const Outcome<Replay> read = ReadReplay(Session(), kCodes);
+  ASSERT_TRUE(read) << read.Failure().reason;
+  const Replay& rp = *read;
   EXPECT_EQ(rp.gameVersion, "1.2.3");
   EXPECT_EQ(rp.dataHash, 0x1234u);
   EXPECT_EQ(rp.seed, 1000u);
@@ -110,32 +135,29 @@ TEST(ReplayFormat, AnHourOfPlayIsSmall) {
   const std::vector<uint8_t> file = r.File("v", 0);
   RecordProperty("hour_bytes", static_cast<int>(file.size()));
   EXPECT_LT(file.size(), 400u * 1024);
-  Replay rp;
-  ASSERT_EQ(ReadReplay(file, kCodes, rp).error, ReadError::None);
-  EXPECT_EQ(rp.frames, static_cast<uint64_t>(frames));
+  const Outcome<Replay> rp = ReadReplay(file, kCodes);
+  ASSERT_TRUE(rp);
+  EXPECT_EQ(rp->frames, static_cast<uint64_t>(frames));
 }
 
 TEST(ReplayFormat, CutFilesAreTruncatedAndOtherFilesAreNotReplays) {
   const std::vector<uint8_t> file = Session();
   for (size_t n = 0; n < file.size(); ++n) {
-    Replay rp;
-    const ReadResult res = ReadReplay(
-        std::vector<uint8_t>(file.begin(), file.begin() + static_cast<long>(n)), kCodes, rp);
+    const Outcome<Replay> res =
+        ReadReplay(std::vector<uint8_t>(file.begin(), file.begin() + static_cast<long>(n)), kCodes);
     if (n < 4) {
-      EXPECT_EQ(res.error, ReadError::NotAReplay) << n;
+      EXPECT_EQ(KindOf(res), Read::NotAReplay) << n;
     } else {
       // A cut may end on bytes that happen to look like an end mark and a checksum: those
       // are caught by the checksum.
-      EXPECT_TRUE(res.error == ReadError::Truncated || res.error == ReadError::Damaged) << n;
-      EXPECT_LE(res.offset, n);
+      EXPECT_TRUE(KindOf(res) == Read::Truncated || KindOf(res) == Read::Damaged) << n;
+      EXPECT_LE(StoppedAt(res), n);
     }
   }
-  Replay rp;
-  EXPECT_EQ(ReadReplay({'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kCodes, rp).error,
-            ReadError::NotAReplay);
+  EXPECT_EQ(KindOf(ReadReplay({'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kCodes)), Read::NotAReplay);
   std::vector<uint8_t> newer = file;
   newer[4] = 2;  // format 2
-  EXPECT_EQ(ReadReplay(newer, kCodes, rp).error, ReadError::NewerFormat);
+  EXPECT_EQ(KindOf(ReadReplay(newer, kCodes)), Read::NewerFormat);
 }
 
 TEST(ReplayFormat, EveryFlippedBitIsCaught) {
@@ -144,9 +166,7 @@ TEST(ReplayFormat, EveryFlippedBitIsCaught) {
     for (int bit = 0; bit < 8; ++bit) {
       std::vector<uint8_t> bad = file;
       bad[i] ^= static_cast<uint8_t>(1 << bit);
-      Replay rp;
-      const ReadResult res = ReadReplay(bad, kCodes, rp);
-      EXPECT_NE(res.error, ReadError::None) << "byte " << i << " bit " << bit;
+      EXPECT_FALSE(ReadReplay(bad, kCodes)) << "byte " << i << " bit " << bit;
     }
   }
 }
@@ -171,14 +191,11 @@ TEST(ReplayFormat, ImpossibleValuesAreDamage) {
       {30, tag::kStartUp},  // a second start-up: the run starts up once
   };
   for (size_t i = 0; i < kBad.size(); ++i) {
-    Replay rp;
-    EXPECT_EQ(ReadReplay(withEvents(kBad[i]), kCodes, rp).error, ReadError::Damaged) << i;
+    EXPECT_EQ(KindOf(ReadReplay(withEvents(kBad[i]), kCodes)), Read::Damaged) << i;
   }
   // Without its start-up first, nothing can be played.
-  Replay rp;
-  EXPECT_EQ(ReadReplay(WriteReplayFile("v", 0, 0, {}, {30}, 0), kCodes, rp).error,
-            ReadError::Damaged);
-  EXPECT_EQ(ReadReplay(withEvents({30, tag::kRepeat, 5}), kCodes, rp).error, ReadError::None);
+  EXPECT_EQ(KindOf(ReadReplay(WriteReplayFile("v", 0, 0, {}, {30}, 0), kCodes)), Read::Damaged);
+  EXPECT_EQ(KindOf(ReadReplay(withEvents({30, tag::kRepeat, 5}), kCodes)), Read::Ok);
 }
 
 // A small file must not make the reader hold gigabytes: past the fixed bounds on the file,
@@ -208,27 +225,26 @@ TEST(ReplayFormat, WhatAFileMayAskForIsBounded) {
   struct Case {
     const char* what;
     std::vector<uint8_t> file;
-    ReadError error;
+    Read read;
   } cases[] = {
-      {"calls up to the bound", withEvents(calls(kMaxEvents - 1)), ReadError::None},
-      {"one call more", withEvents(calls(kMaxEvents)), ReadError::TooLarge},
-      {"changes up to the bound", withEvents(changes(changeFrames)), ReadError::None},
-      {"a frame of changes more", withEvents(changes(changeFrames + 1)), ReadError::TooLarge},
+      {"calls up to the bound", withEvents(calls(kMaxEvents - 1)), Read::Ok},
+      {"one call more", withEvents(calls(kMaxEvents)), Read::TooLarge},
+      {"changes up to the bound", withEvents(changes(changeFrames)), Read::Ok},
+      {"a frame of changes more", withEvents(changes(changeFrames + 1)), Read::TooLarge},
   };
   for (Case& c : cases) {
-    Replay rp;
-    const ReadResult res = ReadReplay(c.file, kCodes, rp);
-    EXPECT_EQ(res.error, c.error) << c.what;
-    EXPECT_LE(rp.events.size(), kMaxEvents) << c.what;
-    EXPECT_LE(rp.changes.size(), kMaxChanges) << c.what;
+    const Outcome<Replay> res = ReadReplay(c.file, kCodes);
+    EXPECT_EQ(KindOf(res), c.read) << c.what;
+    if (!res) continue;
+    EXPECT_LE(res->events.size(), kMaxEvents) << c.what;
+    EXPECT_LE(res->changes.size(), kMaxChanges) << c.what;
   }
   // A file past the bound is refused before a byte of it is read, whatever it holds.
   std::vector<uint8_t> huge = Session();
   huge.resize(kMaxReplayBytes + 1);
-  Replay rp;
-  const ReadResult res = ReadReplay(huge, kCodes, rp);
-  EXPECT_EQ(res.error, ReadError::TooLarge);
-  EXPECT_NE(ReadErrorTextRu(res).find("слишком велик"), std::string::npos);
+  const Outcome<Replay> res = ReadReplay(huge, kCodes);
+  EXPECT_EQ(KindOf(res), Read::TooLarge);
+  EXPECT_NE(res.Message().find("слишком велик"), std::string::npos);
 }
 
 }  // namespace
@@ -239,22 +255,23 @@ namespace {
 
 // Every cut and every flipped bit of a real golden game: a clear error, never a crash.
 TEST(ReplayGoldenFile, CutsAndFlipsOfARealGameAreRefused) {
-  std::vector<uint8_t> file;
-  ASSERT_TRUE(ReadWholeFile(VERTUSHAN_SOURCE_DIR "/tests/goldens/campaign.vtr", file));
-  Replay rp;
-  ASSERT_EQ(ReadReplay(file, kCodes, rp).error, ReadError::None);
+  const Outcome<std::vector<uint8_t>> read =
+      ReadWholeFile(VERTUSHAN_SOURCE_DIR "/tests/goldens/campaign.vtr");
+  ASSERT_TRUE(read);
+  const std::vector<uint8_t>& file = *read;
+  ASSERT_TRUE(ReadReplay(file, kCodes));
   for (size_t n = 0; n < file.size(); ++n) {
-    const ReadResult res = ReadReplay(
-        std::vector<uint8_t>(file.begin(), file.begin() + static_cast<long>(n)), kCodes, rp);
-    EXPECT_NE(res.error, ReadError::None) << n;
-    EXPECT_FALSE(ReadErrorText(res).empty());
-    EXPECT_FALSE(ReadErrorTextRu(res).empty());
+    const Outcome<Replay> res =
+        ReadReplay(std::vector<uint8_t>(file.begin(), file.begin() + static_cast<long>(n)), kCodes);
+    ASSERT_FALSE(res) << n;
+    EXPECT_NE(KindOf(res), Read::Unknown) << res.Failure().reason;
+    EXPECT_FALSE(res.Failure().message.empty());
   }
   for (size_t i = 0; i < file.size(); ++i) {
     for (int bit = 0; bit < 8; ++bit) {
       std::vector<uint8_t> bad = file;
       bad[i] ^= static_cast<uint8_t>(1 << bit);
-      EXPECT_NE(ReadReplay(bad, kCodes, rp).error, ReadError::None) << i << ":" << bit;
+      EXPECT_FALSE(ReadReplay(bad, kCodes)) << i << ":" << bit;
     }
   }
 }
@@ -265,10 +282,10 @@ TEST(ReplayFormat, TheComfortsReadBackOnlyBehindTheStartUp) {
   struct Case {
     const char* name;
     bool afterActivate;
-    ReadError expected;
+    Read expected;
   };
-  for (const Case& c : {Case{"behind the start-up", false, ReadError::None},
-                        Case{"after other calls", true, ReadError::Damaged}}) {
+  for (const Case& c : {Case{"behind the start-up", false, Read::Ok},
+                        Case{"after other calls", true, Read::Damaged}}) {
     SCOPED_TRACE(c.name);
     Recorder r;
     r.StartUp();
@@ -277,12 +294,11 @@ TEST(ReplayFormat, TheComfortsReadBackOnlyBehindTheStartUp) {
     if (c.afterActivate) r.Activate();
     r.ComfortsOn();
     r.Frame(30, KeyboardState{});
-    Replay rp;
-    const ReadResult res = ReadReplay(r.File("1.2.3", 1), kCodes, rp);
-    EXPECT_EQ(res.error, c.expected) << ReadErrorText(res);
-    if (c.expected == ReadError::None) {
-      ASSERT_GE(rp.events.size(), 3u);
-      EXPECT_EQ(rp.events[2].call, Call::Comforts);
+    const Outcome<Replay> res = ReadReplay(r.File("1.2.3", 1), kCodes);
+    EXPECT_EQ(KindOf(res), c.expected) << (res ? "" : res.Failure().reason);
+    if (res) {
+      ASSERT_GE(res->events.size(), 3u);
+      EXPECT_EQ(res->events[2].call, Call::Comforts);
     }
   }
 }

@@ -12,7 +12,7 @@
 
 #include "engine/files.h"
 #include "replay/keeper.h"
-#include "test_support/temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace vt::replay {
 namespace {
@@ -34,10 +34,10 @@ TEST(ReplayKeeper, TheLastWrittenAreKeptWhateverTheClockSays) {
   std::vector<std::string> written;
   for (int i = 0; i < 20; ++i) {
     written.push_back(
-        KeepReplay({1}, "2030-01-01_00-00-" + std::string(i < 10 ? "0" : "") + std::to_string(i)));
+        *KeepReplay({1}, "2030-01-01_00-00-" + std::string(i < 10 ? "0" : "") + std::to_string(i)));
   }
   for (int i = 0; i < 5; ++i) {
-    const std::string name = KeepReplay({2}, "2024-01-01_00-00-0" + std::to_string(i));
+    const std::string name = *KeepReplay({2}, "2024-01-01_00-00-0" + std::to_string(i));
     written.push_back(name);
     EXPECT_TRUE(fs::exists("replays/" + name)) << name;
   }
@@ -51,7 +51,7 @@ TEST(ReplayKeeper, OlderNamesGoFirstAndOthersAreNeverTouched) {
   for (const char* old : {"2099-01-01_00-00-00.vtr", "2099-01-01_00-00-00-2.vtr"})
     std::ofstream(std::string("replays/") + old) << "old";
   std::ofstream("replays/mine.vtr") << "mine";
-  for (int i = 0; i < 19; ++i) KeepReplay({3}, "2025-01-01_00-00-00");
+  for (int i = 0; i < 19; ++i) ASSERT_TRUE(KeepReplay({3}, "2025-01-01_00-00-00"));
   std::set<std::string> names = Replays();
   EXPECT_EQ(names.size(), 21u);  // the player's own file besides the 20
   EXPECT_FALSE(names.count("2099-01-01_00-00-00.vtr"));
@@ -67,16 +67,18 @@ TEST(ReplayKeeper, GamesEndingAtOnceKeepEveryReplay) {
   std::vector<std::thread> games;
   for (int g = 0; g < kGames; ++g) {
     games.emplace_back([&, g] {
-      names[static_cast<size_t>(g)] =
+      const Outcome<std::string> kept =
           KeepReplay(std::vector<uint8_t>(4096, static_cast<uint8_t>(g)), "2025-06-01_12-00-00");
+      names[static_cast<size_t>(g)] = kept ? *kept : "not kept: " + kept.Message();
     });
   }
   for (std::thread& t : games) t.join();
   EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), size_t{kGames});
   for (int g = 0; g < kGames; ++g) {
-    std::vector<uint8_t> back;
-    ASSERT_TRUE(ReadWholeFile("replays/" + names[static_cast<size_t>(g)], back));
-    EXPECT_EQ(back, std::vector<uint8_t>(4096, static_cast<uint8_t>(g))) << g;
+    const Outcome<std::vector<uint8_t>> back =
+        ReadWholeFile("replays/" + names[static_cast<size_t>(g)]);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(*back, std::vector<uint8_t>(4096, static_cast<uint8_t>(g))) << g;
   }
 }
 
@@ -85,7 +87,7 @@ TEST(ReplayKeeper, APlantedLinkAtTheNextNameIsLeftAlone) {
   TempDir dir;
   fs::create_directories("replays");
   fs::create_symlink("../victim", "replays/2025-01-01_00-00-00_1.vtr");
-  const std::string name = KeepReplay({5}, "2025-01-01_00-00-00");
+  const std::string name = *KeepReplay({5}, "2025-01-01_00-00-00");
   EXPECT_NE(name, "2025-01-01_00-00-00_1.vtr");
   EXPECT_FALSE(fs::exists("victim"));
   EXPECT_TRUE(fs::is_symlink("replays/2025-01-01_00-00-00_1.vtr"));

@@ -10,11 +10,11 @@
 
 #include "engine/files.h"
 #include "headless/runner.h"
-#include "random_play.h"
 #include "replay/format.h"
 #include "replay/keeper.h"
 #include "state/play_state.h"
-#include "test_support/data_copy.h"
+#include "support/data_copy.h"
+#include "support/random_play.h"
 
 namespace vt::testing {
 namespace {
@@ -35,10 +35,9 @@ class ReplayOnData : public ::testing::Test {
     return r.RecordedFile();
   }
   replay::Replay Read(const std::vector<uint8_t>& bytes) {
-    replay::Replay out;
-    const replay::ReadResult res = replay::ReadReplay(bytes, KeyboardState::kCodeCount, out);
-    EXPECT_EQ(res.error, replay::ReadError::None) << replay::ReadErrorText(res);
-    return out;
+    Outcome<replay::Replay> read = replay::ReadReplay(bytes, KeyboardState::kCodeCount);
+    EXPECT_TRUE(read) << (read ? "" : read.Failure().reason);
+    return read ? std::move(*read) : replay::Replay();
   }
   // Plays back on a fresh runner; returns its error, the log and the end hash.
   std::string Play(const replay::Replay& r, std::string& log, uint64_t* endHash = nullptr) {
@@ -98,10 +97,10 @@ TEST_F(ReplayOnData, ReplayOfOtherFilesOrVersionIsRefused) {
     EXPECT_EQ(log, "");
   }
   {
-    std::vector<uint8_t> level;
-    ASSERT_TRUE(ReadWholeFile((data() / "Levels" / "3.bmw").string(), level));
-    level[40] ^= 1;
-    WriteFileReplacing((data() / "Levels" / "3.bmw").string(), level);
+    Outcome<std::vector<uint8_t>> level = ReadWholeFile((data() / "Levels" / "3.bmw").string());
+    ASSERT_TRUE(level);
+    (*level)[40] ^= 1;
+    ASSERT_TRUE(WriteFileReplacing((data() / "Levels" / "3.bmw").string(), *level));
     std::string log;
     EXPECT_NE(Play(r, log).find("other data files"), std::string::npos);
   }
@@ -148,7 +147,7 @@ TEST_F(ReplayOnData, ReplayWritesNothing) {
   EXPECT_EQ(Play(r, log), "") << log;
   EXPECT_FALSE(fs::exists(written));
   // Writes work again once the replay is over.
-  WriteFileReplacing((data() / "after.bin").string(), {1, 2, 3});
+  ASSERT_TRUE(WriteFileReplacing((data() / "after.bin").string(), {1, 2, 3}));
   EXPECT_TRUE(fs::exists(data() / "after.bin"));
 }
 
@@ -196,7 +195,7 @@ TEST_F(ReplayOnData, TheNewestTwentyAreKeptAndNothingElseIsTouched) {
   for (int i = 0; i < 23; ++i) {
     char stamp[32];
     std::snprintf(stamp, sizeof stamp, "2024-05-%02d_10-00-00", 1 + i / 2);
-    names.push_back(replay::KeepReplay({1, 2, 3}, stamp));
+    names.push_back(*replay::KeepReplay({1, 2, 3}, stamp));
   }
   EXPECT_EQ(names[0], "2024-05-01_10-00-00_1.vtr");
   EXPECT_EQ(names[1], "2024-05-01_10-00-00_2.vtr");  // the same second: never over the other

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "headless/json_writer.h"
-#include "runner_json_check.h"
+#include "support/runner_json_check.h"
 
 namespace {
 

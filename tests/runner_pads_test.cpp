@@ -15,9 +15,9 @@
 #include "engine/pad_codes.h"
 #include "headless/runner.h"
 #include "replay/format.h"
-#include "runner_json_check.h"
 #include "state/play_state.h"
-#include "test_support/temp_dir.h"
+#include "support/runner_json_check.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -270,9 +270,10 @@ TEST_F(RunnerPads, AGamePlayedOnAPadReplaysToTheSameState) {
     recorded = vt::PlayStateHash(r.game());
     file = r.RecordedFile();
   }
-  vt::replay::Replay replay;
-  ASSERT_EQ(vt::replay::ReadReplay(file, vt::KeyboardState::kCodeCount, replay).error,
-            vt::replay::ReadError::None);
+  const vt::Outcome<vt::replay::Replay> read =
+      vt::replay::ReadReplay(file, vt::KeyboardState::kCodeCount);
+  ASSERT_TRUE(read) << read.Message();
+  const vt::replay::Replay& replay = *read;
   Runner player(std::nullopt, Data());
   std::string log;
   EXPECT_EQ(player.PlayReplay(replay, true, log), "") << log;

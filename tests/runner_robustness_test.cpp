@@ -8,7 +8,7 @@
 #include <string>
 
 #include "headless/runner.h"
-#include "random_play.h"
+#include "support/random_play.h"
 
 namespace {
 namespace fs = std::filesystem;

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "runner_json_check.h"
+#include "support/runner_json_check.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "app/shell.h"
 #include "engine/cp1251.h"
 #include "engine/key_codes.h"
-#include "game_fixture.h"
 #include "screens/screens.h"
+#include "support/game_fixture.h"
 
 namespace vt::testing {
 namespace {

@@ -7,10 +7,11 @@
 #include <set>
 
 #include "engine/files.h"
-#include "game_fixture.h"
+#include "engine/game_error.h"
 #include "scenery/scenery.h"
 #include "screens/screens.h"
-#include "test_support/recording_host.h"
+#include "support/game_fixture.h"
+#include "support/recording_host.h"
 
 namespace vt::testing {
 namespace {

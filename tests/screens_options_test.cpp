@@ -8,10 +8,10 @@
 #include "app/shell.h"
 #include "data/settings.h"
 #include "engine/rounding.h"
-#include "game_fixture.h"
 #include "scenery/scenery.h"
 #include "screens/screens.h"
-#include "test_support/temp_dir.h"
+#include "support/game_fixture.h"
+#include "support/temp_dir.h"
 
 namespace vt::testing {
 namespace {

@@ -2,10 +2,10 @@
 // columns (only while a pad is plugged in), the one click that gives a player a pad, and key
 // capture taking a pad input.
 #include "engine/pad_codes.h"
-#include "game_fixture.h"
 #include "screens/pad_buttons.h"
 #include "screens/screens.h"
 #include "screens/texts.h"
+#include "support/game_fixture.h"
 
 namespace vt::testing {
 namespace {

@@ -1,6 +1,6 @@
 // Level result screen: title, player lines, the new life for 30000 points, the arena leaving.
-#include "game_fixture.h"
 #include "screens/screens.h"
+#include "support/game_fixture.h"
 
 namespace vt::testing {
 namespace {

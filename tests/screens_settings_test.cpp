@@ -1,7 +1,7 @@
 // Key settings: the sliding buttons, their inclusive hover, the labels and key capture.
-#include "game_fixture.h"
 #include "screens/screens.h"
 #include "screens/texts.h"
+#include "support/game_fixture.h"
 
 namespace vt::testing {
 namespace {

@@ -6,9 +6,9 @@
 
 #include "engine/files.h"
 #include "engine/rounding.h"
-#include "game_fixture.h"
 #include "screens/screens.h"
-#include "test_support/temp_dir.h"
+#include "support/game_fixture.h"
+#include "support/temp_dir.h"
 
 namespace vt::testing {
 namespace {
@@ -352,11 +352,14 @@ TEST_F(SetupTest, OwnArenasFollowTheCampaignsAndArePlayed) {
   std::vector<uint8_t> mine(336, 0);
   for (size_t i = 0; i < mine.size(); ++i) mine[i] = i % 7 == 0 ? 1 : 0;
   fs::create_directories("Levels");
-  WriteFileReplacing("Levels/1.bmw", std::vector<uint8_t>(336, 2));
-  WriteFileReplacing("Levels/Zeta.BMW", mine);
-  WriteFileReplacing("Levels/alpha.bmw", std::vector<uint8_t>(336, 0));
-  WriteFileReplacing("Levels/.hidden.bmw", mine);
-  WriteFileReplacing("Levels/notes.txt", mine);
+  for (const auto& [name, bytes] : std::vector<std::pair<std::string, std::vector<uint8_t>>>{
+           {"Levels/1.bmw", std::vector<uint8_t>(336, 2)},
+           {"Levels/Zeta.BMW", mine},
+           {"Levels/alpha.bmw", std::vector<uint8_t>(336, 0)},
+           {"Levels/.hidden.bmw", mine},
+           {"Levels/notes.txt", mine}}) {
+    ASSERT_TRUE(WriteFileReplacing(name, bytes)) << name;
+  }
   g.GameMode = Mode::gmBattle;
   Slot(0).Present = 1;
   Slot(1).Present = 1;

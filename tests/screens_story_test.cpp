@@ -1,8 +1,8 @@
 // About and story screens: rising text lines, their resting places and centring.
 #include "engine/rounding.h"
-#include "game_fixture.h"
 #include "scenery/scenery.h"
 #include "screens/screens.h"
+#include "support/game_fixture.h"
 
 namespace vt::testing {
 namespace {

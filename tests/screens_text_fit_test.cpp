@@ -15,7 +15,7 @@
 #include "headless/runner.h"
 #include "screens/texts.h"
 #include "state/shown_texts.h"
-#include "test_support/temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace {
 

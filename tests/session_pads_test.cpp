@@ -3,9 +3,9 @@
 // release, the pointer driven once a frame, and an unplugged pad leaving nothing behind.
 #include "engine/key_codes.h"
 #include "engine/pad_codes.h"
-#include "play_fixture.h"
 #include "replay/game_calls.h"
 #include "session/frame_session.h"
+#include "support/play_fixture.h"
 
 namespace vt::testing {
 namespace {

@@ -1,9 +1,9 @@
 // The frame session the window and the runner share: nothing before the focus, the
 // activation once, frames 30 ms apart, taps between frames kept for the next frame.
 #include "engine/key_codes.h"
-#include "game_fixture.h"
 #include "replay/game_calls.h"
 #include "session/frame_session.h"
+#include "support/game_fixture.h"
 
 namespace vt::testing {
 namespace {

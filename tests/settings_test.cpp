@@ -10,7 +10,7 @@
 
 #include "data/places.h"
 #include "engine/files.h"
-#include "shell_fixtures.h"
+#include "support/shell_fixtures.h"
 
 namespace shell_test {
 namespace {
@@ -145,7 +145,7 @@ TEST_F(SettingsFileTest, BrokenFilesGiveTheDefaultsAndSayWhy) {
 }
 
 TEST_F(SettingsFileTest, SavedSettingsReadBackAndAFailedSaveChangesNothing) {
-  SaveSettings(Changed());
+  ASSERT_TRUE(SaveSettings(Changed()));
   std::string note, problem;
   EXPECT_TRUE(LoadSettings(&note, &problem) == Changed());
   EXPECT_TRUE(note.empty() && problem.empty());
@@ -153,7 +153,7 @@ TEST_F(SettingsFileTest, SavedSettingsReadBackAndAFailedSaveChangesNothing) {
   // A save that cannot replace the file leaves the old one whole and nothing beside it.
   const std::vector<uint8_t> before = ReadBytes(kSettingsFile);
   chmod(kSettingsFile, 0444);
-  EXPECT_THROW(SaveSettings(PlayerSettings{}), GameError);
+  EXPECT_FALSE(SaveSettings(PlayerSettings{}));
   chmod(kSettingsFile, 0644);
   EXPECT_EQ(ReadBytes(kSettingsFile), before);
   EXPECT_EQ(ListFolder("").size(), 1u);
@@ -163,9 +163,9 @@ TEST_F(SettingsFileTest, KeptInThePlayersFolderWhenHeHasOne) {
   WriteText(kSettingsFile, "music_volume = 20\n");  // shipped with the data: read until he has his
   const std::vector<uint8_t> shipped = ReadBytes(kSettingsFile);
   ScopedPlayerFolder folder((fs::current_path() / "his").string());
-  ASSERT_TRUE(MakePlayerFolder(PlayerFolder(), nullptr));
+  ASSERT_TRUE(MakePlayerFolder(PlayerFolder()));
   EXPECT_EQ(LoadSettings(nullptr, nullptr).MusicVolume, 20);
-  SaveSettings(Changed());
+  ASSERT_TRUE(SaveSettings(Changed()));
   const std::string his = EncodeSettings(Changed());
   EXPECT_EQ(ReadBytes("his/settings.ini"), std::vector<uint8_t>(his.begin(), his.end()));
   EXPECT_EQ(ReadBytes(kSettingsFile), shipped);

@@ -4,8 +4,8 @@
 
 #include "app/shell.h"
 #include "engine/cp1251.h"
-#include "shell_fixtures.h"
-#include "test_support/recording_host.h"
+#include "support/recording_host.h"
+#include "support/shell_fixtures.h"
 
 namespace shell_test {
 namespace {

@@ -6,8 +6,8 @@
 
 #include "app/shell.h"
 #include "engine/bmp.h"
-#include "shell_fixtures.h"
-#include "test_support/recording_host.h"
+#include "support/recording_host.h"
+#include "support/shell_fixtures.h"
 
 namespace shell_test {
 namespace {
@@ -27,7 +27,7 @@ TEST_F(InputTest, ScreenshotsTakeTheFirstFreeNumber) {
     EXPECT_TRUE(std::filesystem::exists(name)) << name;
   }
   // What is saved is the back buffer as it stands.
-  Surface shot = LoadBitmapFile("screenshot2.bmp");
+  Surface shot = *LoadBitmapFile("screenshot2.bmp");
   ASSERT_EQ(shot.Width(), 640);
   ASSERT_EQ(shot.Height(), 480);
   EXPECT_EQ(shot.Pixels(), g.BackBuffer.Pixels());

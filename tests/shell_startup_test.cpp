@@ -10,9 +10,10 @@
 #include "app/shell.h"
 #include "engine/bmp.h"
 #include "engine/files.h"
+#include "engine/game_error.h"
 #include "engine/rounding.h"
-#include "shell_fixtures.h"
-#include "test_support/recording_host.h"
+#include "support/recording_host.h"
+#include "support/shell_fixtures.h"
 
 namespace shell_test {
 namespace {
@@ -324,7 +325,7 @@ class ActivateTest : public StartupTest {
     std::filesystem::create_directories(p.parent_path());
     Surface s(w, h);
     s.Fill(ToRgb565(color));
-    SaveBitmapFile(name, s);
+    ASSERT_TRUE(SaveBitmapFile(name, s));
   }
 };
 

@@ -14,7 +14,7 @@
 #include "engine/files.h"
 #include "headless/runner.h"
 #include "platform/mixer_audio.h"
-#include "test_support/temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -95,17 +95,13 @@ TEST(SoundDevices, RefuseTheSameMusicFilesWithTheSameWords) {
     if (!c.bytes.empty()) Write("MIDI/" + std::to_string(n) + ".mid", c.bytes);
     EXPECT_EQ(vt::IsCompleteMidiFile(c.bytes), c.playable);
     std::string mixerSaid, headlessSaid;
-    try {
-      mixer.OpenMusic(name);
+    const vt::Outcome<> mixerOpened = mixer.OpenMusic(name);
+    if (mixerOpened) {
       mixer.PlayMusic();
-    } catch (const vt::GameError& e) {
-      mixerSaid = e.what();
+    } else {
+      mixerSaid = mixerOpened.Failure().message;
     }
-    try {
-      headless.OpenMusic(name);
-    } catch (const vt::GameError& e) {
-      headlessSaid = e.what();
-    }
+    headlessSaid = headless.OpenMusic(name).Message();
     EXPECT_EQ(mixerSaid.empty(), c.playable) << mixerSaid;
     EXPECT_EQ(mixerSaid, headlessSaid);
     if (!c.playable) {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/files.h"
-#include "shell_fixtures.h"
-#include "test_support/recording_host.h"
+#include "support/recording_host.h"
+#include "support/shell_fixtures.h"
 
 namespace shell_test {
 namespace {
@@ -46,17 +46,17 @@ TEST_F(StoryFileTest, LoadsBytesUnchangedAndReplacesTheLines) {
   const std::string cyrillic = "\xC2\xEE\xE9\xED\xE0";  // Windows-1251 bytes, kept as they are
   WriteText("sc2.TXT", cyrillic + "\r\nB");
   g.StoryLines = {"old", "old", "old"};
-  LoadStory(g, 2);
+  ASSERT_TRUE(LoadStory(g, 2));
   EXPECT_EQ(g.StoryLines, (std::vector<std::string>{cyrillic, "B"}));
 
   WriteText("SC1.txt", "");
-  LoadStory(g, 1);
+  ASSERT_TRUE(LoadStory(g, 1));
   EXPECT_TRUE(g.StoryLines.empty());
 }
 
-TEST_F(StoryFileTest, MissingFileThrowsAndKeepsTheLines) {
+TEST_F(StoryFileTest, MissingFileFailsAndKeepsTheLines) {
   g.StoryLines = {"kept"};
-  EXPECT_THROW(LoadStory(g, 1), GameError);
+  EXPECT_FALSE(LoadStory(g, 1));
   EXPECT_EQ(g.StoryLines, (std::vector<std::string>{"kept"}));
 }
 

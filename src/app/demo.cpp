@@ -4,6 +4,7 @@
 
 #include "app/shell.h"
 #include "engine/files.h"
+#include "engine/game_error.h"
 #include "state/computer_players.h"
 
 namespace vt {

@@ -8,6 +8,7 @@
 #include "data/places.h"
 #include "engine/bmp.h"
 #include "engine/files.h"
+#include "engine/game_error.h"
 #include "engine/key_codes.h"
 #include "flow/battle_flow.h"
 #include "flow/lifecycle.h"
@@ -76,7 +77,7 @@ std::string TakeScreenshot(Game& g) {
   // (the lookup ignores case, so "Screenshot1.bmp" guards "screenshot1.bmp").
   const std::string name =
       WriteTarget("screenshot" + std::to_string(FirstFreeScreenshotNumber()) + ".bmp");
-  SaveBitmapFile(name, g.BackBuffer);
+  ThrowIfFailed(SaveBitmapFile(name, g.BackBuffer));
   return name;
 }
 

@@ -12,6 +12,7 @@
 #include "data/story.h"
 #include "data/translations.h"
 #include "engine/files.h"
+#include "engine/game_error.h"
 #include "engine/plural.h"
 #include "engine/rounding.h"
 #include "engine/text_catalogue.h"
@@ -37,15 +38,13 @@ const PictureItem& RequireItem(const PictureList& list, int item, const char* fi
 // The list's own error names the file; without the list the game cannot run, so the error
 // leaves StartUp.
 void LoadImageList(PictureList& list, const char* file) {
-  list.LoadFromFile(file);
+  ThrowIfFailed(list.LoadFromFile(file));
 }
 
 void LoadCharacters(const char* file, TPlayerStack& stack, size_t minRecords) {
-  std::string why;
-  if (!LoadCharacterFile(file, stack, &why)) {
-    throw GameError(Tr("Не удалось прочитать файл ") + std::string(file) + ": " + why +
-                    Tr(". Игра не может быть запущена."));
-  }
+  Outcome<TPlayerStack> records = LoadCharacterFile(file);
+  if (!records) throw GameError(records.Failure().message + Tr(" Игра не может быть запущена."));
+  stack = std::move(*records);
   if (stack.size() < minRecords) {
     // "4 записи", "5 записей": the count takes the noun's Russian form.
     throw GameError(Tr("Файл ") + std::string(file) + Tr(" содержит ") +
@@ -253,11 +252,8 @@ void StartUp(Game& g) {
 
   // Without the opening story the campaign shows an empty story screen; start-up must
   // not stop half done for it.
-  try {
-    LoadStory(g, 1);
-  } catch (const std::exception& e) {
-    g.host.ReportError(e.what());
-  }
+  const Outcome<> story = LoadStory(g, 1);
+  if (!story) g.host.ReportError(story.Failure().message);
 
   LoadImageList(g.EnemyList, "enemy.dxg");
   LoadImageList(g.ImageList, "imagelist.dxg");
@@ -303,11 +299,8 @@ void Activate(Game& g) {
   if (FileExists(world)) {
     // A broken world picture is reported and the list's own tiles stay; the rest of the
     // activation still runs.
-    try {
-      g.WorldList.ReplacePicture(0, world);
-    } catch (const std::exception& e) {
-      g.host.ReportError(e.what());
-    }
+    const Outcome<> replaced = g.WorldList.ReplacePicture(0, world);
+    if (!replaced) g.host.ReportError(replaced.Failure().message);
   }
 
   ApplyGraphicsOverrides(g);

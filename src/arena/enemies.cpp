@@ -5,7 +5,7 @@
 #include "arena/bricks.h"
 #include "arena/map.h"
 #include "arena/play.h"
-#include "engine/files.h"
+#include "engine/game_error.h"
 #include "engine/hit_test.h"
 #include "engine/rounding.h"
 #include "engine/text_catalogue.h"

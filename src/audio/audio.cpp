@@ -14,11 +14,10 @@ void LoadSoundsAndStartMusic(Game& g) {
   std::string failures;
   int item = 0;
   for (const char* file : kEffectFiles) {
-    try {
-      g.audio.LoadEffect(item, file);
-    } catch (const GameError& e) {
+    const Outcome<> loaded = g.audio.LoadEffect(item, file);
+    if (!loaded) {
       if (!failures.empty()) failures += '\n';
-      failures += e.what();
+      failures += loaded.Failure().message;
     }
     ++item;
   }
@@ -41,11 +40,8 @@ void ReportMusicOnce(Game& g, const std::string& piece, const std::string& messa
 void OpenMusic(Game& g) {
   // A missing or broken piece used to abandon the event that asked for it: a missing
   // MIDI\1.mid kept the first world from starting, and every later try reported it again.
-  try {
-    g.audio.OpenMusic(g.MusicFile);
-  } catch (const GameError& e) {
-    ReportMusicOnce(g, g.MusicFile, e.what());
-  }
+  const Outcome<> opened = g.audio.OpenMusic(g.MusicFile);
+  if (!opened) ReportMusicOnce(g, g.MusicFile, opened.Failure().message);
 }
 
 void ReportUnplayableMusic(Game& g) {

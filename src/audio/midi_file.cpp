@@ -123,18 +123,21 @@ MidiNeeds ReadMidiNeeds(const std::vector<uint8_t>& bytes) {
   return out;
 }
 
-void CheckMusicFile(const std::string& gameName) {
-  ReadMusicFile(gameName);
+Outcome<> CheckMusicFile(const std::string& gameName) {
+  const Outcome<std::vector<uint8_t>> bytes = ReadMusicFile(gameName);
+  if (!bytes) return bytes.Failure();
+  return {};
 }
 
-std::vector<uint8_t> ReadMusicFile(const std::string& gameName) {
-  std::vector<uint8_t> bytes;
-  if (!ReadWholeFile(gameName, bytes)) {
-    throw GameError(Tr("Не удалось открыть музыку ") + Cp1251ToUtf8(gameName));
+Outcome<std::vector<uint8_t>> ReadMusicFile(const std::string& gameName) {
+  Outcome<std::vector<uint8_t>> bytes = ReadWholeFile(gameName);
+  if (!bytes) {
+    return Fail(Tr("Не удалось открыть музыку ") + Cp1251ToUtf8(gameName), bytes.Failure().reason);
   }
-  if (!IsCompleteMidiFile(bytes)) {
-    throw GameError(Tr("Музыку ") + Cp1251ToUtf8(gameName) +
-                    Tr(" нельзя сыграть: файл повреждён или это не MIDI."));
+  if (!IsCompleteMidiFile(*bytes)) {
+    return Fail(
+        Tr("Музыку ") + Cp1251ToUtf8(gameName) + Tr(" нельзя сыграть: файл повреждён или это не MIDI."),
+        gameName + ": not a complete MIDI file");
   }
   return bytes;
 }

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/outcome.h"
+
 namespace vt {
 
 // A standard MIDI file whose header is sound and whose announced tracks are all there, each
@@ -29,10 +31,10 @@ struct MidiNeeds {
 // track's scan. Lets a synthesizer load the instruments before the piece plays.
 MidiNeeds ReadMidiNeeds(const std::vector<uint8_t>& bytes);
 
-// Reads the music file (game file name) and throws GameError when it is missing or not a
-// complete MIDI file, so that every device refuses the same files with the same words.
-void CheckMusicFile(const std::string& gameName);
+// Reads the music file (game file name) and fails when it is missing or not a complete MIDI
+// file, so that every device refuses the same files with the same words.
+Outcome<> CheckMusicFile(const std::string& gameName);
 // The same, returning the file's bytes.
-std::vector<uint8_t> ReadMusicFile(const std::string& gameName);
+Outcome<std::vector<uint8_t>> ReadMusicFile(const std::string& gameName);
 
 }  // namespace vt

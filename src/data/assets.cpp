@@ -53,11 +53,8 @@ void ApplyGraphicsOverrides(Game& g) {
     if (!FileExists(o.file)) continue;
     // A broken picture is reported and the item keeps its own; the other pictures still
     // get their chance.
-    try {
-      g.ImageList.ReplacePicture(o.item, o.file);
-    } catch (const std::exception& e) {
-      g.host.ReportError(e.what());
-    }
+    const Outcome<> replaced = g.ImageList.ReplacePicture(o.item, o.file);
+    if (!replaced) g.host.ReportError(replaced.Failure().message);
   }
 }
 

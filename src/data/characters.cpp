@@ -62,11 +62,10 @@ std::vector<uint8_t> EncodeCharacterRecord(const TPlayerStackItem& item) {
   return r;
 }
 
-bool LoadCharacterFile(const std::string& gameName, TPlayerStack& list, std::string* why) {
-  std::vector<uint8_t> data;
-  if (!ReadWholeFile(gameName, data, why)) return false;
-  list = DecodeCharacterRecords(data);
-  return true;
+Outcome<TPlayerStack> LoadCharacterFile(const std::string& gameName) {
+  const Outcome<std::vector<uint8_t>> data = ReadWholeFile(gameName);
+  if (!data) return data.Failure();
+  return DecodeCharacterRecords(*data);
 }
 
 }  // namespace vt

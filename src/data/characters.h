@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/outcome.h"
 #include "state/game.h"
 
 namespace vt {
 
-// Fills `list` from a file; leaves it as it was when the file cannot be read.
-// Returns false in that case, with the reason in `why` (if given). Trailing bytes that do
-// not fill a record are ignored.
-bool LoadCharacterFile(const std::string& gameName, TPlayerStack& list, std::string* why = nullptr);
+// The records of a file; fails when it cannot be read. Trailing bytes that do not fill a
+// record are ignored.
+Outcome<TPlayerStack> LoadCharacterFile(const std::string& gameName);
 TPlayerStack DecodeCharacterRecords(const std::vector<uint8_t>& data);
 std::vector<uint8_t> EncodeCharacterRecord(const TPlayerStackItem& item);
 

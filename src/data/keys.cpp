@@ -16,12 +16,12 @@ const char* const kKeysFile = "keys.dat";
 }  // namespace
 
 void LoadKeyBindings(Game& g) {
-  std::vector<uint8_t> data;
   // A short file cannot fill the one record: keep every binding as it is rather than
   // filling some of them.
-  if (!ReadWholeFile(ReadSource(kKeysFile), data) || data.size() < kKeysFileSize) return;
+  const Outcome<std::vector<uint8_t>> data = ReadWholeFile(ReadSource(kKeysFile));
+  if (!data || data->size() < kKeysFileSize) return;
   for (size_t i = 0; i < static_cast<size_t>(kKeyBindingCount); ++i) {
-    g.KeyBindings[i] = GetInt32(data.data() + 4 * i);
+    g.KeyBindings[i] = GetInt32(data->data() + 4 * i);
   }
 }
 
@@ -32,11 +32,11 @@ std::vector<uint8_t> EncodeKeyBindings(const std::array<int32_t, kKeyBindingCoun
   return data;
 }
 
-void SaveKeyBindings(const Game& g) {
+Outcome<> SaveKeyBindings(const Game& g) {
   const std::vector<uint8_t> data = EncodeKeyBindings(g.KeyBindings);
   // Written beside the old file and swapped in, so a failed save never leaves a truncated
   // keys.dat behind.
-  WriteFileReplacing(WriteTarget(kKeysFile), data);
+  return WriteFileReplacing(WriteTarget(kKeysFile), data);
 }
 
 }  // namespace vt

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/outcome.h"
 #include "state/game.h"
 
 namespace vt {
@@ -12,7 +13,7 @@ namespace vt {
 void LoadKeyBindings(Game& g);
 // The 80 bytes of keys.dat for a table of bindings.
 std::vector<uint8_t> EncodeKeyBindings(const std::array<int32_t, kKeyBindingCount>& bindings);
-// Writes exactly 80 bytes, replacing keys.dat safely; throws GameError on failure.
-void SaveKeyBindings(const Game& g);
+// Writes exactly 80 bytes, replacing keys.dat safely.
+Outcome<> SaveKeyBindings(const Game& g);
 
 }  // namespace vt

@@ -16,19 +16,22 @@ std::string LevelFileName(const std::string& name) {
   return "Levels\\" + name + ".bmw";
 }
 
-bool ReadLevelFile(Game& g, const std::string& name) {
-  std::vector<uint8_t> data;
-  std::string why;
-  if (!ReadWholeFile(name, data, &why)) {
+Outcome<bool> ReadLevelFile(Game& g, const std::string& name) {
+  Outcome<std::vector<uint8_t>> read =
+      ReadWholeFile(name, kMaxReadFileBytes, "Файл уровня " + name + " повреждён");
+  if (!read) {
     // A file that opens but is refused (far too large) is as damaged as a short one.
     if (!FileExists(name)) return false;
-    throw GameError("Файл уровня " + name + " повреждён: " + why + ".");
+    return read.Failure();
   }
+  const std::vector<uint8_t>& data = *read;
   if (data.size() < static_cast<size_t>(kArenaBytes)) {
     // Counted the Russian way: "в нём 2 байта", "в нём 5 байт".
-    throw GameError("Файл уровня " + name + " повреждён: в нём " +
+    return Fail("Файл уровня " + name + " повреждён: в нём " +
                     CountOf(static_cast<int64_t>(data.size()), "байт", "байта", "байт") +
-                    " вместо " + std::to_string(kArenaBytes) + ".");
+                    " вместо " + std::to_string(kArenaBytes) + ".",
+                "level " + name + " is " + std::to_string(data.size()) + " bytes, not " +
+                    std::to_string(kArenaBytes));
   }
   // Bytes past 336 are not read; every byte is a tile code, unknown ones act as walls.
   for (int i = 0; i < kArenaBytes; ++i) g.ArenaMap[i] = static_cast<Tile>(data[i]);
@@ -37,9 +40,10 @@ bool ReadLevelFile(Game& g, const std::string& name) {
 }
 
 bool PeekLevelFile(const std::string& name, std::array<Tile, kArenaBytes>& cells) {
-  std::vector<uint8_t> data;
-  if (!ReadWholeFile(name, data) || data.size() < static_cast<size_t>(kArenaBytes)) return false;
-  for (int i = 0; i < kArenaBytes; ++i) cells[static_cast<size_t>(i)] = static_cast<Tile>(data[i]);
+  const Outcome<std::vector<uint8_t>> data = ReadWholeFile(name);
+  if (!data || data->size() < static_cast<size_t>(kArenaBytes)) return false;
+  for (int i = 0; i < kArenaBytes; ++i)
+    cells[static_cast<size_t>(i)] = static_cast<Tile>((*data)[i]);
   return true;
 }
 
@@ -79,9 +83,12 @@ std::vector<std::string> OwnLevelNames(size_t limit) {
   return names;
 }
 
-void LoadLevelFile(Game& g, uint8_t levelNumber) {
+Outcome<> LoadLevelFile(Game& g, uint8_t levelNumber) {
   // A level that cannot be opened is played on the arena as it is.
-  ReadLevelFile(g, ReadSource(LevelFileName(std::to_string(levelNumber))));
+  const Outcome<bool> read =
+      ReadLevelFile(g, ReadSource(LevelFileName(std::to_string(levelNumber))));
+  if (!read) return read.Failure();
+  return {};
 }
 
 }  // namespace vt

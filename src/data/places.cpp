@@ -77,13 +77,14 @@ bool DataFolderIsWritable(const fs::path& dataDir, bool installed) {
   return access(dataDir.c_str(), W_OK) == 0;
 }
 
-bool MakePlayerFolder(const fs::path& folder, std::string* why) {
+Outcome<> MakePlayerFolder(const fs::path& folder) {
   std::error_code ec;
-  if (fs::is_directory(folder, ec)) return true;
+  if (fs::is_directory(folder, ec)) return {};
   fs::create_directories(folder, ec);
-  if (!ec && fs::is_directory(folder, ec)) return true;
-  if (why) *why = SystemErrorText(ec ? ec.value() : ENOTDIR);
-  return false;
+  if (!ec && fs::is_directory(folder, ec)) return {};
+  const int err = ec ? ec.value() : ENOTDIR;
+  return Fail(SystemErrorText(err),
+              "cannot make " + folder.string() + ": " + SystemErrorReason(err));
 }
 
 }  // namespace vt

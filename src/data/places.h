@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/outcome.h"
+
 namespace vt {
 
 // The player's folder (an absolute path); "" when the game keeps its files in its data folder.
@@ -34,8 +36,9 @@ std::filesystem::path PlayerFolderFor(const char* xdgDataHome, const char* home)
 // but the shipped files must stay as shipped).
 bool DataFolderIsWritable(const std::filesystem::path& dataDir, bool installed);
 
-// Makes the player's folder and its parents; false with the reason (Russian) when it cannot.
-bool MakePlayerFolder(const std::filesystem::path& folder, std::string* why);
+// Makes the player's folder and its parents. The failure's message is only what went wrong,
+// in Russian words (lower case, no full stop), for the caller's sentence.
+Outcome<> MakePlayerFolder(const std::filesystem::path& folder);
 
 // Sets the player's folder for a test and clears it again at the end of the scope.
 class ScopedPlayerFolder {

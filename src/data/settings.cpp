@@ -144,17 +144,14 @@ PlayerSettings LoadSettings(std::string* note, std::string* problem) {
     if (note) *note = "Файла параметров " + name + " нет: взяты параметры по умолчанию.";
     return s;
   }
-  std::vector<uint8_t> bytes;
-  std::string why;
-  if (!ReadWholeFile(name, bytes, &why)) {
-    if (problem) {
-      *problem = "Не удалось прочитать файл параметров " + name + ": " + why +
-                 ". Взяты параметры по умолчанию.";
-    }
+  const Outcome<std::vector<uint8_t>> bytes =
+      ReadWholeFile(name, kMaxReadFileBytes, "Не удалось прочитать файл параметров " + name);
+  if (!bytes) {
+    if (problem) *problem = bytes.Failure().message + " Взяты параметры по умолчанию.";
     return s;
   }
   std::vector<int> bad;
-  DecodeSettings(std::string(bytes.begin(), bytes.end()), s, &bad);
+  DecodeSettings(std::string(bytes->begin(), bytes->end()), s, &bad);
   if (!bad.empty() && problem) {
     *problem = "Файл параметров " + name + " повреждён: " + NameLines(bad) +
                ". Вместо непрочитанного взяты значения по умолчанию.";
@@ -162,9 +159,10 @@ PlayerSettings LoadSettings(std::string* note, std::string* problem) {
   return s;
 }
 
-void SaveSettings(const PlayerSettings& s) {
+Outcome<> SaveSettings(const PlayerSettings& s) {
   const std::string text = EncodeSettings(s);
-  WriteFileReplacing(WriteTarget(kSettingsFile), std::vector<uint8_t>(text.begin(), text.end()));
+  return WriteFileReplacing(WriteTarget(kSettingsFile),
+                            std::vector<uint8_t>(text.begin(), text.end()));
 }
 
 }  // namespace vt

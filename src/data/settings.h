@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/outcome.h"
 #include "state/player_settings.h"
 
 namespace vt {
@@ -24,7 +25,7 @@ void DecodeSettings(const std::string& text, PlayerSettings& out, std::vector<in
 // there is none, with `note` saying so for the log; with a message for the player in `problem`
 // when it cannot be read or some of it is broken.
 PlayerSettings LoadSettings(std::string* note, std::string* problem);
-// Writes the settings file atomically; throws GameError (with the reason) when it cannot.
-void SaveSettings(const PlayerSettings& s);
+// Writes the settings file atomically.
+Outcome<> SaveSettings(const PlayerSettings& s);
 
 }  // namespace vt

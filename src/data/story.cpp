@@ -28,14 +28,12 @@ std::vector<std::string> SplitStoryLines(const std::string& text) {
   return lines;
 }
 
-void LoadStory(Game& g, uint8_t n) {
+Outcome<> LoadStory(Game& g, uint8_t n) {
   const std::string name = "SC" + std::to_string(n) + ".txt";
-  std::vector<uint8_t> data;
-  std::string why;
-  if (!ReadWholeFile(name, data, &why)) {
-    throw GameError("Не удалось прочитать файл " + name + ": " + why + ".");
-  }
-  g.StoryLines = SplitStoryLines(std::string(data.begin(), data.end()));
+  const Outcome<std::vector<uint8_t>> data = ReadWholeFile(name);
+  if (!data) return data.Failure();
+  g.StoryLines = SplitStoryLines(std::string(data->begin(), data->end()));
+  return {};
 }
 
 }  // namespace vt

@@ -3,12 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/outcome.h"
 #include "state/game.h"
 
 namespace vt {
 
 std::vector<std::string> SplitStoryLines(const std::string& text);
-// Replaces StoryLines; throws GameError (StoryLines unchanged) when the file cannot be read.
-void LoadStory(Game& g, uint8_t n);
+// Replaces StoryLines; fails (StoryLines unchanged) when the file cannot be read.
+Outcome<> LoadStory(Game& g, uint8_t n);
 
 }  // namespace vt

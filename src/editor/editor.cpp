@@ -11,6 +11,7 @@
 #include "data/places.h"
 #include "engine/cp1251.h"
 #include "engine/files.h"
+#include "engine/game_error.h"
 #include "engine/key_codes.h"
 #include "engine/rounding.h"
 #include "engine/text_catalogue.h"
@@ -188,18 +189,19 @@ void FinishStep(Game& g) {
 
 }  // namespace
 
-std::string EditorLevelFile(const Game& g) {
+Outcome<std::string> EditorLevelFile(const Game& g) {
   // The keys can type only digits, ';' and letters, but the file name must not rely on that:
   // an empty name would be the hidden "Levels\.bmw", a separator or ".." would leave Levels.
   const std::string& name = g.EditorFileName;
-  if (name.empty()) throw GameError(Tr("Не введено имя файла уровня."));
+  if (name.empty()) return Fail(Tr("Не введено имя файла уровня."), "no level name typed");
   const bool bad = name.front() == '.' || std::any_of(name.begin(), name.end(), [](char ch) {
                      const auto c = static_cast<unsigned char>(ch);
                      return c < 32 || c == 127 || c == '/' || c == '\\' || c == ':';
                    });
   if (bad) {
-    throw GameError(Tr("Имя «") + Cp1251ToUtf8(name) +
-                    Tr("» не годится: файл уровня должен лежать в папке Levels."));
+    return Fail(
+        Tr("Имя «") + Cp1251ToUtf8(name) + Tr("» не годится: файл уровня должен лежать в папке Levels."),
+        "level name " + name + " would leave the Levels folder");
   }
   return LevelFileName(name);
 }
@@ -208,12 +210,13 @@ namespace {
 
 // The campaign's files stay as shipped: the player's own version of a campaign level goes to
 // his folder, and where the game keeps its files beside the shipped ones he has none.
-void RefuseTheCampaign(const Game& g) {
+Outcome<> RefuseTheCampaign(const Game& g) {
   if (IsCampaignLevelName(g.EditorFileName) && PlayerFolder().empty()) {
-    throw GameError(
-        Tr("Уровень не сохранён: «") + Cp1251ToUtf8(g.EditorFileName) +
-        Tr("» — уровень кампании, его файл не заменяется. Сохраните под другим именем."));
+    return Fail(Tr("Уровень не сохранён: «") + Cp1251ToUtf8(g.EditorFileName) +
+                    Tr("» — уровень кампании, его файл не заменяется. Сохраните под другим именем."),
+                "campaign level " + g.EditorFileName + " is not written over");
   }
+  return {};
 }
 
 // The edit map as a 336-byte level file.
@@ -229,15 +232,15 @@ std::vector<uint8_t> EditImage(const Game& g) {
   return image;
 }
 
-void WriteLevel(Game& g, const std::string& name, const std::vector<uint8_t>& image) {
+Outcome<> WriteLevel(Game& g, const std::string& name, const std::vector<uint8_t>& image) {
   // A missing Levels folder is made (by WriteTarget) rather than losing the drawing to a
   // failed save.
-  try {
-    WriteFileReplacing(WriteTarget(name), image);
-  } catch (const GameError& e) {
-    throw GameError(std::string(Tr("Уровень не сохранён. ")) + e.what());
+  const Outcome<> written = WriteFileReplacing(WriteTarget(name), image);
+  if (!written) {
+    return Fail(Tr("Уровень не сохранён. ") + written.Failure().message, written.Failure().reason);
   }
   g.Saving.savedFrames = kSavedFrames;
+  return {};
 }
 
 // The question's answer, read from the keys of this frame: a new press of Enter replaces,
@@ -254,39 +257,46 @@ void AnswerTheQuestion(Game& g) {
   } else if (s.enterReleased) {
     const std::string file = s.askFile;
     s.askFile.clear();
-    WriteLevel(g, file, s.image);
+    ThrowIfFailed(WriteLevel(g, file, s.image));
   }
 }
 
 }  // namespace
 
 bool EditorSaveWouldReplace(const Game& g) {
-  return FileExists(ReadSource(EditorLevelFile(g)));
+  const Outcome<std::string> name = EditorLevelFile(g);
+  return name && FileExists(ReadSource(*name));
 }
 
-void EditorSave(Game& g) {
-  const std::string name = EditorLevelFile(g);
-  RefuseTheCampaign(g);
+Outcome<> EditorSave(Game& g) {
+  const Outcome<std::string> name = EditorLevelFile(g);
+  if (!name) return name.Failure();
+  if (Outcome<> refused = RefuseTheCampaign(g); !refused) return refused;
   const std::vector<uint8_t> image = EditImage(g);
-  WriteLevel(g, name, image);
+  if (Outcome<> written = WriteLevel(g, *name, image); !written) return written;
   for (int i = 0; i < kArenaBytes; ++i) g.ArenaMap[i] = static_cast<Tile>(image[i]);
+  return {};
 }
 
-void EditorSaveOrAsk(Game& g) {
-  const std::string name = EditorLevelFile(g);
-  RefuseTheCampaign(g);
+Outcome<> EditorSaveOrAsk(Game& g) {
+  const Outcome<std::string> name = EditorLevelFile(g);
+  if (!name) return name.Failure();
+  if (Outcome<> refused = RefuseTheCampaign(g); !refused) return refused;
   if (!EditorSaveWouldReplace(g)) return EditorSave(g);
   // The game goes on as after a save (the prompt closes, ArenaMap takes the image) whatever
   // the answer: only the file waits for it.
   const std::vector<uint8_t> image = EditImage(g);
-  g.Saving.askFile = name;
+  g.Saving.askFile = *name;
   g.Saving.image = image;
   g.Saving.enterReleased = false;
   for (int i = 0; i < kArenaBytes; ++i) g.ArenaMap[i] = static_cast<Tile>(image[i]);
+  return {};
 }
 
-bool EditorLoad(Game& g) {
-  return ReadLevelFile(g, ReadSource(EditorLevelFile(g)));
+Outcome<bool> EditorLoad(Game& g) {
+  const Outcome<std::string> name = EditorLevelFile(g);
+  if (!name) return name.Failure();
+  return ReadLevelFile(g, ReadSource(*name));
 }
 
 void EditorStep(Game& g) {
@@ -309,7 +319,7 @@ void EditorStep(Game& g) {
     if (g.EditorFileName.empty()) {
       g.host.ReportError(Tr("Уровень не сохранён: не введено имя файла."));
     } else {
-      EditorSaveOrAsk(g);
+      ThrowIfFailed(EditorSaveOrAsk(g));
     }
     g.EditorPrompt = kNoPrompt;
   } else {
@@ -320,7 +330,7 @@ void EditorStep(Game& g) {
     if (g.EditorFileName.empty()) {
       g.host.ReportError(Tr("Уровень не загружен: не введено имя файла."));
     } else {
-      EditorLoad(g);
+      ThrowIfFailed(EditorLoad(g));
     }
     g.EditorPrompt = kNoPrompt;
   }

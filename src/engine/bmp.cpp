@@ -68,28 +68,29 @@ std::string CheckBitmapHeaders(const std::vector<uint8_t>& d) {
 
 }  // namespace
 
-Surface LoadBitmapFile(const std::string& gameName) {
-  std::vector<uint8_t> data;
-  std::string why;
-  if (!ReadWholeFile(gameName, data, &why)) {
-    throw GameError("Не удалось прочитать файл " + gameName + ": " + why + ".");
-  }
+Outcome<Surface> LoadBitmapFile(const std::string& gameName) {
+  Outcome<std::vector<uint8_t>> read = ReadWholeFile(gameName);
+  if (!read) return read.Failure();
+  const std::vector<uint8_t>& data = *read;
   // A hostile picture is refused before anything is made of it, like any broken one.
   const std::string bad = CheckBitmapHeaders(data);
   if (!bad.empty()) {
-    throw GameError("Файл " + gameName + " не является рисунком BMP: " + bad + ".");
+    return Fail("Файл " + gameName + " не является рисунком BMP: " + bad + ".",
+                gameName + ": not a BMP picture (headers)");
   }
   // The size fits: ReadWholeFile never returns more than kMaxReadFileBytes.
   static_assert(kMaxReadFileBytes <= INT_MAX);
   SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
   SDL_Surface* loaded = rw != nullptr ? SDL_LoadBMP_RW(rw, 1) : nullptr;
   if (loaded == nullptr) {
-    throw GameError("Файл " + gameName + " не является рисунком BMP.");
+    return Fail("Файл " + gameName + " не является рисунком BMP.",
+                gameName + ": not a BMP picture: " + SDL_GetError());
   }
   SDL_Surface* converted = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB565, 0);
   SDL_FreeSurface(loaded);
   if (converted == nullptr) {
-    throw GameError("Не удалось преобразовать рисунок из файла " + gameName + ".");
+    return Fail("Не удалось преобразовать рисунок из файла " + gameName + ".",
+                gameName + ": cannot convert the picture: " + SDL_GetError());
   }
   Surface picture(converted->w, converted->h);
   SDL_LockSurface(converted);
@@ -103,7 +104,7 @@ Surface LoadBitmapFile(const std::string& gameName) {
   return picture;
 }
 
-void SaveBitmapFile(const std::string& gameName, const Surface& picture) {
+Outcome<> SaveBitmapFile(const std::string& gameName, const Surface& picture) {
   const uint32_t w = static_cast<uint32_t>(picture.Width());
   const uint32_t h = static_cast<uint32_t>(picture.Height());
   const uint32_t stride = (w * 3 + 3) & ~3u;  // rows padded to four bytes
@@ -138,7 +139,7 @@ void SaveBitmapFile(const std::string& gameName, const Surface& picture) {
     }
     for (uint32_t pad = w * 3; pad < stride; ++pad) out.push_back(0);
   }
-  WriteFileReplacing(gameName, out);
+  return WriteFileReplacing(gameName, out);
 }
 
 }  // namespace vt

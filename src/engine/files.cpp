@@ -176,40 +176,41 @@ int SyncFolder(const std::string& path) {
 
 }  // namespace
 
-bool ReadWholeFile(const std::string& gameName, std::vector<uint8_t>& out, std::string* why,
-                   uint64_t limit) {
+Outcome<std::vector<uint8_t>> ReadWholeFile(const std::string& gameName, uint64_t limit,
+                                            const std::string& lead) {
   limit = std::min(limit, kMaxReadFileBytes);
-  auto fail = [&](const std::string& reason) {
-    if (why) *why = reason;
-    return false;
+  auto fail = [&](int err, const std::string& words) -> vt::Failure {
+    return Fail(
+        (lead.empty() ? "Не удалось прочитать файл " + gameName : lead) + ": " + words + ".",
+        "cannot read " + gameName + ": " + SystemErrorReason(err));
   };
+  auto failErr = [&](int err) { return fail(err, SystemErrorText(err)); };
   const std::string path = ResolvePath(gameName);
   // Non-blocking so that a pipe under a game file's name cannot hang the open.
   Fd f(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  if (f.fd < 0) return fail(SystemErrorText(errno));
+  if (f.fd < 0) return failErr(errno);
   struct stat st;
-  if (fstat(f.fd, &st) != 0) return fail(SystemErrorText(errno));
-  if (S_ISDIR(st.st_mode)) return fail(SystemErrorText(EISDIR));
-  if (!S_ISREG(st.st_mode)) return fail("это не обычный файл");
+  if (fstat(f.fd, &st) != 0) return failErr(errno);
+  if (S_ISDIR(st.st_mode)) return failErr(EISDIR);
+  if (!S_ISREG(st.st_mode)) return fail(EINVAL, "это не обычный файл");
   // Refused before anything is read or allocated: a hostile (or sparse) file may claim
   // gigabytes, and no size passes through anything narrower than 64 bits.
   const uint64_t size = static_cast<uint64_t>(st.st_size);
-  if (size > limit) return fail(SystemErrorText(EFBIG));
+  if (size > limit) return failErr(EFBIG);
   // One byte more than the size shows a file that grew meanwhile.
   std::vector<uint8_t> data(static_cast<size_t>(size) + 1);
   ssize_t n = ReadFully(f.fd, data.data(), data.size());
-  if (n < 0) return fail(SystemErrorText(errno));
+  if (n < 0) return failErr(errno);
   size_t got = static_cast<size_t>(n);
   while (got == data.size()) {  // it grew, or it is a file that tells no size: go on in blocks
-    if (data.size() > limit) return fail(SystemErrorText(EFBIG));
+    if (data.size() > limit) return failErr(EFBIG);
     data.resize(std::min<size_t>(data.size() + kReadBlock, static_cast<size_t>(limit) + 1));
     n = ReadFully(f.fd, data.data() + got, data.size() - got);
-    if (n < 0) return fail(SystemErrorText(errno));
+    if (n < 0) return failErr(errno);
     got += static_cast<size_t>(n);
   }
   data.resize(got);
-  out = std::move(data);
-  return true;
+  return data;
 }
 
 namespace {
@@ -228,13 +229,14 @@ bool WritesAreWithheld() {
   return withheld > 0;
 }
 
-void CreateFolder(const std::string& gameFolder) {
+Outcome<> CreateFolder(const std::string& gameFolder) {
   std::error_code ec;
   fs::create_directories(ResolvePath(gameFolder), ec);
   if (ec) {
-    throw GameError("Не удалось создать папку " + gameFolder + ": " + SystemErrorText(ec.value()) +
-                    ".");
+    return Fail("Не удалось создать папку " + gameFolder + ": " + SystemErrorText(ec.value()) + ".",
+                "cannot make folder " + gameFolder + ": " + SystemErrorReason(ec.value()));
   }
+  return {};
 }
 
 bool RemoveFile(const std::string& gameName) {
@@ -245,20 +247,31 @@ bool RemoveFile(const std::string& gameName) {
 namespace {
 
 // What a save would replace at `path`: nothing, a plain file (whose permissions the new one
-// keeps) or a symbolic link, which is replaced itself and never followed. Fails on a folder,
-// another kind of entry or a read-only file.
-void CheckReplaceable(const std::string& path, mode_t& mode, bool& keepMode,
-                      const std::function<void(const std::string&)>& fail) {
+// keeps) or a symbolic link, which is replaced itself and never followed. Refuses a folder,
+// another kind of entry or a read-only file: the error code and, when no code says it, the
+// words.
+bool CheckReplaceable(const std::string& path, mode_t& mode, bool& keepMode, int& err,
+                      std::string& words) {
   struct stat st;
-  if (lstat(path.c_str(), &st) != 0 || S_ISLNK(st.st_mode)) return;
-  if (S_ISDIR(st.st_mode)) fail(SystemErrorText(EISDIR));
-  if (!S_ISREG(st.st_mode)) fail("это не обычный файл");
+  if (lstat(path.c_str(), &st) != 0 || S_ISLNK(st.st_mode)) return true;
+  if (S_ISDIR(st.st_mode)) {
+    err = EISDIR;
+    return false;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    err = EINVAL;
+    words = "это не обычный файл";
+    return false;
+  }
   if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
       (access(path.c_str(), W_OK) != 0 && errno == EACCES)) {
-    fail("файл защищён от записи");
+    err = EACCES;
+    words = "файл защищён от записи";
+    return false;
   }
   mode = st.st_mode & 07777;
   keepMode = true;
+  return true;
 }
 
 // Moves `temp` to `path` unless something (a file, a link, a folder) is already there:
@@ -280,9 +293,12 @@ bool MoveIntoFreeName(const std::string& temp, const std::string& path, int& err
 
 // Writes `data` to a new temporary file beside `path` and puts it in place: over whatever is
 // there when `replace`, else only into a free name (false when it is taken, nothing written).
-bool WriteBeside(const std::string& gameName, const std::vector<uint8_t>& data, bool replace) {
-  auto fail = [&](const std::string& reason) {
-    throw GameError("Не удалось записать файл " + gameName + ": " + reason + ".");
+Outcome<bool> WriteBeside(const std::string& gameName, const std::vector<uint8_t>& data,
+                          bool replace) {
+  auto fail = [&](int err, const std::string& words = {}) -> vt::Failure {
+    return Fail("Не удалось записать файл " + gameName + ": " +
+                    (words.empty() ? SystemErrorText(err) : words) + ".",
+                "cannot write " + gameName + ": " + SystemErrorReason(err));
   };
   const std::string path = ResolvePath(gameName);
 
@@ -290,46 +306,56 @@ bool WriteBeside(const std::string& gameName, const std::vector<uint8_t>& data, 
   // its own permissions, and a read-only one is refused rather than quietly replaced.
   mode_t mode = 0666;
   bool keepMode = false;
-  if (replace) CheckReplaceable(path, mode, keepMode, fail);
+  if (replace) {
+    int err = 0;
+    std::string words;
+    if (!CheckReplaceable(path, mode, keepMode, err, words)) return fail(err, words);
+  }
 
   std::string temp;
   Fd f(CreateTempBeside(path, mode, temp));
-  if (f.fd < 0) fail(SystemErrorText(errno));
-  auto failAndRemove = [&](int e) {
+  if (f.fd < 0) return fail(errno);
+  auto failAndRemove = [&](int e) -> vt::Failure {
     if (f.fd >= 0) close(f.Release());
     unlink(temp.c_str());
-    fail(SystemErrorText(e));
+    return fail(e);
   };
-  if (keepMode && fchmod(f.fd, mode) != 0) failAndRemove(errno);
-  if (!WriteFully(f.fd, data.data(), data.size())) failAndRemove(errno);
-  if (fsync(f.fd) != 0) failAndRemove(errno);
-  if (close(f.Release()) != 0) failAndRemove(errno);
+  if (keepMode && fchmod(f.fd, mode) != 0) return failAndRemove(errno);
+  if (!WriteFully(f.fd, data.data(), data.size())) return failAndRemove(errno);
+  if (fsync(f.fd) != 0) return failAndRemove(errno);
+  if (close(f.Release()) != 0) return failAndRemove(errno);
   if (replace) {
     // rename replaces a link at `path` itself: what it points at is never touched.
-    if (rename(temp.c_str(), path.c_str()) != 0) failAndRemove(errno);
+    if (rename(temp.c_str(), path.c_str()) != 0) return failAndRemove(errno);
   } else {
     int err = 0;
     if (!MoveIntoFreeName(temp, path, err)) {
       unlink(temp.c_str());
       if (err == EEXIST) return false;
-      fail(SystemErrorText(err));
+      return fail(err);
     }
   }
   const int err = SyncFolder(path);
-  if (err != 0) fail(SystemErrorText(err));
+  if (err != 0) return fail(err);
   return true;
 }
 
 }  // namespace
 
-void WriteFileReplacing(const std::string& gameName, const std::vector<uint8_t>& data) {
-  if (withheld > 0) return;
-  WriteBeside(gameName, data, true);
+Outcome<> WriteFileReplacing(const std::string& gameName, const std::vector<uint8_t>& data) {
+  if (withheld > 0) return {};
+  Outcome<bool> written = WriteBeside(gameName, data, true);
+  if (!written) return written.Failure();
+  return {};
 }
 
-bool WriteNewFile(const std::string& gameName, const std::vector<uint8_t>& data) {
+Outcome<bool> WriteNewFile(const std::string& gameName, const std::vector<uint8_t>& data) {
   if (withheld > 0) return true;
   return WriteBeside(gameName, data, false);
+}
+
+std::string SystemErrorReason(int err) {
+  return std::generic_category().message(err);
 }
 
 std::string SystemErrorText(int err) {

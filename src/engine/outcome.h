@@ -32,7 +32,7 @@ inline Failure Fail(std::string message, std::string reason = {}) {
 struct Done {};
 
 template <typename T = Done>
-class Outcome {
+class [[nodiscard]] Outcome {
  public:
   Outcome() requires std::is_same_v<T, Done> : value_(Done{}) {}
   Outcome(T value) : value_(std::move(value)) {}                // NOLINT: a value is a success

@@ -19,32 +19,15 @@ constexpr int kMaxSide = 4096;
 constexpr size_t kHeaderSize = 8;
 constexpr size_t kItemHeaderSize = 13;
 
-// The file's numbers; a read past its end is the file's fault, said in its name.
-class Reader {
- public:
-  Reader(const std::vector<uint8_t>& data, const std::string& what) : in_(data), what_(what) {}
-  void Need(size_t n) const {
-    if (in_.Left() < n) Fail(kShort);
-  }
-  uint8_t U8() { return Checked(in_.U8()); }
-  uint16_t U16() { return Checked(in_.U16()); }
-  uint32_t U32() { return Checked(in_.U32()); }
-  const uint8_t* Take(size_t n) { return Checked(in_.Take(n)); }
-  [[noreturn]] void Fail(const std::string& why) const {
-    throw GameError("Файл " + what_ + " не является списком картинок: " + why + ".");
-  }
-
- private:
-  template <class T>
-  T Checked(T v) const {
-    if (!in_.Ok()) Fail(kShort);
-    return v;
-  }
-
-  static constexpr const char* kShort = "он короче, чем сказано в нём самом";
-  LeReader in_;
-  const std::string& what_;
-};
+// The file's faults, said in its name.
+Failure NotAPictureList(const std::string& what, const std::string& words,
+                        const std::string& reason) {
+  return Fail("Файл " + what + " не является списком картинок: " + words + ".",
+              what + ": not an image list: " + reason);
+}
+Failure ShortList(const std::string& what) {
+  return NotAPictureList(what, "он короче, чем сказано в нём самом", "shorter than it says");
+}
 
 // The drawable part of a pattern after clipping to the target.
 struct Clip {
@@ -117,25 +100,36 @@ std::vector<uint8_t> EncodePictureList(const std::vector<PictureItem>& items) {
   return out;
 }
 
-std::vector<PictureItem> DecodePictureList(const std::vector<uint8_t>& data,
-                                           const std::string& what) {
-  Reader in(data, what);
-  in.Need(kHeaderSize);
-  if (std::memcmp(in.Take(4), kMagic, 4) != 0) in.Fail("неверная подпись в начале");
-  if (in.U16() != kVersion) in.Fail("неизвестная версия формата");
-  int count = in.U16();
-  in.Need(static_cast<size_t>(count) * kItemHeaderSize);
+Outcome<std::vector<PictureItem>> DecodePictureList(const std::vector<uint8_t>& data,
+                                                    const std::string& what) {
+  LeReader in(data);
+  if (in.Left() < kHeaderSize) return ShortList(what);
+  if (std::memcmp(in.Take(4), kMagic, 4) != 0) {
+    return NotAPictureList(what, "неверная подпись в начале", "wrong signature");
+  }
+  if (in.U16() != kVersion) {
+    return NotAPictureList(what, "неизвестная версия формата", "unknown format version");
+  }
+  const int count = in.U16();
+  if (in.Left() < static_cast<size_t>(count) * kItemHeaderSize) return ShortList(what);
   std::vector<PictureItem> items(static_cast<size_t>(count));
   for (PictureItem& item : items) {
-    in.Need(kItemHeaderSize);
-    int w = in.U16(), h = in.U16();
-    int pw = in.U16(), ph = in.U16();
-    uint8_t keyed = in.U8();
-    uint32_t key = in.U32();
-    if (w < 1 || w > kMaxSide || h < 1 || h > kMaxSide) in.Fail("недопустимый размер картинки");
-    if (pw > kMaxSide || ph > kMaxSide) in.Fail("недопустимый размер кадра");
-    if (keyed > 1 || key > 0x00FFFFFF) in.Fail("неверное описание прозрачности");
+    if (in.Left() < kItemHeaderSize) return ShortList(what);
+    const int w = in.U16(), h = in.U16();
+    const int pw = in.U16(), ph = in.U16();
+    const uint8_t keyed = in.U8();
+    const uint32_t key = in.U32();
+    if (w < 1 || w > kMaxSide || h < 1 || h > kMaxSide) {
+      return NotAPictureList(what, "недопустимый размер картинки", "picture size out of range");
+    }
+    if (pw > kMaxSide || ph > kMaxSide) {
+      return NotAPictureList(what, "недопустимый размер кадра", "pattern size out of range");
+    }
+    if (keyed > 1 || key > 0x00FFFFFF) {
+      return NotAPictureList(what, "неверное описание прозрачности", "bad transparency");
+    }
     const uint8_t* px = in.Take(static_cast<size_t>(w) * h * 3);
+    if (px == nullptr) return ShortList(what);
     item.Picture.Resize(w, h);
     item.PatternWidth = pw;
     item.PatternHeight = ph;
@@ -149,21 +143,22 @@ std::vector<PictureItem> DecodePictureList(const std::vector<uint8_t>& data,
   return items;
 }
 
-void PictureList::LoadFromFile(const std::string& gameName) {
-  std::vector<uint8_t> data;
-  std::string why;
-  if (!ReadWholeFile(gameName, data, &why)) {
-    throw GameError("Не удалось прочитать файл " + gameName + ": " + why + ".");
-  }
-  items_ = DecodePictureList(data, gameName);
+Outcome<> PictureList::LoadFromFile(const std::string& gameName) {
+  Outcome<std::vector<uint8_t>> read = ReadWholeFile(gameName);
+  if (!read) return read.Failure();
+  Outcome<std::vector<PictureItem>> items = DecodePictureList(*read, gameName);
+  if (!items) return items.Failure();
+  items_ = std::move(*items);
+  return {};
 }
 
-void PictureList::SaveToFile(const std::string& path) const {
+Outcome<> PictureList::SaveToFile(const std::string& path) const {
   std::vector<uint8_t> data = EncodePictureList(items_);
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
   out.close();
-  if (!out) throw GameError("Не удалось записать файл " + path + ".");
+  if (!out) return Fail("Не удалось записать файл " + path + ".", "cannot write " + path);
+  return {};
 }
 
 void PictureList::Draw(Surface& target, int x, int y, int n, int p) const {
@@ -244,10 +239,11 @@ void PictureList::StretchDraw(Surface& target, int x, int y, int w, int h, int n
   }
 }
 
-void PictureList::ReplacePicture(int n, const std::string& gameName) {
-  Surface picture = LoadBitmapFile(gameName);
-  if (!HasItem(n)) return;
-  items_[static_cast<size_t>(n)].Picture = std::move(picture);
+Outcome<> PictureList::ReplacePicture(int n, const std::string& gameName) {
+  Outcome<Surface> picture = LoadBitmapFile(gameName);
+  if (!picture) return picture.Failure();
+  if (HasItem(n)) items_[static_cast<size_t>(n)].Picture = std::move(*picture);
+  return {};
 }
 
 }  // namespace vt

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/outcome.h"
 #include "engine/surface.h"
 
 namespace vt {
@@ -37,11 +38,11 @@ class PictureList {
   bool HasItem(int n) const { return n >= 0 && n < Count(); }
   std::vector<PictureItem>& Items() { return items_; }
 
-  // Loads the whole list from a .dxg file (game file name); throws GameError when the
-  // file is missing, short or not an image list. On failure the list is unchanged.
-  void LoadFromFile(const std::string& gameName);
+  // Loads the whole list from a .dxg file (game file name); fails when the file is missing,
+  // short or not an image list. On failure the list is unchanged.
+  Outcome<> LoadFromFile(const std::string& gameName);
   // Writes the list as a .dxg file (plain path, used by the content generator).
-  void SaveToFile(const std::string& path) const;
+  Outcome<> SaveToFile(const std::string& path) const;
 
   // Draws pattern p of item n with its top-left corner at (x, y), transparent colour
   // keyed out, clipped to the target; nothing for a pattern or item out of range.
@@ -50,8 +51,8 @@ class PictureList {
   void StretchDraw(Surface& target, int x, int y, int w, int h, int n, int p, int alpha) const;
 
   // Replaces item n's picture from a bitmap file, keeping its pattern size and
-  // transparency; throws GameError when the file cannot be read.
-  void ReplacePicture(int n, const std::string& gameName);
+  // transparency; fails when the file cannot be read.
+  Outcome<> ReplacePicture(int n, const std::string& gameName);
 
  private:
   std::string name_;
@@ -60,8 +61,8 @@ class PictureList {
 
 // Serialisation used by LoadFromFile/SaveToFile; exposed for tests of short and garbage data.
 std::vector<uint8_t> EncodePictureList(const std::vector<PictureItem>& items);
-// Throws GameError naming `what` when the data are not a valid image list.
-std::vector<PictureItem> DecodePictureList(const std::vector<uint8_t>& data,
-                                           const std::string& what);
+// Fails, naming `what`, when the data are not a valid image list.
+Outcome<std::vector<PictureItem>> DecodePictureList(const std::vector<uint8_t>& data,
+                                                    const std::string& what);
 
 }  // namespace vt

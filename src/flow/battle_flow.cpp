@@ -10,6 +10,7 @@
 #include "data/levels.h"
 #include "data/places.h"
 #include "engine/files.h"
+#include "engine/game_error.h"
 #include "state/arena_grid.h"
 #include "state/parking.h"
 
@@ -26,19 +27,15 @@ void LoadBattleContent(Game& g) {
   if (g.BattleContentLoaded) return;
   g.BattleContentLoaded = true;
   std::string failures;
-  try {
-    g.BattleList.LoadFromFile("battle.dxg");
-  } catch (const GameError& e) {
-    failures = e.what();
-  }
+  const Outcome<> list = g.BattleList.LoadFromFile("battle.dxg");
+  if (!list) failures = list.Failure().message;
   const char* const effects[] = {"sound\\wall.wav", "sound\\win.wav"};
   int item = kWallEffect;
   for (const char* file : effects) {
-    try {
-      g.audio.LoadEffect(item, file);
-    } catch (const GameError& e) {
+    const Outcome<> loaded = g.audio.LoadEffect(item, file);
+    if (!loaded) {
       if (!failures.empty()) failures += '\n';
-      failures += e.what();
+      failures += loaded.Failure().message;
     }
     ++item;
   }
@@ -78,10 +75,11 @@ void BattleArena(Game& g) {
   if (!name.empty()) {
     g.WorldIndex = BattleArenaWorld(n);
     g.ArenaSprite->SetPicture(&g.WorldList, g.WorldIndex);
-    try {
-      loaded = ReadLevelFile(g, ReadSource(LevelFileName(name)));
-    } catch (const GameError& e) {
-      g.host.ReportError(e.what());
+    const Outcome<bool> read = ReadLevelFile(g, ReadSource(LevelFileName(name)));
+    if (read) {
+      loaded = *read;
+    } else {
+      g.host.ReportError(read.Failure().message);
     }
     // Missing or damaged: a generated arena rather than the last round's walls.
   }

@@ -13,6 +13,7 @@
 #include "data/levels.h"
 #include "data/story.h"
 #include "engine/files.h"
+#include "engine/game_error.h"
 #include "engine/rounding.h"
 #include "engine/text_catalogue.h"
 #include "state/parking.h"
@@ -38,7 +39,7 @@ void DrawCell(Game& g, int& column, int& row) {
 void FinishCampaign(Game& g) {
   g.ScreenState = Screen::ssMainMenu;
   g.LevelNumber = 1;
-  LoadStory(g, 1);
+  ThrowIfFailed(LoadStory(g, 1));
 }
 
 // An arena without a brick leaves the gate open on a free cell. It must not be one a present
@@ -129,13 +130,10 @@ void SetUpLevel(Game& g) {
 
   if (g.GameMode == Mode::gmCampaign) {
     if (g.ArenaSprite) g.ArenaSprite->SetPicture(&g.WorldList, g.WorldIndex);
-    try {
-      LoadLevelFile(g, static_cast<uint8_t>(n));
-    } catch (const GameError& e) {
-      // A damaged level file is reported and the level is played on the arena as it stands,
-      // just as when the file is missing; the level start is never left half done.
-      g.host.ReportError(e.what());
-    }
+    // A damaged level file is reported and the level is played on the arena as it stands,
+    // just as when the file is missing; the level start is never left half done.
+    const Outcome<> level = LoadLevelFile(g, static_cast<uint8_t>(n));
+    if (!level) g.host.ReportError(level.Failure().message);
   } else {
     const int picture = g.Random.Random(g.WorldList.Count());
     if (g.ArenaSprite) g.ArenaSprite->SetPicture(&g.WorldList, picture);
@@ -219,11 +217,8 @@ void BeginCampaign(Game& g) {
   // or arcade game would also turn the opening story's click into a way back to the menu.
   g.LevelNumber = 1;
   g.ScreenState = Screen::ssStory;
-  try {
-    LoadStory(g, 1);
-  } catch (const GameError& e) {
-    g.host.ReportError(e.what());  // the story shown is whatever was read last
-  }
+  const Outcome<> story = LoadStory(g, 1);
+  if (!story) g.host.ReportError(story.Failure().message);  // the story shown is the last read
 }
 
 void StoryClick(Game& g) {
@@ -241,12 +236,11 @@ void LevelResultClick(Game& g) {
   }
   if (g.GameMode == Mode::gmCampaign && g.LevelNumber + 1 >= kClosingStoryLevel) {
     ++g.LevelNumber;
-    try {
-      LoadStory(g, 2);
-    } catch (const GameError&) {
+    const Outcome<> story = LoadStory(g, 2);
+    if (!story) {
       // An unreadable closing story is reported and the game goes back to the menu.
       FinishCampaign(g);
-      throw;
+      throw GameError(story.Failure().message);
     }
     g.ScreenState = Screen::ssStory;
     return;

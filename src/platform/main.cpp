@@ -131,10 +131,10 @@ void ChoosePlayerFolder(bool installed, std::vector<std::string>& problems) {
     problems.push_back(std::string(Tr("Не найдена домашняя папка игрока.")) + kLost);
     return;
   }
-  std::string why;
-  if (!vt::MakePlayerFolder(folder, &why)) {
-    problems.push_back(Tr("Не удалось создать папку ") + folder.string() + ": " + why + "." +
-                       kLost);
+  const vt::Outcome<> made = vt::MakePlayerFolder(folder);
+  if (!made) {
+    problems.push_back(Tr("Не удалось создать папку ") + folder.string() + ": " +
+                       made.Failure().message + "." + kLost);
   }
   // Set even when it could not be made: nothing may go into the shipped folder, and each
   // write then says why it failed.
@@ -143,26 +143,21 @@ void ChoosePlayerFolder(bool installed, std::vector<std::string>& problems) {
 
 // The replay named on the command line, read and checked; a message for the player when it
 // cannot be shown.
-bool LoadReplay(const std::string& path, vt::replay::Replay& replay, std::string& why) {
-  std::vector<uint8_t> bytes;
-  std::string reason;
+vt::Outcome<vt::replay::Replay> LoadReplay(const std::string& path) {
   // No larger replay is ever written: refused unread.
-  if (!vt::ReadWholeFile(path, bytes, &reason, vt::replay::kMaxReplayBytes)) {
-    why = Tr("Не удалось прочитать файл повтора ") + path + ": " + reason + ".";
-    return false;
+  const vt::Outcome<std::vector<uint8_t>> bytes = vt::ReadWholeFile(
+      path, vt::replay::kMaxReplayBytes, Tr("Не удалось прочитать файл повтора ") + path);
+  if (!bytes) return bytes.Failure();
+  vt::Outcome<vt::replay::Replay> replay =
+      vt::replay::ReadReplay(*bytes, vt::KeyboardState::kCodeCount);
+  if (!replay) {
+    return vt::Fail(replay.Failure().message + " (" + path + ")",
+                    path + ": " + replay.Failure().reason);
   }
-  const vt::replay::ReadResult read =
-      vt::replay::ReadReplay(bytes, vt::KeyboardState::kCodeCount, replay);
-  if (read.error != vt::replay::ReadError::None) {
-    why = vt::replay::ReadErrorTextRu(read) + " (" + path + ")";
-    return false;
+  if (const vt::Outcome<> playable = vt::replay::CheckPlayable(*replay); !playable) {
+    return playable.Failure();
   }
-  const vt::replay::Refusal refusal = vt::replay::CheckPlayable(replay);
-  if (refusal != vt::replay::Refusal::None) {
-    why = vt::replay::RefusalTextRu(refusal, replay);
-    return false;
-  }
-  return true;
+  return replay;
 }
 
 // Shows the replay; false when the window was closed meanwhile.
@@ -258,12 +253,12 @@ int RunProgram(const vt::CommandLine& commandLine) {
   bool afterReplay = false;
   const std::string& replayPath = commandLine.replay;
   if (!replayPath.empty()) {
-    vt::replay::Replay replay;
-    std::string why;
-    if (!LoadReplay(replayPath, replay, why)) {
-      host.ReportError(why);
+    const vt::Outcome<vt::replay::Replay> replay = LoadReplay(replayPath);
+    if (!replay) {
+      std::fprintf(stderr, "vertushan: %s\n", replay.Failure().reason.c_str());
+      host.ReportError(replay.Failure().message);
     } else {
-      if (!ShowReplay(sdl.window, host, audio, text.get(), replay)) return 0;
+      if (!ShowReplay(sdl.window, host, audio, text.get(), *replay)) return 0;
       afterReplay = true;
     }
   }
@@ -271,10 +266,9 @@ int RunProgram(const vt::CommandLine& commandLine) {
   // Every game played is kept in the replays folder; a failure to keep one is told once.
   bool keepFailed = false;
   auto keep = [&](const std::vector<uint8_t>& file) {
-    try {
-      vt::replay::KeepReplay(file, vt::LocalTimeStamp());
-    } catch (const std::exception& e) {
-      if (!keepFailed) host.ReportError(std::string(Tr("Повтор игры не сохранён. ")) + e.what());
+    const vt::Outcome<std::string> kept = vt::replay::KeepReplay(file, vt::LocalTimeStamp());
+    if (!kept) {
+      if (!keepFailed) host.ReportError(Tr("Повтор игры не сохранён. ") + kept.Failure().message);
       keepFailed = true;
     }
   };

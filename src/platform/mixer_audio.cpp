@@ -19,11 +19,9 @@ namespace {
 // Many bursts can sound at once; beyond this the oldest copy makes way.
 constexpr int kChannels = 32;
 
-std::vector<uint8_t> ReadEffectFile(const std::string& gameName) {
-  std::vector<uint8_t> bytes;
-  if (!ReadWholeFile(gameName, bytes)) {
-    throw GameError(Tr("Не удалось загрузить звук ") + gameName);
-  }
+Outcome<std::vector<uint8_t>> ReadEffectFile(const std::string& gameName) {
+  Outcome<std::vector<uint8_t>> bytes = ReadWholeFile(gameName);
+  if (!bytes) return Fail(Tr("Не удалось загрузить звук ") + gameName, bytes.Failure().reason);
   return bytes;
 }
 }  // namespace
@@ -171,16 +169,18 @@ bool MixerAudio::Open() {
   return open_;
 }
 
-void MixerAudio::LoadEffect(int item, const std::string& gameName) {
-  if (item < 0 || item >= kItems) throw GameError(Tr("Нет места для звука ") + gameName);
-  const std::vector<uint8_t> bytes = ReadEffectFile(gameName);
+Outcome<> MixerAudio::LoadEffect(int item, const std::string& gameName) {
+  if (item < 0 || item >= kItems) return Fail(Tr("Нет места для звука ") + gameName);
+  const Outcome<std::vector<uint8_t>> bytes = ReadEffectFile(gameName);
+  if (!bytes) return bytes.Failure();
   // The chunk is made in the device's own format: the first sound waits for the device.
-  if (!Open()) return;  // silent run: the file is there, nothing will play it
-  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  if (!Open()) return {};  // silent run: the file is there, nothing will play it
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
   Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 1);
-  if (!chunk) throw GameError(Tr("Не удалось загрузить звук ") + gameName + ": " + Mix_GetError());
+  if (!chunk) return Fail(Tr("Не удалось загрузить звук ") + gameName + ": " + Mix_GetError());
   if (chunks_[static_cast<size_t>(item)]) Mix_FreeChunk(chunks_[static_cast<size_t>(item)]);
   chunks_[static_cast<size_t>(item)] = chunk;
+  return {};
 }
 
 void MixerAudio::InitSound() {
@@ -201,28 +201,19 @@ void MixerAudio::PlayEffect(int item) {
   }
 }
 
-void MixerAudio::OpenMusic(const std::string& gameName) {
+Outcome<> MixerAudio::OpenMusic(const std::string& gameName) {
   // Checked here, as every device checks it: garbage or a cut file is refused at once.
-  std::vector<uint8_t> bytes;
-  try {
-    bytes = ReadMusicFile(gameName);
-  } catch (const GameError&) {
-    // Opening closes the piece before: silence follows.
-    std::lock_guard<std::mutex> lock(mutex_);
-    ++wantedPiece_;
-    wantedBytes_.clear();
-    wantedName_.clear();
-    playWanted_ = false;
-    wake_.notify_all();
-    throw;
-  }
+  Outcome<std::vector<uint8_t>> bytes = ReadMusicFile(gameName);
   std::lock_guard<std::mutex> lock(mutex_);
-  // A new piece, closed: the next play starts it from the beginning.
+  // A new piece, closed: the next play starts it from the beginning. A refused one closes the
+  // piece before all the same: silence follows.
   ++wantedPiece_;
-  wantedBytes_ = std::move(bytes);
-  wantedName_ = gameName;
+  wantedBytes_ = bytes ? std::move(*bytes) : std::vector<uint8_t>();
+  wantedName_ = bytes ? gameName : std::string();
   playWanted_ = false;
   wake_.notify_all();
+  if (!bytes) return bytes.Failure();
+  return {};
 }
 
 void MixerAudio::PlayMusic() {
@@ -278,15 +269,17 @@ MixerAudio::~MixerAudio() = default;
 bool MixerAudio::Open() {
   return false;
 }
-void MixerAudio::LoadEffect(int, const std::string& gameName) {
-  ReadEffectFile(gameName);
+Outcome<> MixerAudio::LoadEffect(int, const std::string& gameName) {
+  const Outcome<std::vector<uint8_t>> bytes = ReadEffectFile(gameName);
+  if (!bytes) return bytes.Failure();
+  return {};
 }
 void MixerAudio::InitSound() {
   initialised_ = true;
 }
 void MixerAudio::PlayEffect(int) {}
-void MixerAudio::OpenMusic(const std::string& gameName) {
-  CheckMusicFile(gameName);
+Outcome<> MixerAudio::OpenMusic(const std::string& gameName) {
+  return CheckMusicFile(gameName);
 }
 void MixerAudio::PlayMusic() {}
 std::string MixerAudio::TakeUnplayableMusic() {

@@ -35,10 +35,10 @@ class MixerAudio : public AudioDevice {
   MixerAudio(const MixerAudio&) = delete;
   MixerAudio& operator=(const MixerAudio&) = delete;
 
-  void LoadEffect(int item, const std::string& gameName) override;
+  Outcome<> LoadEffect(int item, const std::string& gameName) override;
   void InitSound() override;
   void PlayEffect(int item) override;
-  void OpenMusic(const std::string& gameName) override;
+  Outcome<> OpenMusic(const std::string& gameName) override;
   void PlayMusic() override;
   std::string TakeUnplayableMusic() override;
   void SetMusicMuted(bool muted) override;

@@ -19,12 +19,14 @@ class HushableAudio : public AudioDevice {
   explicit HushableAudio(AudioDevice& device) : device_(device) {}
   bool hushed = false;
 
-  void LoadEffect(int item, const std::string& name) override { device_.LoadEffect(item, name); }
+  Outcome<> LoadEffect(int item, const std::string& name) override {
+    return device_.LoadEffect(item, name);
+  }
   void InitSound() override { device_.InitSound(); }
   void PlayEffect(int item) override {
     if (!hushed) device_.PlayEffect(item);
   }
-  void OpenMusic(const std::string& name) override { device_.OpenMusic(name); }
+  Outcome<> OpenMusic(const std::string& name) override { return device_.OpenMusic(name); }
   void PlayMusic() override { device_.PlayMusic(); }
   std::string TakeUnplayableMusic() override { return device_.TakeUnplayableMusic(); }
   void SetMusicMuted(bool muted) override { device_.SetMusicMuted(muted); }

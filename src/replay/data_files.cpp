@@ -27,18 +27,17 @@ uint64_t DataFilesHash() {
   XXH3_state_t state;
   XXH3_64bits_reset(&state);
   auto add = [&](const void* p, size_t n) { XXH3_64bits_update(&state, p, n); };
-  std::vector<uint8_t> data;
   for (const std::string& name : GameDataFiles()) {
     add(name.data(), name.size() + 1);  // with its terminating zero
     // A campaign level of the player's own is the one played (data/places.h).
     const bool level = name.rfind("Levels\\", 0) == 0;
-    const bool there = ReadWholeFile(level ? ReadSource(name) : name, data);
-    const uint8_t mark = there ? 1 : 0;
+    const Outcome<std::vector<uint8_t>> data = ReadWholeFile(level ? ReadSource(name) : name);
+    const uint8_t mark = data ? 1 : 0;
     add(&mark, 1);
-    if (!there) continue;
-    const uint64_t size = data.size();
+    if (!data) continue;
+    const uint64_t size = data->size();
     add(&size, sizeof size);
-    add(data.data(), data.size());
+    add(data->data(), data->size());
   }
   // Start-up only asks whether the bare level names are there.
   for (int n = 1; n <= 25; ++n) {

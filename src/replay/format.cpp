@@ -10,14 +10,29 @@ namespace {
 
 constexpr uint8_t kMagic[4] = {'V', 'T', 'R', 'P'};
 
-// Bounds-checked reading: every failure remembers whether the bytes simply ran out.
+// Why a file could not be read.
+enum class ReadError {
+  None,
+  NotAReplay,   // no "VTRP" at the start
+  NewerFormat,  // a format this game does not know
+  Truncated,    // ends before its end mark
+  Damaged,      // a value no recorder writes, or the checksum does not match
+  TooLarge,     // longer, or with more calls, than this game reads
+};
+
+struct ReadResult {
+  ReadError error = ReadError::None;
+  size_t offset = 0;  // where reading stopped
+};
+
+// Bounds-checked reading of the body (the bytes before the checksum): every failure
+// remembers whether the bytes simply ran out.
 class ByteReader {
  public:
-  ByteReader(const std::vector<uint8_t>& b, size_t end) : b_(b), end_(end) {}
+  ByteReader(const std::vector<uint8_t>& b, size_t end) : in_(b.data(), end) {}
   bool Byte(uint8_t& v) {
-    if (pos_ >= end_) return Short();
-    v = b_[pos_++];
-    return true;
+    v = in_.U8();
+    return in_.Ok() || Short();
   }
   bool Varint(uint64_t& v) {
     v = 0;
@@ -36,13 +51,15 @@ class ByteReader {
     v = static_cast<int64_t>(u >> 1) ^ -static_cast<int64_t>(u & 1);
     return true;
   }
+  // A cut number is read up to the end, as byte by byte: the offset shows where it stopped.
   bool Fixed64(uint64_t& v) {
-    v = 0;
-    for (int i = 0; i < 8; ++i) {
-      uint8_t b = 0;
-      if (!Byte(b)) return false;
-      v |= static_cast<uint64_t>(b) << (8 * i);
+    const size_t left = in_.Left();
+    if (left < 8) {
+      in_.Take(left);
+      v = 0;
+      return Short();
     }
+    v = in_.U64();
     return true;
   }
   bool Bad() {
@@ -53,13 +70,11 @@ class ByteReader {
     error_ = ReadError::Truncated;
     return false;
   }
-  ReadResult Result() const { return {error_, pos_}; }
-  size_t Pos() const { return pos_; }
+  ReadResult Result() const { return {error_, Pos()}; }
+  size_t Pos() const { return in_.Pos(); }
 
  private:
-  const std::vector<uint8_t>& b_;
-  size_t end_;
-  size_t pos_ = 0;
+  LeReader in_;
   ReadError error_ = ReadError::Damaged;
 };
 
@@ -90,8 +105,9 @@ std::vector<uint8_t> WriteReplayFile(const std::string& gameVersion, uint64_t da
   return out;
 }
 
-ReadResult ReadReplay(const std::vector<uint8_t>& bytes, int inputCodes, Replay& out) {
-  out = Replay{};
+namespace {
+
+ReadResult Decode(const std::vector<uint8_t>& bytes, int inputCodes, Replay& out) {
   for (size_t i = 0; i < sizeof kMagic; ++i) {
     if (i >= bytes.size() || bytes[i] != kMagic[i]) return {ReadError::NotAReplay, i};
   }
@@ -259,15 +275,14 @@ ReadResult ReadReplay(const std::vector<uint8_t>& bytes, int inputCodes, Replay&
   if (!r.Fixed64(out.endHash)) return r.Result();
   // The end mark must be followed by exactly the checksum.
   if (r.Pos() != body || bytes.size() < 8) return {ReadError::Damaged, r.Pos()};
-  uint64_t sum = 0;
-  for (int i = 0; i < 8; ++i)
-    sum |= static_cast<uint64_t>(bytes[body + static_cast<size_t>(i)]) << (8 * i);
+  const uint64_t sum = LeReader(bytes.data() + body, 8).U64();
   if (sum != Checksum(bytes.data(), body)) return {ReadError::Damaged, body};
   if (out.events.empty() || out.events.front().call != Call::StartUp)
     return {ReadError::Damaged, 0};
   return {};
 }
 
+// Plain English, for the runner and logs.
 std::string ReadErrorText(const ReadResult& r) {
   const std::string at = " (at byte " + std::to_string(r.offset) + ")";
   switch (r.error) {
@@ -289,6 +304,7 @@ std::string ReadErrorText(const ReadResult& r) {
   return "";
 }
 
+// Russian, for the player.
 std::string ReadErrorTextRu(const ReadResult& r) {
   switch (r.error) {
     case ReadError::None:
@@ -307,6 +323,15 @@ std::string ReadErrorTextRu(const ReadResult& r) {
              " событий).";
   }
   return "";
+}
+
+}  // namespace
+
+Outcome<Replay> ReadReplay(const std::vector<uint8_t>& bytes, int inputCodes) {
+  Replay replay;
+  const ReadResult read = Decode(bytes, inputCodes, replay);
+  if (read.error != ReadError::None) return Fail(ReadErrorTextRu(read), ReadErrorText(read));
+  return replay;
 }
 
 }  // namespace vt::replay

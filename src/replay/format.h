@@ -23,6 +23,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/le_bytes.h"
+#include "engine/outcome.h"
+
 namespace vt::replay {
 
 inline constexpr uint32_t kFormatVersion = 1;
@@ -52,23 +55,21 @@ inline constexpr size_t kMaxChanges = size_t{1} << 23;
 class ByteWriter {
  public:
   explicit ByteWriter(std::vector<uint8_t>& out) : out_(out) {}
-  void Byte(uint8_t b) { out_.push_back(b); }
+  void Byte(uint8_t b) { out_.U8(b); }
   void Varint(uint64_t v) {
     while (v >= 0x80) {
-      out_.push_back(static_cast<uint8_t>(v | 0x80));
+      out_.U8(static_cast<uint8_t>(v | 0x80));
       v >>= 7;
     }
-    out_.push_back(static_cast<uint8_t>(v));
+    out_.U8(static_cast<uint8_t>(v));
   }
   void Zigzag(int64_t v) {
     Varint((static_cast<uint64_t>(v) << 1) ^ static_cast<uint64_t>(v >> 63));
   }
-  void Fixed64(uint64_t v) {
-    for (int i = 0; i < 8; ++i) out_.push_back(static_cast<uint8_t>(v >> (8 * i)));
-  }
+  void Fixed64(uint64_t v) { out_.U64(v); }
 
  private:
-  std::vector<uint8_t>& out_;
+  LeWriter out_;
 };
 
 // One call from outside, as playback issues it.
@@ -110,33 +111,16 @@ struct Replay {
   uint64_t frames = 0;  // frame ticks in all
 };
 
-// Why a file could not be read.
-enum class ReadError {
-  None,
-  NotAReplay,   // no "VTRP" at the start
-  NewerFormat,  // a format this game does not know
-  Truncated,    // ends before its end mark
-  Damaged,      // a value no recorder writes, or the checksum does not match
-  TooLarge,     // longer, or with more calls, than this game reads
-};
-
-struct ReadResult {
-  ReadError error = ReadError::None;
-  size_t offset = 0;  // where reading stopped
-};
-
 // Reads a whole file. `inputCodes` is the number of input codes this game knows: a frame
-// with a code beyond it is damage.
-ReadResult ReadReplay(const std::vector<uint8_t>& bytes, int inputCodes, Replay& out);
+// with a code beyond it is damage. A failure's reason begins with what is wrong, one of
+// "not a replay file", "the replay is in a format this game does not know", "the replay file
+// is cut short", "the replay file is damaged", "the replay asks for more than any game
+// records", and names the byte where reading stopped.
+Outcome<Replay> ReadReplay(const std::vector<uint8_t>& bytes, int inputCodes);
 
 // The header and checksum around an event stream.
 std::vector<uint8_t> WriteReplayFile(const std::string& gameVersion, uint64_t dataHash,
                                      uint64_t seed, const std::vector<int32_t>& keyBindings,
                                      const std::vector<uint8_t>& events, uint64_t endHash);
-
-// Plain English, for the runner and logs.
-std::string ReadErrorText(const ReadResult& r);
-// Russian, for the player.
-std::string ReadErrorTextRu(const ReadResult& r);
 
 }  // namespace vt::replay

@@ -77,10 +77,10 @@ std::vector<KeptName> KeptReplays(const std::string& folder) {
 
 }  // namespace
 
-std::string KeepReplay(const std::vector<uint8_t>& file, const std::string& stamp) {
+Outcome<std::string> KeepReplay(const std::vector<uint8_t>& file, const std::string& stamp) {
   // Where the game writes: the data folder, or the player's own (data/places.h).
   const std::string replays = WriteTarget(kReplayFolder);
-  CreateFolder(replays);
+  if (Outcome<> made = CreateFolder(replays); !made) return made.Failure();
   const std::string folder = replays + (PlayerFolder().empty() ? "\\" : "/");
   // The order of writing is the serial number, never the clock, which may have been put
   // ahead and back. The name is created only where nothing is: another game choosing the
@@ -90,10 +90,12 @@ std::string KeepReplay(const std::vector<uint8_t>& file, const std::string& stam
     const std::vector<KeptName> kept = KeptReplays(replays);
     const int64_t serial = (kept.empty() ? 0 : kept.back().serial) + 1 + attempt;
     name = stamp + "_" + std::to_string(serial) + kReplayExtension;
-    if (WriteNewFile(folder + name, file)) break;
+    const Outcome<bool> written = WriteNewFile(folder + name, file);
+    if (!written) return written.Failure();
+    if (*written) break;
     if (attempt == 100) {
-      throw GameError("Не удалось записать файл " + folder + name +
-                      ": все свободные имена заняты.");
+      return Fail("Не удалось записать файл " + folder + name + ": все свободные имена заняты.",
+                  "no free replay name after " + name);
     }
   }
 

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/outcome.h"
+
 namespace vt::replay {
 
 inline constexpr const char* kReplayFolder = "replays";
@@ -16,7 +18,7 @@ inline constexpr size_t kKeptReplays = 20;
 // older games, <stamp>.vtr and <stamp>-<n>.vtr, count as older than every numbered one), never
 // the one just written. `stamp` is the local date and time as the platform gives it,
 // "YYYY-MM-DD_HH-MM-SS". Nothing is ever written over, and only names of these forms are ever
-// removed. Returns the name written; throws GameError.
-std::string KeepReplay(const std::vector<uint8_t>& file, const std::string& stamp);
+// removed. Returns the name written.
+Outcome<std::string> KeepReplay(const std::vector<uint8_t>& file, const std::string& stamp);
 
 }  // namespace vt::replay

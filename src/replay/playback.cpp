@@ -6,37 +6,20 @@
 
 namespace vt::replay {
 
-Refusal CheckPlayable(const Replay& replay) {
-  if (replay.gameVersion != GameVersion()) return Refusal::OtherVersion;
-  if (replay.dataHash != DataFilesHash()) return Refusal::OtherData;
-  return Refusal::None;
-}
-
-std::string RefusalText(Refusal r, const Replay& replay) {
-  switch (r) {
-    case Refusal::None:
-      return "";
-    case Refusal::OtherVersion:
-      return "the replay was recorded by game version " + replay.gameVersion +
-             ", this is version " + GameVersion() + ": it cannot be played back";
-    case Refusal::OtherData:
-      return "the replay was recorded with other data files than these: it cannot be played back";
+Outcome<> CheckPlayable(const Replay& replay) {
+  if (replay.gameVersion != GameVersion()) {
+    return Fail("Повтор записан версией игры " + replay.gameVersion + ", а это версия " +
+                    GameVersion() + ": его нельзя показать, игра пошла бы не так.",
+                "the replay was recorded by game version " + replay.gameVersion +
+                    ", this is version " + GameVersion() + ": it cannot be played back");
   }
-  return "";
-}
-
-std::string RefusalTextRu(Refusal r, const Replay& replay) {
-  switch (r) {
-    case Refusal::None:
-      return "";
-    case Refusal::OtherVersion:
-      return "Повтор записан версией игры " + replay.gameVersion + ", а это версия " +
-             GameVersion() + ": его нельзя показать, игра пошла бы не так.";
-    case Refusal::OtherData:
-      return "Повтор записан с другими файлами игры (картинками, уровнями, звуками): его нельзя "
-             "показать, игра пошла бы не так.";
+  if (replay.dataHash != DataFilesHash()) {
+    return Fail(
+        "Повтор записан с другими файлами игры (картинками, уровнями, звуками): его нельзя "
+        "показать, игра пошла бы не так.",
+        "the replay was recorded with other data files than these: it cannot be played back");
   }
-  return "";
+  return {};
 }
 
 Playback::Playback(const Replay& replay, ReplayHost& host, GameCalls& calls)

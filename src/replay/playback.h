@@ -11,12 +11,9 @@
 
 namespace vt::replay {
 
-// Why this game cannot play a replay.
-enum class Refusal { None, OtherVersion, OtherData };
-// Compares with this game's version and the data files in the working directory.
-Refusal CheckPlayable(const Replay& replay);
-std::string RefusalText(Refusal r, const Replay& replay);    // plain English
-std::string RefusalTextRu(Refusal r, const Replay& replay);  // for the player
+// Compares with this game's version and the data files in the working directory: fails,
+// saying why, when this game cannot play the replay.
+Outcome<> CheckPlayable(const Replay& replay);
 
 class Playback {
  public:

@@ -7,6 +7,7 @@
 #include "engine/color.h"
 #include "engine/cp1251.h"
 #include "engine/files.h"
+#include "engine/game_error.h"
 #include "engine/hit_test.h"
 #include "engine/key_codes.h"
 #include "engine/pad_codes.h"

@@ -1,6 +1,7 @@
 #include <cstddef>
 
 #include "data/keys.h"
+#include "engine/game_error.h"
 #include "engine/rounding.h"
 #include "scenery/scenery.h"
 #include "screens/comforts.h"
@@ -57,7 +58,7 @@ void ChooseItem(Game& g) {
       break;
     case 5:
       // A failed save throws before the window closes, so the player can try again.
-      SaveKeyBindings(g);
+      ThrowIfFailed(SaveKeyBindings(g));
       g.host.CloseMainWindow();
       break;
     case kOptionsItem:

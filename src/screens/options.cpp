@@ -152,12 +152,9 @@ int Stepped(int volume, int step) {
 
 void Leave(Game& g) {
   g.ScreenState = Screen::ssMainMenu;
-  try {
-    SaveSettings(g.Settings);
-  } catch (const GameError& e) {
-    // They still hold for this run.
-    g.host.ReportError(std::string(Tr("Параметры не сохранены. ")) + e.what());
-  }
+  const Outcome<> saved = SaveSettings(g.Settings);
+  // They still hold for this run.
+  if (!saved) g.host.ReportError(Tr("Параметры не сохранены. ") + saved.Failure().message);
 }
 
 void DrawTexts(Game& g) {

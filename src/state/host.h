@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/outcome.h"
+
 namespace vt {
 
 class Host {
@@ -23,12 +25,12 @@ class Host {
 class AudioDevice {
  public:
   virtual ~AudioDevice() = default;
-  // Loads WaveList item `item` from a game file name; throws GameError when it cannot.
-  virtual void LoadEffect(int item, const std::string& gameName) = 0;
+  // Loads WaveList item `item` from a game file name; fails when it cannot.
+  virtual Outcome<> LoadEffect(int item, const std::string& gameName) = 0;
   virtual void InitSound() = 0;
   virtual void PlayEffect(int item) = 0;
-  // Opens a MIDI file (closing the previous piece); throws GameError when it cannot.
-  virtual void OpenMusic(const std::string& gameName) = 0;
+  // Opens a MIDI file (closing the previous piece); fails when it cannot.
+  virtual Outcome<> OpenMusic(const std::string& gameName) = 0;
   // Plays from the current position (from the start when at the end); returns at once.
   virtual void PlayMusic() = 0;
   // A device that loads pieces in the background may find one unplayable after OpenMusic has

@@ -6,7 +6,7 @@
 #include <string>
 #include <type_traits>
 
-#include "engine/files.h"
+#include "engine/game_error.h"
 #include "engine/le_bytes.h"
 
 namespace vt {

@@ -24,7 +24,9 @@ void Save(const std::vector<art::ArtItem>& items, const std::string& listName,
           const std::filesystem::path& file) {
   vt::PictureList list(listName);
   list.Items() = Items(items);
-  list.SaveToFile(file.string());
+  if (const vt::Outcome<> saved = list.SaveToFile(file.string()); !saved) {
+    throw std::runtime_error(saved.Failure().reason);  // the generator stops (main.cpp)
+  }
 }
 
 art::BuiltLists BuildAll(const std::string& assets) {

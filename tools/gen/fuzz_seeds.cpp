@@ -16,6 +16,7 @@
 #include "engine/picture_list.h"
 #include "gen/gen_files.h"
 #include "gen/generators.h"
+#include "state/dimensions.h"
 
 namespace gen {
 
@@ -61,7 +62,10 @@ vt::PictureItem Miniature(const vt::PictureItem& item) {
 }
 
 std::vector<vt::PictureItem> ReadList(const fs::path& file) {
-  return vt::DecodePictureList(ReadFile(file), file.string());
+  vt::Outcome<std::vector<vt::PictureItem>> items =
+      vt::DecodePictureList(ReadFile(file), file.string());
+  if (!items) throw std::runtime_error(items.Failure().reason);  // the generator stops
+  return std::move(*items);
 }
 
 // ---- Bitmaps in the encodings a picture file may come in ----------------------------------
@@ -307,9 +311,9 @@ void GenerateFuzzSeeds(const std::string& data, const std::string& out) {
   WriteGeneratedFile(seeds / "keys" / "odd-codes.dat", odd);
   std::vector<uint8_t> pads = ReadFile(in / "keys.dat");  // players 3 and 4 on pads 1 and 2
   for (int p = 2; p < 4; ++p) {
-    for (int action = 0; action < 5; ++action) {
+    for (int action = 0; action < vt::kKeyActions; ++action) {
       const int code = vt::pad::Code(p - 2, action < 4 ? vt::pad::Up + action : vt::pad::A);
-      vt::PutInt32At(&pads[static_cast<size_t>(4 * (p * 5 + action))], code);
+      vt::PutInt32At(&pads[4 * vt::KeyBindingIndex(p, action)], code);
     }
   }
   WriteGeneratedFile(seeds / "keys" / "pads.dat", pads);

@@ -171,22 +171,21 @@ int main(int argc, char** argv) {
   if (screenPort) runner.SetScreenPort(*screenPort);
   if (!discoverAt.empty()) runner.DiscoverAt(discoverAt);
   if (replaying) {
-    std::vector<uint8_t> bytes;
-    std::string why;
-    if (!vt::ReadWholeFile(replayPath, bytes, &why, vt::replay::kMaxReplayBytes)) {
+    const vt::Outcome<std::vector<uint8_t>> bytes =
+        vt::ReadWholeFile(replayPath, vt::replay::kMaxReplayBytes);
+    if (!bytes) {
       std::cerr << "cannot read " << replayPath << " (a replay is at most "
                 << (vt::replay::kMaxReplayBytes >> 20) << " MiB)\n";
       return 1;
     }
-    vt::replay::Replay replay;
-    const vt::replay::ReadResult read =
-        vt::replay::ReadReplay(bytes, vt::KeyboardState::kCodeCount, replay);
-    if (read.error != vt::replay::ReadError::None) {
-      std::cerr << replayPath << ": " << vt::replay::ReadErrorText(read) << "\n";
+    const vt::Outcome<vt::replay::Replay> replay =
+        vt::replay::ReadReplay(*bytes, vt::KeyboardState::kCodeCount);
+    if (!replay) {
+      std::cerr << replayPath << ": " << replay.Failure().reason << "\n";
       return 1;
     }
     std::string log;
-    const std::string error = runner.PlayReplay(replay, verify, log);
+    const std::string error = runner.PlayReplay(*replay, verify, log);
     std::cout << log << std::flush;
     if (!error.empty()) {
       std::cerr << replayPath << ": " << error << "\n";
@@ -214,10 +213,9 @@ int main(int argc, char** argv) {
   // What this machine sent must still reach the others once its script is done.
   runner.FinishNet(10000);
   if (!recordPath.empty()) {
-    try {
-      vt::WriteFileReplacing(recordPath, runner.RecordedFile());
-    } catch (const std::exception& e) {
-      std::cerr << e.what() << "\n";
+    const vt::Outcome<> written = vt::WriteFileReplacing(recordPath, runner.RecordedFile());
+    if (!written) {
+      std::cerr << written.Failure().message << "\n";
       return 1;
     }
   }

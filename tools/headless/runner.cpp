@@ -162,14 +162,15 @@ void EnsureParentDir(const std::string& file) {
 
 }  // namespace
 
-void HeadlessAudio::LoadEffect(int item, const std::string& gameName) {
-  std::vector<uint8_t> data;
-  if (!ReadWholeFile(gameName, data) || !StartsWith(data, 0, "RIFF") ||
-      !StartsWith(data, 8, "WAVE")) {
-    throw GameError("Не удалось загрузить звук " + Cp1251ToUtf8(gameName));
+Outcome<> HeadlessAudio::LoadEffect(int item, const std::string& gameName) {
+  const Outcome<std::vector<uint8_t>> data = ReadWholeFile(gameName);
+  if (!data || !StartsWith(*data, 0, "RIFF") || !StartsWith(*data, 8, "WAVE")) {
+    return Fail("Не удалось загрузить звук " + Cp1251ToUtf8(gameName),
+                data ? gameName + ": not a WAVE file" : data.Failure().reason);
   }
   if (item >= 0 && item < static_cast<int>(loaded_.size()))
     loaded_[static_cast<size_t>(item)] = true;
+  return {};
 }
 
 void HeadlessAudio::PlayEffect(int item) {
@@ -179,9 +180,12 @@ void HeadlessAudio::PlayEffect(int item) {
   }
 }
 
-void HeadlessAudio::OpenMusic(const std::string& gameName) {
-  CheckMusicFile(gameName);  // the window's device refuses the same files with the same words
+Outcome<> HeadlessAudio::OpenMusic(const std::string& gameName) {
+  // The window's device refuses the same files with the same words.
+  const Outcome<> checked = CheckMusicFile(gameName);
+  if (!checked) return checked;
   music.push_back("open " + gameName);
+  return {};
 }
 
 void HeadlessAudio::PlayMusic() {
@@ -347,8 +351,8 @@ std::string Runner::Start() {
 std::string Runner::PlayReplay(const replay::Replay& r, bool verify, std::string& log) {
   if (started_) return "a replay must be played from start-up";
   if (std::string e = EnterDataDir(); !e.empty()) return e;
-  if (const replay::Refusal refusal = replay::CheckPlayable(r); refusal != replay::Refusal::None)
-    return replay::RefusalText(refusal, r);
+  if (const Outcome<> playable = replay::CheckPlayable(r); !playable)
+    return playable.Failure().reason;
   replay::Playback playback(r, replayHost_, *calls_);
   std::string failure;
   while (!playback.Done()) {
@@ -614,10 +618,8 @@ std::string Runner::Execute(const Command& c) {
       if (!g.DrawPictures) return fail("no pictures are made with --no-draw");
       if (session.FramesRun() == 0) return fail("no frame has been presented yet");
       EnsureParentDir(c.file);
-      try {
-        SaveBitmapFile(c.file, g.BackBuffer);
-      } catch (const std::exception& e) {
-        return fail(e.what());
+      if (const Outcome<> saved = SaveBitmapFile(c.file, g.BackBuffer); !saved) {
+        return fail(saved.Failure().message);
       }
       break;
   }

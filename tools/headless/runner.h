@@ -44,12 +44,12 @@ class HeadlessHost : public Host {
 // records what would be heard.
 class HeadlessAudio : public AudioDevice {
  public:
-  void LoadEffect(int item, const std::string& gameName) override;
+  Outcome<> LoadEffect(int item, const std::string& gameName) override;
   void InitSound() override { initialised = true; }
   // A play is heard, and recorded, only once the sound system is up and for an item whose
   // file loaded.
   void PlayEffect(int item) override;
-  void OpenMusic(const std::string& gameName) override;
+  Outcome<> OpenMusic(const std::string& gameName) override;
   void PlayMusic() override;
   void SetMusicMuted(bool muted) override { musicMuted = muted; }
   bool MusicMuted() const override { return musicMuted; }

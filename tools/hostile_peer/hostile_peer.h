@@ -14,6 +14,7 @@
 #include "net/lockstep.h"
 #include "net/protocol.h"
 #include "replay/data_files.h"
+#include "state/dimensions.h"
 
 namespace vt::testing {
 

@@ -11,7 +11,7 @@
 #include "arena/play.h"
 #include "arena/players.h"
 #include "data/levels.h"
-#include "game_fixture.h"
+#include "support/game_fixture.h"
 
 namespace vt::testing {
 

@@ -14,7 +14,7 @@
 #include "engine/color.h"
 #include "engine/picture_list.h"
 #include "state/game.h"
-#include "test_support/temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace shell_test {
 using namespace vt;

@@ -27,13 +27,17 @@ class RecordingHost : public Host {
 
 class RecordingAudio : public AudioDevice {
  public:
-  void LoadEffect(int, const std::string& gameName) override { loaded.push_back(gameName); }
+  Outcome<> LoadEffect(int, const std::string& gameName) override {
+    loaded.push_back(gameName);
+    return {};
+  }
   void InitSound() override { initialised = true; }
   void PlayEffect(int item) override { effects.push_back(item); }
   // A piece named in `unplayable` is refused as a device refuses a missing or broken file.
-  void OpenMusic(const std::string& gameName) override {
-    if (unplayable.count(gameName)) throw GameError("Не удалось открыть музыку " + gameName);
+  Outcome<> OpenMusic(const std::string& gameName) override {
+    if (unplayable.count(gameName)) return Fail("Не удалось открыть музыку " + gameName);
     opened.push_back(gameName);
+    return {};
   }
   void PlayMusic() override { plays++; }
   // Hands out `lateFailures` one by one, as a device that loads in the background would.

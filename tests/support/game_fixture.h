@@ -11,7 +11,7 @@
 #include "app/shell.h"
 #include "engine/cp1251.h"
 #include "state/game.h"
-#include "test_support/recording_host.h"
+#include "support/recording_host.h"
 
 namespace vt::testing {
 
