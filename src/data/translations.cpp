@@ -12,11 +12,10 @@
 namespace vt {
 namespace {
 
-bool ReadStory(const std::string& name, std::vector<std::string>& lines, std::string* why) {
-  std::vector<uint8_t> data;
-  if (!ReadWholeFile(name, data, why)) return false;
-  lines = SplitStoryLines(std::string(data.begin(), data.end()));
-  return true;
+Outcome<std::vector<std::string>> ReadStory(const std::string& name) {
+  const Outcome<std::vector<uint8_t>> data = ReadWholeFile(name);
+  if (!data) return data.Failure();
+  return SplitStoryLines(std::string(data->begin(), data->end()));
 }
 
 }  // namespace
@@ -26,26 +25,26 @@ std::string LoadTranslatedTexts(Game& g) {
   if (CurrentLanguage() == Language::Russian) return {};
   const std::string folder = std::string(LanguageCode(CurrentLanguage())) + "\\";
   Game::TranslatedTexts t;
-  std::string why;
-  std::string failed;
-  if (!LoadCharacterFile(folder + "players.dat", t.heroes, &why)) {
-    failed = folder + "players.dat";
-  } else if (!LoadCharacterFile(folder + "enemy.dat", t.enemies, &why)) {
-    failed = folder + "enemy.dat";
-  }
-  for (size_t k = 0; k < t.story.size() && failed.empty(); ++k) {
+  Outcome<TPlayerStack> heroes = LoadCharacterFile(folder + "players.dat");
+  if (!heroes) return heroes.Failure().message;
+  t.heroes = std::move(*heroes);
+  Outcome<TPlayerStack> enemies = LoadCharacterFile(folder + "enemy.dat");
+  if (!enemies) return enemies.Failure().message;
+  t.enemies = std::move(*enemies);
+  for (size_t k = 0; k < t.story.size(); ++k) {
     const std::string n = std::to_string(k + 1);
-    if (!ReadStory("SC" + n + ".txt", t.storyOwn[k], &why)) failed = "SC" + n + ".txt";
-    if (failed.empty() && !ReadStory(folder + "SC" + n + ".txt", t.story[k], &why)) {
-      failed = folder + "SC" + n + ".txt";
-    }
+    Outcome<std::vector<std::string>> own = ReadStory("SC" + n + ".txt");
+    if (!own) return own.Failure().message;
+    t.storyOwn[k] = std::move(*own);
+    Outcome<std::vector<std::string>> story = ReadStory(folder + "SC" + n + ".txt");
+    if (!story) return story.Failure().message;
+    t.story[k] = std::move(*story);
   }
   // Translated records must stand for the very records played: as many, one for each.
-  if (failed.empty() && t.heroes.size() != g.PlayerStack.size()) {
-    failed = folder + "players.dat";
-    why = Tr("в нём другое число записей");
+  if (t.heroes.size() != g.PlayerStack.size()) {
+    return Tr("Не удалось прочитать файл ") + folder + "players.dat" + ": " +
+           Tr("в нём другое число записей") + ".";
   }
-  if (!failed.empty()) return Tr("Не удалось прочитать файл ") + failed + ": " + why + ".";
   g.Translated = std::move(t);
   return {};
 }
