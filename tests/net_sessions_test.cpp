@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "support/game_fixture.h"
 #include "net/host_session.h"
 #include "net/loopback_link.h"
 #include "net/peer_session.h"
 #include "replay/data_files.h"
 #include "replay/game_calls.h"
 #include "replay/replay_host.h"
+#include "support/game_fixture.h"
 
 namespace vt::testing {
 namespace {

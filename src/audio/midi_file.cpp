@@ -135,9 +135,9 @@ Outcome<std::vector<uint8_t>> ReadMusicFile(const std::string& gameName) {
     return Fail(Tr("Не удалось открыть музыку ") + Cp1251ToUtf8(gameName), bytes.Failure().reason);
   }
   if (!IsCompleteMidiFile(*bytes)) {
-    return Fail(
-        Tr("Музыку ") + Cp1251ToUtf8(gameName) + Tr(" нельзя сыграть: файл повреждён или это не MIDI."),
-        gameName + ": not a complete MIDI file");
+    return Fail(Tr("Музыку ") + Cp1251ToUtf8(gameName) +
+                    Tr(" нельзя сыграть: файл повреждён или это не MIDI."),
+                gameName + ": not a complete MIDI file");
   }
   return bytes;
 }

@@ -199,9 +199,9 @@ Outcome<std::string> EditorLevelFile(const Game& g) {
                      return c < 32 || c == 127 || c == '/' || c == '\\' || c == ':';
                    });
   if (bad) {
-    return Fail(
-        Tr("Имя «") + Cp1251ToUtf8(name) + Tr("» не годится: файл уровня должен лежать в папке Levels."),
-        "level name " + name + " would leave the Levels folder");
+    return Fail(Tr("Имя «") + Cp1251ToUtf8(name) +
+                    Tr("» не годится: файл уровня должен лежать в папке Levels."),
+                "level name " + name + " would leave the Levels folder");
   }
   return LevelFileName(name);
 }
@@ -212,9 +212,10 @@ namespace {
 // his folder, and where the game keeps its files beside the shipped ones he has none.
 Outcome<> RefuseTheCampaign(const Game& g) {
   if (IsCampaignLevelName(g.EditorFileName) && PlayerFolder().empty()) {
-    return Fail(Tr("Уровень не сохранён: «") + Cp1251ToUtf8(g.EditorFileName) +
-                    Tr("» — уровень кампании, его файл не заменяется. Сохраните под другим именем."),
-                "campaign level " + g.EditorFileName + " is not written over");
+    return Fail(
+        Tr("Уровень не сохранён: «") + Cp1251ToUtf8(g.EditorFileName) +
+            Tr("» — уровень кампании, его файл не заменяется. Сохраните под другим именем."),
+        "campaign level " + g.EditorFileName + " is not written over");
   }
   return {};
 }
