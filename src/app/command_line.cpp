@@ -48,6 +48,8 @@ const std::vector<Option>& Options() {
        true},
       {"--join", "АДРЕС[:ПОРТ]", "присоединиться к сетевой игре", nullptr,
        [](CommandLine& c, const std::string& v) { c.join = v; }},
+      {"--watch", "АДРЕС[:ПОРТ]", "смотреть сетевую игру, не играя", nullptr,
+       [](CommandLine& c, const std::string& v) { c.watch = v; }},
       {"--comforts", nullptr, "с удобствами (как «Удобства: вкл» в «Параметрах»)", nullptr,
        [](CommandLine& c, const std::string&) { c.comforts = true; }},
   };
@@ -97,6 +99,8 @@ std::string ParseCommandLine(const std::vector<std::string>& args, CommandLine& 
   }
   if (out.hostPort && !out.join.empty())
     return "нельзя сразу открыть игру и присоединиться к другой";
+  if (!out.watch.empty() && (out.hostPort || !out.join.empty()))
+    return "смотреть игру можно, только не открывая свою и не присоединяясь к другой";
   return {};
 }
 

@@ -20,6 +20,7 @@ struct CommandLine {
   // ADDRESS[:PORT]: joins one. Port 0 here means the default.
   std::optional<int> hostPort;
   std::string join;
+  std::string watch;      // --watch ADDRESS[:PORT]: watches one, with no seat
   bool comforts = false;  // --comforts: the comforts on (the options screen keeps them so)
 };
 

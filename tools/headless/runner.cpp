@@ -19,6 +19,7 @@
 #include "engine/files.h"
 #include "engine/key_codes.h"
 #include "headless/dump.h"
+#include "net/watch_session.h"
 #include "pads/controls.h"
 #include "replay/playback.h"
 #include "state/play_state.h"
@@ -409,6 +410,18 @@ void Runner::RunFrame() {
   }
   SyncKeyboard();
   session_->Frame(clock_);
+  // A watcher behind runs the frames it missed at once, drawing none but the last.
+  net::NetGame* net_ = Net();
+  if (!net_ || net_->FramesBehind() <= net::kWatchCatchUpAbove) return;
+  const bool draw = game_->DrawPictures;
+  game_->DrawPictures = false;
+  while (net_->GetPhase() == net::Phase::Playing &&
+         net_->FramesBehind() > net::kWatchFollowFrames + 1) {
+    session_->Frame(clock_);
+    net_->Pump(*game_);
+  }
+  game_->DrawPictures = draw;
+  session_->Frame(clock_);
 }
 
 Outcome<> Runner::HostNet(uint16_t port) {
@@ -417,6 +430,10 @@ Outcome<> Runner::HostNet(uint16_t port) {
 
 Outcome<> Runner::JoinNet(const std::string& where) {
   return network_->Join(*game_, where);
+}
+
+Outcome<> Runner::WatchNet(const std::string& where) {
+  return network_->Watch(*game_, where);
 }
 
 void Runner::FinishNet(int64_t limitMs) {
