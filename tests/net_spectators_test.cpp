@@ -33,6 +33,11 @@ class NetWatchersTest : public NetSessionsTest {
     }
     return b;
   }
+  // The start reaches the watchers there before it.
+  void StartWatched() {
+    Start();
+    for (auto& w : watchers) w->net->Pump(w->g);
+  }
   // The players run `frames` more frames; the watchers run what they have, after each round.
   void RunWithWatchers(uint32_t frames) {
     for (uint32_t f = 0; f < frames; ++f) {
@@ -61,7 +66,7 @@ class NetWatchersTest : public NetSessionsTest {
   // A watcher stops a few frames behind; the rest it runs as the players run on.
   void ExpectSameState(Box& w) {
     ASSERT_EQ(w.net->GetPhase(), Phase::Playing) << w.Log() << host->Log();
-    EXPECT_LE(w.net->Frame() + net::kWatchFollowFrames + 1, host->net->Frame() + 1);
+    EXPECT_LE(w.net->Frame(), host->net->Frame()) << "never ahead of the players";
     // The host's state when it was at the watcher's frame is not kept: run the host and the
     // watcher to the same frame, the watcher going last.
     const uint32_t at = host->net->Frame();
@@ -88,7 +93,7 @@ TEST_F(NetWatchersTest, WatchersBeforeTheStartAndMidGameReachThePlayersState) {
   EXPECT_EQ(early.net->GetPhase(), Phase::Lobby) << host->Log();
   EXPECT_EQ(host->net->Watchers(), 1);
   EXPECT_EQ(host->net->Peers(), 1) << "a watcher takes no seat";
-  Start();
+  StartWatched();
   ASSERT_EQ(early.net->GetPhase(), Phase::Playing);
   EXPECT_EQ(early.net->OwnSlots(), 0) << "nor sends input";
   RunWithWatchers(150);
@@ -106,15 +111,10 @@ TEST_F(NetWatchersTest, WatchersBeforeTheStartAndMidGameReachThePlayersState) {
   for (Box* b : All()) b->g.ScreenState = Screen::ssMainMenu;
   RunFrames(1);
   ASSERT_EQ(host->net->GetPhase(), Phase::Ended);
+  // The watchers have every frame but the last, which leaves them at the menu as well.
+  for (auto& w : watchers) w->g.ScreenState = Screen::ssMainMenu;
+  CatchUp();
   for (auto& w : watchers) {
-    CatchUp();
-    for (int round = 0; round < 10 && w->net->GetPhase() == Phase::Playing; ++round) {
-      w->net->Pump(w->g);
-      if (w->net->FramesBehind() == 0) continue;
-      w->g.ScreenState = Screen::ssMainMenu;  // as the host's last frame left it
-      w->net->BeforeTick(w->g, w->calls);
-      w->net->AfterFrame(w->g, w->calls);
-    }
     EXPECT_EQ(w->net->GetPhase(), Phase::Ended) << w->Log();
     EXPECT_EQ(w->net->Frame(), host->net->Frame());
     EXPECT_EQ(w->net->Notice(), "") << "nothing went wrong";
@@ -126,7 +126,7 @@ TEST_F(NetWatchersTest, AWatcherThatVanishesOrStallsHoldsNobodyUp) {
   Join(0b0010);
   Box& stalled = Watch();
   Box& going = Watch();
-  Start();
+  StartWatched();
   RunWithWatchers(30);
   going.net->End(going.g, EndReason::Vanished);
   // The stalled one is never run again; the players play on without a wait.

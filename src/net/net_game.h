@@ -64,7 +64,9 @@ class NetGame : public InputTakeover {
   // A peer's slots for its own players; the host makes them present in its setup. Here they
   // are switched on as a click on their panels would.
   virtual void Claim(Game& g, uint8_t slots);
-  uint8_t OwnSlots() const { return gate_.Steps().SlotsOf(machine_); }
+  uint8_t OwnSlots() const {
+    return GetRole() == Role::Watcher ? 0 : gate_.Steps().SlotsOf(machine_);
+  }
 
   // Playing: the machine whose input the next frame waits for (its number from 0, the
   // host's 0), or -1 when the frame may run.

@@ -38,9 +38,8 @@ void WatchFeed::Trim() {
   if (frames_.size() <= kWatchKeptFrames) return;
   // Past the bound only what some watcher has yet to be sent is kept; a late watcher is
   // refused from then on.
-  uint32_t keepFrom = End();
+  uint32_t keepFrom = End() - kWatchKeptFrames;
   for (const auto& [id, w] : watchers_) keepFrom = std::min(keepFrom, w.sent);
-  keepFrom = std::max(keepFrom, End() - kWatchKeptFrames);
   while (first_ < keepFrom && !frames_.empty()) {
     frames_.pop_front();
     ++first_;

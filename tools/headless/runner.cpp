@@ -210,12 +210,14 @@ std::string ParseScript(const std::string& text, std::vector<Command>& out) {
     const std::string cmd = Lower(w[0]);
     if (cmd == "net") {
       // net wait-peers N | net wait-players N | net wait-start | net claim SLOT... |
-      // net wander SEED | net play-out N | net play-levels L N | net leave | net vanish
+      // net wander SEED | net play-out N | net play-levels L N | net leave | net vanish |
+      // net wait-watchers N
       if (w.size() < 2) return fail("'net' needs a word");
       c.op = Command::Op::Net;
       c.file = Lower(w[1]);
-      const bool counted = c.file == "wait-peers" || c.file == "wait-players" ||
-                           c.file == "wait-found" || c.file == "wander" || c.file == "play-out";
+      const bool counted = c.file == "wait-peers" || c.file == "wait-watchers" ||
+                           c.file == "wait-players" || c.file == "wait-found" ||
+                           c.file == "wander" || c.file == "play-out";
       if (counted) {
         if (w.size() != 3 || !ParseInt(w[2], 0, INT32_MAX, c.a))
           return fail("'net " + c.file + "' needs one number");
@@ -493,6 +495,9 @@ std::string Runner::ExecuteNet(const Command& c) {
   if (c.file == "wait-peers") {
     e = NetWait([&] { return n.Peers() >= c.a || n.GetPhase() == net::Phase::Ended; },
                 std::to_string(c.a) + " peer(s)");
+  } else if (c.file == "wait-watchers") {
+    e = NetWait([&] { return n.Watchers() >= c.a || n.GetPhase() == net::Phase::Ended; },
+                std::to_string(c.a) + " watcher(s)");
   } else if (c.file == "wait-players") {
     const auto present = [&] {
       int n = 0;
