@@ -48,18 +48,21 @@ TEST(CommandLine, NetworkGameOptions) {
     std::vector<std::string> args;
     int hostPort;  // -1 not hosting, 0 the default port
     const char* join;
+    const char* watch = "";
   } cases[] = {
       {{"--host"}, 0, ""},
       {{"--host", "4000"}, 4000, ""},
       {{"--host=4000"}, 4000, ""},
       {{"--host", "--window"}, 0, ""},  // the port left out, the next option read as one
       {{"--join", "192.0.2.5:4000"}, -1, "192.0.2.5:4000"},
+      {{"--watch", "192.0.2.5"}, -1, "", "192.0.2.5"},
   };
   for (const auto& c : cases) {
     vt::CommandLine cl;
     ASSERT_EQ(vt::ParseCommandLine(c.args, cl), "") << ::testing::PrintToString(c.args);
     EXPECT_EQ(cl.hostPort.value_or(-1), c.hostPort) << ::testing::PrintToString(c.args);
     EXPECT_EQ(cl.join, c.join);
+    EXPECT_EQ(cl.watch, c.watch);
   }
 }
 
@@ -82,6 +85,9 @@ TEST(CommandLine, RefusesWhatItDoesNotKnow) {
       {{"--host=x1"}, "порт должен быть числом от 1 до 65535"},
       {{"--join"}, "после --join нужно указать АДРЕС[:ПОРТ]"},
       {{"--host", "--join", "a"}, "нельзя сразу открыть игру и присоединиться к другой"},
+      {{"--watch"}, "после --watch нужно указать АДРЕС[:ПОРТ]"},
+      {{"--join", "a", "--watch", "b"},
+       "смотреть игру можно, только не открывая свою и не присоединяясь к другой"},
   };
   for (const Case& c : cases) {
     vt::CommandLine cl;
@@ -107,7 +113,7 @@ TEST(CommandLine, UsageNamesEveryOptionInOneColumn) {
                                           [](char c) { return (c & 0xC0) != 0x80; })));
     at = usage.find("\n  --", end);
   }
-  ASSERT_EQ(columns.size(), 10u) << usage;
+  ASSERT_EQ(columns.size(), 11u) << usage;
   for (size_t c : columns) EXPECT_EQ(c, columns[0]) << usage;
   EXPECT_NE(usage.find("  --join АДРЕС[:ПОРТ]  "), std::string::npos) << usage;  // the longest
   EXPECT_NE(usage.find("  --host [ПОРТ] "), std::string::npos) << usage;         // may be left out

@@ -52,6 +52,8 @@ const std::vector<Option>& Options() {
        [](CommandLine& c, const std::string& v) { c.join = v; }},
       {"--lang", "ru|en", N_("язык игры на этот раз: ru — русский, en — английский"), nullptr,
        [](CommandLine& c, const std::string& v) { c.lang = v; }},
+      {"--watch", N_("АДРЕС[:ПОРТ]"), N_("смотреть сетевую игру, не играя"), nullptr,
+       [](CommandLine& c, const std::string& v) { c.watch = v; }},
       {"--comforts", nullptr, N_("с удобствами (как «Удобства: вкл» в «Параметрах»)"), nullptr,
        [](CommandLine& c, const std::string&) { c.comforts = true; }},
   };
@@ -105,6 +107,8 @@ std::string ParseCommandLine(const std::vector<std::string>& args, CommandLine& 
   }
   if (out.hostPort && !out.join.empty())
     return Tr("нельзя сразу открыть игру и присоединиться к другой");
+  if (!out.watch.empty() && (out.hostPort || !out.join.empty()))
+    return Tr("смотреть игру можно, только не открывая свою и не присоединяясь к другой");
   return {};
 }
 

@@ -21,6 +21,7 @@ struct CommandLine {
   std::optional<int> hostPort;
   std::string join;
   std::string lang;       // --lang ru|en: the texts' language for this run; "" as chosen before
+  std::string watch;      // --watch ADDRESS[:PORT]: watches one, with no seat
   bool comforts = false;  // --comforts: the comforts on (the options screen keeps them so)
 };
 

@@ -16,6 +16,10 @@ std::string RefusedText(RefuseReason r) {
       return "В этой игре уже четыре машины: мест нет.";
     case RefuseReason::Started:
       return "Эта игра уже идёт: присоединиться можно только до начала.";
+    case RefuseReason::Watchers:
+      return "За этой игрой уже смотрят четверо: мест для зрителей нет.";
+    case RefuseReason::TooLong:
+      return "Эта игра идёт слишком долго: начало её не сохранилось, посмотреть её нельзя.";
   }
   return "Хозяин отказал в подключении.";
 }
@@ -59,6 +63,8 @@ std::string EndingMessage(const Ending& e, const std::string& where) {
       return "Игрок " + std::to_string(e.machine + 1) + " не отвечает: сетевая игра остановлена.";
     case EndReason::FrameWithoutInput:
       return "Кадр пошёл без ходов всех игроков: сетевая игра остановлена.";
+    case EndReason::HostBadFrames:
+      return "Хозяин прислал неверные кадры: смотреть игру дальше нельзя.";
   }
   return {};
 }
@@ -97,6 +103,8 @@ std::string EndingLogLine(const Ending& e) {
       return "no input from machine " + std::to_string(e.machine) + " in time";
     case EndReason::FrameWithoutInput:
       return "a frame ran without every machine's input";
+    case EndReason::HostBadFrames:
+      return "the host sent frames that break the rules";
   }
   return "ended";
 }
@@ -129,6 +137,12 @@ const char* DropText(DropReason r) {
       return "acknowledges no input";
     case DropReason::HoldsUp:
       return "holds the others up";
+    case DropReason::NotForWatchers:
+      return "a watcher sent what only a player sends";
+    case DropReason::WatchedNeverSent:
+      return "a watcher says it has frames never sent";
+    case DropReason::WatcherBehind:
+      return "a watcher fell too far behind";
   }
   return "?";
 }

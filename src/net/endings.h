@@ -26,6 +26,7 @@ enum class EndReason : uint8_t {
   OutOfStep,          // the machines' states differ (`frame`: where first seen)
   NoInput,            // a machine's input did not come within kWaitLimitMs (`machine`)
   FrameWithoutInput,  // a frame ran before every machine's input for it was in
+  HostBadFrames,      // watcher: the host's frames broke the rules
 };
 
 struct Ending {
@@ -55,6 +56,9 @@ enum class DropReason : uint8_t {
   BadHash,             // a hash HashCheck refuses (the detail says why)
   NoAcks,              // lets input pile up unacknowledged
   HoldsUp,             // holds the others up too long
+  NotForWatchers,      // a watcher sent what only a player sends
+  WatchedNeverSent,    // a watcher says it has frames never sent
+  WatcherBehind,       // a watcher fell too far behind the game
 };
 
 const char* DropText(DropReason r);

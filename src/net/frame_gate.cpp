@@ -73,7 +73,11 @@ void FrameGate::Enter(Game& g, replay::GameCalls& calls) {
     ++framesWaited_;
     waiting_ = false;
   }
-  const FrameInput in = lockstep_.Take();
+  EnterGiven(g, calls, lockstep_.Take());
+}
+
+void FrameGate::EnterGiven(Game& g, replay::GameCalls& calls, const FrameInput& in) {
+  entered_ = in;
   g.Keyboard.Clear();
   if (in.escape) g.Keyboard.Set(vk::Escape, true);
   g.DrivenSlots = (1 << kPlayerSlots) - 1;  // every slot, by its machine's actions

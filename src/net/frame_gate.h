@@ -46,6 +46,10 @@ class FrameGate {
 
   // Runs the next frame's input into the game; only when WaitingFor() is -1.
   void Enter(Game& g, replay::GameCalls& calls);
+  // Runs a frame's input given whole (a watcher's, as the host ran it) into the game.
+  void EnterGiven(Game& g, replay::GameCalls& calls, const FrameInput& in);
+  // The input of the frame entered last.
+  const FrameInput& Entered() const { return entered_; }
   // After the frame: the click released, the slots driven no more.
   void Exit(Game& g, replay::GameCalls& calls);
 
@@ -77,6 +81,7 @@ class FrameGate {
   std::function<LocalInput(const Game&)> source_;
   bool clicked_ = false;
   bool clickDown_ = false;
+  FrameInput entered_;
   uint32_t nextSend_ = kLeadFrames;
   uint32_t delay_ = kLeadFrames;
   uint32_t fixedDelay_ = 0;

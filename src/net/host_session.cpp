@@ -11,7 +11,8 @@
 namespace vt::net {
 
 Outcome<std::unique_ptr<NetGame>> HostSession::Open(replay::ReplayHost& clock, uint16_t port) {
-  Outcome<std::unique_ptr<Link>> link = EnetLink::Listen(port, kMaxPeers + kPendingPlaces);
+  Outcome<std::unique_ptr<Link>> link =
+      EnetLink::Listen(port, kMaxPeers + kMaxWatchers + kPendingPlaces);
   if (!link) {
     return Fail(
         "Не удалось открыть игру на порту " + std::to_string(port) + ": " + link.Failure().reason,
@@ -68,11 +69,16 @@ void HostSession::OnConnected(Game& g, int conn) {
 }
 
 void HostSession::OnDisconnected(Game& g, int conn) {
+  if (feed_.Has(conn)) return DropWatcher(conn, DropReason::Disconnected);
   Drop(g, conn, DropReason::Disconnected);
 }
 
 void HostSession::Watch(Game& g) {
   DropSilentConnections(g, false);
+  if (phase_ == Phase::Playing) {
+    if (const int w = feed_.Laggard(gate_.Frame(), MsSince(Clock::time_point{})); w >= 0)
+      DropWatcher(w, DropReason::WatcherBehind);
+  }
   const int m = StalledMachine((1 << kMachines) - 1);
   if (m < 0) return;
   const int conn = ConnOf(m);
@@ -145,6 +151,7 @@ void HostSession::PlayOnWithout(int machine) {
 }
 
 void HostSession::OnReceived(Game& g, int conn, const std::vector<uint8_t>& bytes) {
+  if (feed_.Has(conn)) return FromWatcher(g, conn, bytes);
   const std::optional<Message> m = Decode(bytes.data(), bytes.size());
   if (!m) return Drop(g, conn, DropReason::Garbage);
   const auto it = conns_.find(conn);
@@ -172,14 +179,20 @@ void HostSession::OnReceived(Game& g, int conn, const std::vector<uint8_t>& byte
   }
 }
 
+RefuseReason HostSession::Mismatch(const Hello& h) {
+  if (h.protocol != kProtocolVersion || h.gameVersion != replay::GameVersion())
+    return RefuseReason::Version;
+  if (h.dataHash != replay::DataFilesHash()) return RefuseReason::DataFiles;
+  return RefuseReason{};
+}
+
 void HostSession::TakeHello(Game& g, int conn, Connection& c, const Message& m) {
+  if (m.kind == Kind::Watch) return TakeWatch(g, conn, m);
   if (m.kind != Kind::Hello) return Drop(g, conn, DropReason::NoHelloFirst);
   Message answer;
   answer.kind = Kind::Refuse;
-  if (m.hello.protocol != kProtocolVersion || m.hello.gameVersion != replay::GameVersion()) {
-    answer.number = static_cast<uint8_t>(RefuseReason::Version);
-  } else if (m.hello.dataHash != replay::DataFilesHash()) {
-    answer.number = static_cast<uint8_t>(RefuseReason::DataFiles);
+  if (const RefuseReason r = Mismatch(m.hello); r != RefuseReason{}) {
+    answer.number = static_cast<uint8_t>(r);
   } else if (phase_ != Phase::Lobby) {
     answer.number = static_cast<uint8_t>(RefuseReason::Started);
   } else if (Peers() >= kMaxPeers) {
@@ -201,6 +214,78 @@ void HostSession::TakeHello(Game& g, int conn, Connection& c, const Message& m) 
     link_->Close(conn);
   }
   if (answer.kind == Kind::Welcome) SendLobby(g);
+  link_->Flush();
+}
+
+void HostSession::TakeWatch(Game& g, int conn, const Message& m) {
+  RefuseReason why = Mismatch(m.hello);
+  if (why != RefuseReason{}) {
+  } else if (phase_ != Phase::Lobby && phase_ != Phase::Playing) {
+    why = RefuseReason::Started;
+  } else if (feed_.Watchers() >= kMaxWatchers) {
+    why = RefuseReason::Watchers;
+  } else if (phase_ == Phase::Playing && !feed_.FromStart()) {
+    why = RefuseReason::TooLong;
+  }
+  Message answer;
+  answer.kind = why != RefuseReason{} ? Kind::Refuse : Kind::Welcome;
+  answer.number = why != RefuseReason{} ? static_cast<uint8_t>(why) : kWatcherNumber;
+  link_->Send(conn, Encode(answer));
+  if (answer.kind == Kind::Refuse) {
+    Log("host refuses watcher connection " + std::to_string(conn) + " (reason " +
+        std::to_string(answer.number) + ")");
+    link_->Close(conn);
+    link_->Flush();
+    return;
+  }
+  // A watcher is no machine of the game: it leaves the connections the players' rules watch.
+  conns_.erase(conn);
+  feed_.Add(conn, gate_.Frame(), MsSince(Clock::time_point{}));
+  Log("host welcomes watcher connection " + std::to_string(conn) + " (" +
+      std::to_string(feed_.Watchers()) + " watching)");
+  if (phase_ == Phase::Playing) {
+    link_->Send(conn, startBytes_);
+    SendFrames(conn, false);
+  }
+  link_->Flush();
+  (void)g;
+}
+
+void HostSession::FromWatcher(Game& g, int conn, const std::vector<uint8_t>& bytes) {
+  (void)g;
+  const std::optional<Message> m = Decode(bytes.data(), bytes.size());
+  if (!m) return DropWatcher(conn, DropReason::Garbage);
+  if (m->kind != Kind::Watched)
+    return DropWatcher(conn, DropReason::NotForWatchers, KindName(m->kind));
+  if (!feed_.TakeWatched(conn, m->frame))
+    return DropWatcher(conn, DropReason::WatchedNeverSent, std::to_string(m->frame));
+  if (phase_ == Phase::Playing) {
+    SendFrames(conn, false);
+    link_->Flush();
+  }
+}
+
+void HostSession::SendFrames(int conn, bool all) {
+  for (const Frames& f : feed_.Due(conn, all)) {
+    Message m;
+    m.kind = Kind::Frames;
+    m.frames = f;
+    link_->Send(conn, Encode(m));
+  }
+}
+
+void HostSession::DropWatcher(int conn, DropReason why, const std::string& detail) {
+  if (!feed_.Has(conn)) return;
+  Log("host drops watcher connection " + std::to_string(conn) + ": " + DropText(why) +
+      (detail.empty() ? std::string() : " (" + detail + ")"));
+  if (why != DropReason::Disconnected) link_->Drop(conn);
+  feed_.Remove(conn);
+}
+
+void HostSession::Entered(Game&, const FrameInput& in) {
+  feed_.Keep(in);
+  if (feed_.Watchers() == 0) return;
+  for (const int conn : feed_.Ids()) SendFrames(conn, false);
   link_->Flush();
 }
 
@@ -309,7 +394,10 @@ void HostSession::StartHere(Game& g) {
     m.start.owner[i] = claims_[i] != kNoOwner ? claims_[i] : uint8_t{0};
   }
   m.start.state = PlayStateBytes(g);
-  Broadcast(Encode(m));
+  startBytes_ = Encode(m);
+  Broadcast(startBytes_);
+  feed_.Begin();
+  for (const int conn : feed_.Ids()) link_->Send(conn, startBytes_);
   link_->Flush();
   // ENet counts a packet when it goes out: the start's bytes are all counted once flushed,
   // though they may be sent again.
@@ -326,6 +414,19 @@ void HostSession::Closing(const Ending& e, bool wasPlaying) {
     Broadcast(Encode(m));
     link_->Flush();
   }
+  // Watchers get every frame still due, and the word that there are no more.
+  Message last;
+  last.kind = Kind::Stop;
+  last.number = static_cast<uint8_t>(e.reason == EndReason::PlayedOut   ? StopReason::Over
+                                     : e.reason == EndReason::OutOfStep ? StopReason::OutOfStep
+                                                                        : StopReason::HostLeft);
+  last.frame = e.frame;
+  for (const int conn : feed_.Ids()) {
+    if (wasPlaying) SendFrames(conn, true);
+    link_->Send(conn, Encode(last));
+    link_->Close(conn);
+  }
+  link_->Flush();
   // A game played out: the others close their side once they have what they need.
   if (e.reason == EndReason::PlayedOut) return;
   for (const auto& [conn, c] : conns_) link_->Close(conn);

@@ -164,6 +164,7 @@ void NetGame::BeforeTick(Game& g, replay::GameCalls& calls) {
   if (gate_.WaitingFor() >= 0) return End(g, EndReason::FrameWithoutInput);
   SendInputs(g);
   gate_.Enter(g, calls);
+  Entered(g, gate_.Entered());
 }
 
 void NetGame::AfterFrame(Game& g, replay::GameCalls& calls) {

@@ -34,7 +34,7 @@ inline constexpr int64_t kWaitLimitMs = 20000;
 // How long a player who leaves waits for what it said to arrive.
 inline constexpr int64_t kLeaveDeliveryMs = 1000;
 
-enum class Role { None, Host, Peer };
+enum class Role { None, Host, Peer, Watcher };
 enum class Phase { Off, Connecting, Lobby, Playing, Ended };
 
 class NetGame : public InputTakeover {
@@ -64,13 +64,20 @@ class NetGame : public InputTakeover {
   // A peer's slots for its own players; the host makes them present in its setup. Here they
   // are switched on as a click on their panels would.
   virtual void Claim(Game& g, uint8_t slots);
-  uint8_t OwnSlots() const { return gate_.Steps().SlotsOf(machine_); }
+  uint8_t OwnSlots() const {
+    return GetRole() == Role::Watcher ? 0 : gate_.Steps().SlotsOf(machine_);
+  }
 
   // Playing: the machine whose input the next frame waits for (its number from 0, the
   // host's 0), or -1 when the frame may run.
-  int WaitingFor() const { return phase_ == Phase::Playing ? gate_.WaitingFor() : -1; }
+  virtual int WaitingFor() const { return phase_ == Phase::Playing ? gate_.WaitingFor() : -1; }
   // How long the current wait has lasted, ms (0 when not waiting).
-  int64_t WaitedMs() const { return gate_.WaitedMs(); }
+  virtual int64_t WaitedMs() const { return gate_.WaitedMs(); }
+  // A watcher: frames had and not run yet, run fast without drawing while over
+  // kWatchFollowFrames. Else 0.
+  virtual uint32_t FramesBehind() const { return 0; }
+  // The host: the machines watching.
+  virtual int Watchers() const { return 0; }
   // Why the game ended or could not begin (Russian, UTF-8); "" after a game played out.
   const std::string& Notice() const { return message_; }
   // Peer: the "ADDRESS:PORT" joined.
@@ -86,7 +93,7 @@ class NetGame : public InputTakeover {
   void LogTo(std::function<void(const std::string&)> log) { log_ = std::move(log); }
 
   // Figures.
-  uint32_t Frame() const { return gate_.Frame(); }
+  virtual uint32_t Frame() const { return gate_.Frame(); }
   uint32_t InputDelay() const { return gate_.Delay(); }
   const std::vector<uint64_t>& LevelHashes() const { return check_.LevelHashes(); }
   uint32_t HashesCompared() const { return check_.Compared(); }
@@ -139,6 +146,8 @@ class NetGame : public InputTakeover {
   virtual void Closing(const Ending&, bool /*wasPlaying*/) {}
   // Everything sent has arrived and the others have gone.
   virtual bool Delivered() const { return true; }
+  // The host: a frame's input, as every machine runs it, entered into the game here.
+  virtual void Entered(Game&, const FrameInput&) {}
 
   // The game begins from the host's start, on every machine alike.
   void Begin(Game& g, const Start& s);

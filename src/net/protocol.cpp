@@ -84,6 +84,7 @@ std::vector<uint8_t> Encode(const Message& m) {
   w.U8(static_cast<uint8_t>(m.kind));
   switch (m.kind) {
     case Kind::Hello:
+    case Kind::Watch:
       w.U32(m.hello.protocol);
       PutBytes(w, std::vector<uint8_t>(m.hello.gameVersion.begin(), m.hello.gameVersion.end()));
       w.U64(m.hello.dataHash);
@@ -134,6 +135,14 @@ std::vector<uint8_t> Encode(const Message& m) {
       w.U8(m.gone.machine);
       w.U32(m.gone.frame);
       break;
+    case Kind::Frames:
+      w.U32(m.frames.first);
+      w.U16(static_cast<uint16_t>(m.frames.frames.size()));
+      for (const WatchFrame& f : m.frames.frames) w.Bytes(f.data(), f.size());
+      break;
+    case Kind::Watched:
+      w.U32(m.frame);
+      break;
   }
   return out;
 }
@@ -147,7 +156,8 @@ std::optional<Message> Decode(const uint8_t* bytes, size_t size) {
   // Every field is read, then the ranges checked: a read past the end leaves the reader failed.
   bool ok = true;
   switch (m.kind) {
-    case Kind::Hello: {
+    case Kind::Hello:
+    case Kind::Watch: {
       std::vector<uint8_t> version;
       m.hello.protocol = r.U32();
       ok = GetBytes(r, version, kMaxVersionBytes);
@@ -157,7 +167,7 @@ std::optional<Message> Decode(const uint8_t* bytes, size_t size) {
     }
     case Kind::Welcome:
       m.number = r.U8();
-      ok = m.number >= 1 && m.number < kMachines;
+      ok = (m.number >= 1 && m.number < kMachines) || m.number == kWatcherNumber;
       break;
     case Kind::Refuse:
       m.number = r.U8();
@@ -218,6 +228,22 @@ std::optional<Message> Decode(const uint8_t* bytes, size_t size) {
       m.gone.frame = r.U32();
       ok = m.gone.machine >= 1 && m.gone.machine < kMachines;
       break;
+    case Kind::Frames: {
+      m.frames.first = r.U32();
+      const uint16_t count = r.U16();
+      ok = r.Ok() && count >= 1 && count <= kMaxWatchFramesPerMessage;
+      for (uint16_t n = 0; ok && n < count; ++n) {
+        WatchFrame f{};
+        for (uint8_t& b : f) b = r.U8();
+        ok = r.Ok() && (f[0] & ~kFlagBits) == 0 && f[1 + kPlayerSlots] < (1 << kPlayerSlots);
+        for (int p = 0; ok && p < kPlayerSlots; ++p) ok = (f[1 + p] & ~kActionBits) == 0;
+        m.frames.frames.push_back(f);
+      }
+      break;
+    }
+    case Kind::Watched:
+      m.frame = r.U32();
+      break;
     default:
       return std::nullopt;
   }
@@ -247,6 +273,12 @@ const char* KindName(Kind k) {
       return "gone";
     case Kind::Stop:
       return "stop";
+    case Kind::Watch:
+      return "watch";
+    case Kind::Frames:
+      return "frames";
+    case Kind::Watched:
+      return "watched";
   }
   return "?";
 }

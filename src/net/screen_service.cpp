@@ -4,6 +4,7 @@
 #include "net/enet_link.h"
 #include "net/host_session.h"
 #include "net/peer_session.h"
+#include "net/watch_session.h"
 
 namespace vt::net {
 
@@ -33,6 +34,11 @@ Outcome<> ScreenService::Join(vt::Game& g, const std::string& where) {
   return StartJoin(g, where);
 }
 
+Outcome<> ScreenService::Watch(vt::Game& g, const std::string& where) {
+  toSetup_ = true;
+  return StartWatch(g, where);
+}
+
 std::vector<std::string> ScreenService::TakeDepartures() {
   std::vector<std::string> out;
   if (!net_) return out;
@@ -50,6 +56,11 @@ Outcome<> ScreenService::StartHost(vt::Game& g, uint16_t port) {
 Outcome<> ScreenService::StartJoin(vt::Game& g, const std::string& where) {
   LetGo();
   return Install(g, PeerSession::Open(clock_, where));
+}
+
+Outcome<> ScreenService::StartWatch(vt::Game& g, const std::string& where) {
+  LetGo();
+  return Install(g, WatchSession::Open(clock_, where));
 }
 
 void ScreenService::Serve(vt::Game& g) {
@@ -85,7 +96,10 @@ void ScreenService::Serve(vt::Game& g) {
   net_->Pump(g);
   const Phase phase = net_->GetPhase();
   s.active = phase == Phase::Connecting || phase == Phase::Lobby || phase == Phase::Playing;
-  if (phase == Phase::Lobby && net_->GetRole() == Role::Host) {
+  if (phase == Phase::Lobby && net_->GetRole() == Role::Watcher) {
+    s.setupLine = Utf8ToCp1251("Вы зритель: игра покажется, когда хозяин её начнёт. Esc — выйти.");
+    s.status = s.setupLine;
+  } else if (phase == Phase::Lobby && net_->GetRole() == Role::Host) {
     const std::vector<std::string> addresses = LocalAddresses();
     const std::string where = (addresses.empty() ? std::string("127.0.0.1") : addresses[0]) + ":" +
                               std::to_string(net_->Port());

@@ -26,6 +26,8 @@ class ScreenService {
   // are shown.
   Outcome<> Host(Game& g, uint16_t port);
   Outcome<> Join(Game& g, const std::string& where);
+  // Watches the game at "ADDRESS[:PORT]" (the command line's --watch): no seat, no input.
+  Outcome<> Watch(Game& g, const std::string& where);
   // The requests of the screen, the network's events, the screen's texts.
   void Serve(Game& g);
   // The network game, once one has been asked for.
@@ -43,6 +45,7 @@ class ScreenService {
   Outcome<> Install(Game& g, Outcome<std::unique_ptr<NetGame>> net);
   Outcome<> StartHost(Game& g, uint16_t port);
   Outcome<> StartJoin(Game& g, const std::string& where);
+  Outcome<> StartWatch(Game& g, const std::string& where);
   replay::ReplayHost& clock_;
   FrameSession& session_;
   uint16_t port_;

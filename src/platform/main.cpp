@@ -301,13 +301,14 @@ int RunProgram(const vt::CommandLine& commandLine) {
   SDL_ShowWindow(sdl.window);
   vt::WindowLoop loop(sdl.window, host, *calls, text.get(), keep);
   loop.UseNetwork(replayHost, vt::net::kDefaultPort);
-  if (commandLine.hostPort || !commandLine.join.empty()) {
+  if (commandLine.hostPort || !commandLine.join.empty() || !commandLine.watch.empty()) {
     const vt::Outcome<> net =
         commandLine.hostPort
             ? loop.Network()->Host(
                   *game, static_cast<uint16_t>(*commandLine.hostPort ? *commandLine.hostPort
                                                                      : vt::net::kDefaultPort))
-            : loop.Network()->Join(*game, commandLine.join);
+        : !commandLine.watch.empty() ? loop.Network()->Watch(*game, commandLine.watch)
+                                     : loop.Network()->Join(*game, commandLine.join);
     if (!net) host.ReportError(net.Failure().message);
   }
   loop.Run();

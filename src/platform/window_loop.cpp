@@ -5,6 +5,7 @@
 #include "engine/cp1251.h"
 #include "engine/keyboard.h"
 #include "engine/text_catalogue.h"
+#include "net/watch_session.h"
 #include "platform/present_rect.h"
 
 namespace vt {
@@ -102,6 +103,18 @@ void WindowLoop::RunFrame(uint64_t nowMs) {
   const Uint8* keys = SDL_GetKeyboardState(&count);
   FillKeyboardState(keys, count, g_.Keyboard);
   session_.Frame(nowMs);
+  // A watcher behind runs the frames it missed at once, drawing none but the last.
+  if (net::NetGame* net = Net(); net && net->FramesBehind() > net::kWatchCatchUpAbove) {
+    const bool draw = g_.DrawPictures;
+    g_.DrawPictures = false;
+    while (net->GetPhase() == net::Phase::Playing &&
+           net->FramesBehind() > net::kWatchFollowFrames + 1) {
+      session_.Frame(nowMs);
+      net->Pump(g_);
+    }
+    g_.DrawPictures = draw;
+    session_.Frame(nowMs);
+  }
   Present();
   startup_.FramePresented();
 }

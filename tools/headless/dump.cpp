@@ -126,7 +126,7 @@ namespace {
 
 // A network game's state, only in a run with --host or --join.
 void WriteNet(JsonWriter& w, const net::NetGame& n) {
-  static const char* kRoles[] = {"none", "host", "peer"};
+  static const char* kRoles[] = {"none", "host", "peer", "watcher"};
   static const char* kPhases[] = {"off", "connecting", "lobby", "playing", "ended"};
   w.Key("Net");
   w.BeginObject();
@@ -158,6 +158,8 @@ void WriteNet(JsonWriter& w, const net::NetGame& n) {
   IntMember(w, "RoundTripMs", n.RoundTripMs());
   IntMember(w, "WaitMs", n.TotalWaitMs());
   IntMember(w, "FramesWaited", n.FramesWaited());
+  IntMember(w, "Watchers", n.Watchers());
+  IntMember(w, "FramesBehind", n.FramesBehind());
   w.Key("Message");
   w.String(n.Notice());
   w.EndObject();

@@ -27,7 +27,8 @@ int Usage() {
          "                          [--record FILE] "
          "SCRIPT\n"
          "       vertushan-headless --data DIR --replay FILE [--verify] [--no-draw] [SCRIPT]\n"
-         "       vertushan-headless --data DIR (--host [PORT] | --join ADDRESS[:PORT])\n"
+         "       vertushan-headless --data DIR (--host [PORT] | --join ADDRESS[:PORT] | "
+         "--watch ADDRESS[:PORT])\n"
          "                          [--input-delay N] [--paced] [--port N] [--discover-at ADDRESS] "
          "[--discovery-port N] "
          "[--seed N] [--no-draw] "
@@ -75,6 +76,7 @@ int main(int argc, char** argv) {
   vt::Language language = vt::Language::Russian;
   std::optional<uint16_t> hostPort;
   std::string joinAddress;
+  std::string watchAddress;
   int64_t inputDelay = 0;
   bool paced = false;
   std::optional<uint16_t> screenPort;
@@ -120,6 +122,8 @@ int main(int argc, char** argv) {
       paced = true;
     } else if (arg == "--join" && i + 1 < argc) {
       joinAddress = argv[++i];
+    } else if (arg == "--watch" && i + 1 < argc) {
+      watchAddress = argv[++i];
     } else if (arg == "--input-delay" && i + 1 < argc) {
       const std::string v = argv[++i];
       auto res = std::from_chars(v.data(), v.data() + v.size(), inputDelay);
@@ -147,8 +151,10 @@ int main(int argc, char** argv) {
   // A replay brings its own clock and records nothing.
   if (replaying && (seed || !recordPath.empty())) return Usage();
   if (verify && !replaying) return Usage();
-  const bool networked = hostPort || !joinAddress.empty();
-  if (networked && (replaying || (hostPort && !joinAddress.empty()))) return Usage();
+  const bool networked = hostPort || !joinAddress.empty() || !watchAddress.empty();
+  const int roles =
+      (hostPort ? 1 : 0) + (joinAddress.empty() ? 0 : 1) + (watchAddress.empty() ? 0 : 1);
+  if (networked && (replaying || roles > 1)) return Usage();
 
   std::string script;
   if (!scriptPath.empty() && !ReadText(scriptPath, script)) {
@@ -201,7 +207,9 @@ int main(int argc, char** argv) {
       std::cerr << e << "\n";
       return 1;
     }
-    const vt::Outcome<> net = hostPort ? runner.HostNet(*hostPort) : runner.JoinNet(joinAddress);
+    const vt::Outcome<> net = hostPort                ? runner.HostNet(*hostPort)
+                              : !watchAddress.empty() ? runner.WatchNet(watchAddress)
+                                                      : runner.JoinNet(joinAddress);
     if (!net) {
       std::cerr << net.Failure().message << "\n";
       return 1;

@@ -19,6 +19,7 @@
 #include "engine/files.h"
 #include "engine/key_codes.h"
 #include "headless/dump.h"
+#include "net/watch_session.h"
 #include "pads/controls.h"
 #include "replay/playback.h"
 #include "state/play_state.h"
@@ -213,12 +214,14 @@ std::string ParseScript(const std::string& text, std::vector<Command>& out) {
     const std::string cmd = Lower(w[0]);
     if (cmd == "net") {
       // net wait-peers N | net wait-players N | net wait-start | net claim SLOT... |
-      // net wander SEED | net play-out N | net play-levels L N | net leave | net vanish
+      // net wander SEED | net play-out N | net play-levels L N | net leave | net vanish |
+      // net wait-watchers N
       if (w.size() < 2) return fail("'net' needs a word");
       c.op = Command::Op::Net;
       c.file = Lower(w[1]);
-      const bool counted = c.file == "wait-peers" || c.file == "wait-players" ||
-                           c.file == "wait-found" || c.file == "wander" || c.file == "play-out";
+      const bool counted = c.file == "wait-peers" || c.file == "wait-watchers" ||
+                           c.file == "wait-players" || c.file == "wait-found" ||
+                           c.file == "wander" || c.file == "play-out";
       if (counted) {
         if (w.size() != 3 || !ParseInt(w[2], 0, INT32_MAX, c.a))
           return fail("'net " + c.file + "' needs one number");
@@ -413,6 +416,18 @@ void Runner::RunFrame() {
   }
   SyncKeyboard();
   session_->Frame(clock_);
+  // A watcher behind runs the frames it missed at once, drawing none but the last.
+  net::NetGame* net_ = Net();
+  if (!net_ || net_->FramesBehind() <= net::kWatchCatchUpAbove) return;
+  const bool draw = game_->DrawPictures;
+  game_->DrawPictures = false;
+  while (net_->GetPhase() == net::Phase::Playing &&
+         net_->FramesBehind() > net::kWatchFollowFrames + 1) {
+    session_->Frame(clock_);
+    net_->Pump(*game_);
+  }
+  game_->DrawPictures = draw;
+  session_->Frame(clock_);
 }
 
 Outcome<> Runner::HostNet(uint16_t port) {
@@ -421,6 +436,10 @@ Outcome<> Runner::HostNet(uint16_t port) {
 
 Outcome<> Runner::JoinNet(const std::string& where) {
   return network_->Join(*game_, where);
+}
+
+Outcome<> Runner::WatchNet(const std::string& where) {
+  return network_->Watch(*game_, where);
 }
 
 void Runner::FinishNet(int64_t limitMs) {
@@ -480,6 +499,9 @@ std::string Runner::ExecuteNet(const Command& c) {
   if (c.file == "wait-peers") {
     e = NetWait([&] { return n.Peers() >= c.a || n.GetPhase() == net::Phase::Ended; },
                 std::to_string(c.a) + " peer(s)");
+  } else if (c.file == "wait-watchers") {
+    e = NetWait([&] { return n.Watchers() >= c.a || n.GetPhase() == net::Phase::Ended; },
+                std::to_string(c.a) + " watcher(s)");
   } else if (c.file == "wait-players") {
     const auto present = [&] {
       int n = 0;

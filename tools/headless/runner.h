@@ -143,6 +143,7 @@ class Runner {
   // then wait for every machine's input.
   Outcome<> HostNet(uint16_t port);
   Outcome<> JoinNet(const std::string& where);
+  Outcome<> WatchNet(const std::string& where);
   net::NetGame* Net() { return network_ ? network_->Net() : nullptr; }
   // The port the network screen's «Открыть игру» listens on.
   void SetScreenPort(uint16_t port) {
