@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "net_machine.h"
-#include "runner_json_check.h"
+#include "support/net_machine.h"
+#include "support/runner_json_check.h"
 #include "support/temp_dir.h"
 
 namespace vt::testing {
