@@ -186,6 +186,59 @@ TEST_P(RollbackMachinesTest, EveryMachineHashesAsTheLockstepGame) {
   }
 }
 
+TEST(RollbackTest, PlaysTheWindowAheadThenWaitsAndGoesBackOnAWrongGuess) {
+  struct KeepDirectory {
+    std::filesystem::path was = std::filesystem::current_path();
+    ~KeepDirectory() { std::filesystem::current_path(was); }
+  } keep;
+  std::unique_ptr<headless::Runner> runner = BattleInPlay();
+  GameFrames frames(runner->game());
+  Rollback rb(runner->game(), frames);
+  rb.Begin({0, 0, 1, 1}, 0b11, 0, 0);
+  // Machine 1 says nothing: machine 0 plays on its guess for the window, then waits.
+  for (int i = 0; i < 20; ++i) {
+    rb.AddLocal(MachineInput{});
+    if (rb.WaitingFor() >= 0) break;
+    rb.RunFrame();
+  }
+  EXPECT_EQ(rb.Frame(), kPredictionWindow);
+  EXPECT_EQ(rb.WaitingFor(), 1);
+  EXPECT_EQ(rb.Confirmed(), 0u);
+
+  // What machine 1 may not send: a gap, another machine's input in its name, its own echoed.
+  MachineInput walk;
+  walk.actions[2] = 1 << 3;
+  EXPECT_FALSE(rb.AddRemote(1, 1, walk));
+  EXPECT_FALSE(rb.AddRemote(0, 0, walk));
+  EXPECT_FALSE(rb.AddRemote(3, 0, walk));
+  // Its first frame differs from the guess (nothing held): the next step runs every frame
+  // since again.
+  ASSERT_TRUE(rb.AddRemote(1, 0, walk));
+  EXPECT_TRUE(rb.AddRemote(1, 0, walk)) << "had already: passed over";
+  rb.AddLocal(MachineInput{});  // fixed already: changes nothing
+  EXPECT_EQ(rb.WaitingFor(), -1);
+  rb.RunFrame();
+  EXPECT_EQ(rb.Figures().wrongGuesses, 1u);
+  EXPECT_EQ(rb.Figures().rollbacks, 1u);
+  EXPECT_EQ(rb.Figures().framesAgain, kPredictionWindow);
+  EXPECT_EQ(rb.Confirmed(), 1u);
+
+  // Machine 1 leaves at frame 3: its frames 1 and 2 still count and are waited for; from frame
+  // 3 on its slots are absent, on the frames run since too.
+  rb.Leave(1, 3);
+  rb.AddLocal(MachineInput{});
+  EXPECT_EQ(rb.WaitingFor(), 1);
+  ASSERT_TRUE(rb.AddRemote(1, 1, walk));
+  ASSERT_TRUE(rb.AddRemote(1, 2, walk));
+  EXPECT_TRUE(rb.AddRemote(1, 3, walk)) << "after it left: passed over";
+  ASSERT_EQ(rb.WaitingFor(), -1);
+  rb.RunFrame();
+  EXPECT_EQ(rb.Confirmed(), rb.Frame());
+  const Game& g = runner->game();
+  EXPECT_EQ(g.PlayerSlot[2].Present + g.PlayerSlot[3].Present, 0);
+  EXPECT_EQ(g.Network.goneSlots, 0b1100);
+}
+
 INSTANTIATE_TEST_SUITE_P(Links, RollbackMachinesTest,
                          ::testing::Values(Case{2, 0, 3, 2, -1},   // two, no delay of their own
                                            Case{2, 2, 6, 0, 1},    // one runs at half speed

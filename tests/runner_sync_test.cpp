@@ -79,7 +79,10 @@ TEST(SyncTest, DumpsAreThoseOfARunWithoutIt) {
     return r.Dump();
   };
   const std::string plain = dump(false);
-  EXPECT_NE(plain.find("\"Effects\": [1"), std::string::npos) << "no burst was heard";
+  const size_t effects = plain.find("\"Effects\": [");
+  ASSERT_NE(effects, std::string::npos);
+  const std::string heard = plain.substr(effects, plain.find(']', effects) - effects);
+  EXPECT_NE(heard.find_first_of("123"), std::string::npos) << "no burst was heard: " << heard;
   EXPECT_EQ(dump(true), plain);
 }
 

@@ -3,6 +3,7 @@
 #include "app/events.h"
 #include "app/shell.h"
 #include "engine/key_codes.h"
+#include "state/parking.h"
 
 namespace vt::net {
 
@@ -11,6 +12,15 @@ void GameFrames::Tick(const PlayedInput& in) {
   if (in.escape) g_.Keyboard.Set(vk::Escape, true);
   g_.DrivenSlots = 0x0F;
   g_.DrivenActions = in.actions;
+  for (int p = 0; p < kSlots; ++p) {
+    if (!((in.goneSlots >> p) & 1)) continue;
+    // The player leaves the arena at once, at this frame on every machine, and the result
+    // screens list it as gone.
+    PlayerSlotRecord& slot = g_.PlayerSlot[static_cast<size_t>(p)];
+    slot.Present = 0;
+    if (slot.Sprite) slot.Sprite->Y = kParkedY;
+    g_.Network.goneSlots |= static_cast<uint8_t>(1 << p);
+  }
   if (in.click) RunEvent(g_, [&] { ButtonPressed(g_, MouseButton::Left); });
   g_.Canvas.ClearLog();
   RunEvent(g_, [&] { FrameTick(g_, nowMs); });

@@ -15,6 +15,7 @@ void Rollback::Begin(const std::array<uint8_t, kSlots>& owner, uint8_t machines,
   frame_ = 0;
   wrongFrom_ = kNone;
   next_.fill(0);
+  goneAt_.fill(kNone);
   states_.Clear();
   guessed_.clear();
   hashes_.clear();
@@ -36,7 +37,7 @@ uint32_t Rollback::AddLocal(const MachineInput& in) {
 bool Rollback::AddRemote(int machine, uint32_t frame, const MachineInput& in) {
   if (machine < 0 || machine >= kMachines || machine == me_ || !Plays(machine)) return false;
   const size_t m = static_cast<size_t>(machine);
-  if (frame < next_[m]) return true;  // had already
+  if (frame < next_[m] || frame >= goneAt_[m]) return true;  // had already, or after it left
   if (frame > next_[m]) return false;
   // Its place must not still hold input that a step may read: the oldest frame a step reads
   // is the first one guessed, at most kPredictionWindow back.
@@ -51,6 +52,15 @@ bool Rollback::AddRemote(int machine, uint32_t frame, const MachineInput& in) {
   return true;
 }
 
+void Rollback::Leave(int machine, uint32_t frame) {
+  if (machine < 0 || machine >= kMachines || machine == me_ || !Plays(machine)) return;
+  const size_t m = static_cast<size_t>(machine);
+  if (goneAt_[m] != kNone) return;
+  // Never before what has been had of it: that input counts.
+  goneAt_[m] = std::max(frame, next_[m]);
+  if (goneAt_[m] < frame_) wrongFrom_ = std::min(wrongFrom_, goneAt_[m]);
+}
+
 MachineInput Rollback::Input(int machine, uint32_t frame) const {
   return real_[static_cast<size_t>(machine)][At(frame)];
 }
@@ -58,7 +68,7 @@ MachineInput Rollback::Input(int machine, uint32_t frame) const {
 int Rollback::WaitingFor() const {
   if (frame_ >= next_[static_cast<size_t>(me_)]) return me_;
   for (int m = 0; m < kMachines; ++m) {
-    if (m != me_ && Plays(m) && frame_ >= next_[static_cast<size_t>(m)] + kPredictionWindow)
+    if (m != me_ && Plays(m) && Known(m) != UINT32_MAX && frame_ >= Known(m) + kPredictionWindow)
       return m;
   }
   return -1;
@@ -67,7 +77,7 @@ int Rollback::WaitingFor() const {
 uint32_t Rollback::Confirmed() const {
   uint32_t c = frame_;
   for (int m = 0; m < kMachines; ++m) {
-    if (Plays(m)) c = std::min(c, next_[static_cast<size_t>(m)]);
+    if (Plays(m)) c = std::min(c, Known(m));
   }
   return c;
 }
@@ -93,6 +103,14 @@ void Rollback::Step(uint32_t f, bool again) {
   for (int m = 0; m < kMachines; ++m) {
     if (!Plays(m)) continue;
     const size_t i = static_cast<size_t>(m);
+    if (f >= goneAt_[i]) {
+      if (f == goneAt_[i]) {
+        for (int p = 0; p < kSlots; ++p) {
+          if (owner_[static_cast<size_t>(p)] == m) in.goneSlots |= static_cast<uint8_t>(1 << p);
+        }
+      }
+      continue;
+    }
     MachineInput used;
     if (f < next_[i]) {
       used = real_[i][At(f)];

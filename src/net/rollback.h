@@ -37,6 +37,7 @@ struct PlayedInput {
   std::array<uint8_t, kSlots> actions{};  // by slot, 1 << actUp .. 1 << actBomb
   bool escape = false;
   bool click = false;
+  uint8_t goneSlots = 0;  // slots whose machine left: absent from this frame on
 };
 
 // The frames as the game runs them.
@@ -82,6 +83,10 @@ class Rollback {
   // Another machine's real input for `frame`: frames come in order, and what is had already
   // is passed over. False when it leaves a gap or runs further ahead than is remembered.
   bool AddRemote(int machine, uint32_t frame, const MachineInput& in);
+  // Machine m left: its input before `frame` still counts (it may still come), from `frame`
+  // on it has none and its slots are absent; it is waited for no more. A frame it left at that
+  // has run already is run again at the next step.
+  void Leave(int machine, uint32_t frame);
   // The real input of `machine` for `frame` (had: frame < NextFrom(machine), and not long
   // gone).
   MachineInput Input(int machine, uint32_t frame) const;
@@ -107,6 +112,11 @@ class Rollback {
  private:
   static constexpr uint32_t kNone = UINT32_MAX;
   bool Plays(int m) const { return (machines_ >> m) & 1; }
+  // Frames before this are known of machine m: had, or after it left.
+  uint32_t Known(int m) const {
+    const size_t i = static_cast<size_t>(m);
+    return next_[i] >= goneAt_[i] ? UINT32_MAX : next_[i];
+  }
   size_t At(uint32_t frame) const { return frame % kInputFrames; }
   // Runs frame f on what is known of it: the real inputs, the others guessed.
   void Step(uint32_t f, bool again);
@@ -124,6 +134,7 @@ class Rollback {
   uint32_t frame_ = 0;
   uint32_t wrongFrom_ = kNone;  // the first frame run on a guess that proved wrong
   std::array<uint32_t, kMachines> next_{};
+  std::array<uint32_t, kMachines> goneAt_{};  // UINT32_MAX while it plays
   std::array<std::array<MachineInput, kInputFrames>, kMachines> real_{};
   std::array<std::array<MachineInput, kInputFrames>, kMachines> played_{};  // as last run
   std::vector<std::pair<uint32_t, uint64_t>> guessed_;  // hashes of frames not yet confirmed
