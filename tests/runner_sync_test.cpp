@@ -7,8 +7,8 @@
 #include <string>
 
 #include "headless/runner.h"
-#include "random_play.h"
-#include "test_support/data_copy.h"
+#include "support/data_copy.h"
+#include "support/random_play.h"
 
 namespace vt::headless {
 namespace {

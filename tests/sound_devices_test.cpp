@@ -118,7 +118,7 @@ TEST(SoundDevices, MixerHandsOverAPieceItFailedToLoadInTheBackground) {
   vt::MixerAudio mixer("/nonexistent/none.sf2");
   if (!mixer.Open()) GTEST_SKIP() << "no audio device, not even the dummy one";
   Write("MIDI/3.mid", Midi(1));
-  mixer.OpenMusic("MIDI\\3.mid");
+  static_cast<void>(mixer.OpenMusic("MIDI\\3.mid"));  // what fails is told below
   mixer.PlayMusic();
   std::string failed;
   for (int wait = 0; wait < 500 && failed.empty(); ++wait) {

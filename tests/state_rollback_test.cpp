@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "play_fixture.h"
 #include "state/kept_state.h"
 #include "state/play_state.h"
 #include "state/sound_gate.h"
+#include "support/play_fixture.h"
 
 namespace vt::testing {
 namespace {
@@ -66,11 +66,14 @@ TEST_F(KeptStateTest, TheRingForgetsTheOldestAndRefusesWhatItNeverKept) {
 // A device that says what reached it, in order.
 class Listener : public AudioDevice {
  public:
-  void LoadEffect(int, const std::string&) override {}
+  Outcome<> LoadEffect(int, const std::string&) override { return {}; }
   void InitSound() override {}
   void PlayEffect(int item) override { heard.push_back("play " + std::to_string(item)); }
   void StopEffect(int item) override { heard.push_back("stop " + std::to_string(item)); }
-  void OpenMusic(const std::string& name) override { heard.push_back("open " + name); }
+  Outcome<> OpenMusic(const std::string& name) override {
+    heard.push_back("open " + name);
+    return {};
+  }
   void PlayMusic() override { heard.push_back("music"); }
   std::vector<std::string> heard;
 };
@@ -81,7 +84,7 @@ void Ask(SoundGate& gate, const std::vector<std::string>& calls) {
     if (c == "music") {
       gate.PlayMusic();
     } else if (c.rfind("open ", 0) == 0) {
-      gate.OpenMusic(c.substr(5));
+      EXPECT_TRUE(gate.OpenMusic(c.substr(5)));
     } else {
       gate.PlayEffect(std::stoi(c));
     }

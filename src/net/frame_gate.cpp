@@ -63,7 +63,8 @@ Inputs FrameGate::Sample(const Game& g, int machine) {
     frame[0] &= static_cast<uint8_t>(~kFlagClick);
     ++nextSend_;
   }
-  if (!mine.frames.empty()) lockstep_.Receive(mine);
+  // This machine's own frames, made just above: always in order.
+  if (!mine.frames.empty()) static_cast<void>(lockstep_.Receive(mine));
   return mine;
 }
 

@@ -12,7 +12,7 @@ void GameFrames::Tick(const PlayedInput& in) {
   if (in.escape) g_.Keyboard.Set(vk::Escape, true);
   g_.DrivenSlots = 0x0F;
   g_.DrivenActions = in.actions;
-  for (int p = 0; p < kSlots; ++p) {
+  for (int p = 0; p < kPlayerSlots; ++p) {
     if (!((in.goneSlots >> p) & 1)) continue;
     // The player leaves the arena at once, at this frame on every machine, and the result
     // screens list it as gone.

@@ -6,7 +6,7 @@
 
 namespace vt::net {
 
-void Rollback::Begin(const std::array<uint8_t, kSlots>& owner, uint8_t machines, int me,
+void Rollback::Begin(const std::array<uint8_t, kPlayerSlots>& owner, uint8_t machines, int me,
                      uint32_t delay) {
   owner_ = owner;
   machines_ = machines;
@@ -105,7 +105,7 @@ void Rollback::Step(uint32_t f, bool again) {
     const size_t i = static_cast<size_t>(m);
     if (f >= goneAt_[i]) {
       if (f == goneAt_[i]) {
-        for (int p = 0; p < kSlots; ++p) {
+        for (int p = 0; p < kPlayerSlots; ++p) {
           if (owner_[static_cast<size_t>(p)] == m) in.goneSlots |= static_cast<uint8_t>(1 << p);
         }
       }
@@ -122,7 +122,7 @@ void Rollback::Step(uint32_t f, bool again) {
     played_[i][At(f)] = used;
     in.escape = in.escape || (used.flags & kFlagEscape);
     in.click = in.click || (used.flags & kFlagClick);
-    for (int p = 0; p < kSlots; ++p) {
+    for (int p = 0; p < kPlayerSlots; ++p) {
       if (owner_[static_cast<size_t>(p)] == m)
         in.actions[static_cast<size_t>(p)] = used.actions[static_cast<size_t>(p)] & kActionBits;
     }

@@ -28,13 +28,13 @@ inline constexpr uint32_t kMaxOwnDelay = 4;
 // its own slots (by slot; the others' are 0).
 struct MachineInput {
   uint8_t flags = 0;
-  std::array<uint8_t, kSlots> actions{};
+  std::array<uint8_t, kPlayerSlots> actions{};
   bool operator==(const MachineInput&) const = default;
 };
 
 // What every machine's input makes of one frame, as the lockstep makes it.
 struct PlayedInput {
-  std::array<uint8_t, kSlots> actions{};  // by slot, 1 << actUp .. 1 << actBomb
+  std::array<uint8_t, kPlayerSlots> actions{};  // by slot, 1 << actUp .. 1 << actBomb
   bool escape = false;
   bool click = false;
   uint8_t goneSlots = 0;  // slots whose machine left: absent from this frame on
@@ -74,7 +74,8 @@ class Rollback {
   // A game starts at frame 0. owner: the machine of each slot (kNoOwner: nobody's); machines:
   // bit m, machine m plays; me: this machine; delay: frames its own input waits
   // (0..kMaxOwnDelay).
-  void Begin(const std::array<uint8_t, kSlots>& owner, uint8_t machines, int me, uint32_t delay);
+  void Begin(const std::array<uint8_t, kPlayerSlots>& owner, uint8_t machines, int me,
+             uint32_t delay);
 
   // This machine's input sampled now, for frame Frame() + delay. Returns the first frame of
   // its input fixed by it; those up to NextFrom(me) are to be sent (the first call fixes the
@@ -127,7 +128,7 @@ class Rollback {
   FrameRunner& runner_;
   uint32_t hashEvery_;
   StateRing states_;
-  std::array<uint8_t, kSlots> owner_{kNoOwner, kNoOwner, kNoOwner, kNoOwner};
+  std::array<uint8_t, kPlayerSlots> owner_{kNoOwner, kNoOwner, kNoOwner, kNoOwner};
   uint8_t machines_ = 0;
   int me_ = 0;
   uint32_t delay_ = 0;

@@ -68,8 +68,9 @@ void ScreenService::Serve(vt::Game& g) {
   const bool idle = !net_ || net_->GetPhase() == Phase::Off || net_->GetPhase() == Phase::Ended;
   const NetworkScreen::Request request = s.request;
   s.request = NetworkScreen::Request::None;
-  if (idle && request == NetworkScreen::Request::Host) StartHost(g, port_);
-  if (idle && request == NetworkScreen::Request::Join) StartJoin(g, s.address);
+  // A failure is already the screen's status line.
+  if (idle && request == NetworkScreen::Request::Host) static_cast<void>(StartHost(g, port_));
+  if (idle && request == NetworkScreen::Request::Join) static_cast<void>(StartJoin(g, s.address));
   if (idle && request == NetworkScreen::Request::Seek) {
     seeker_ = std::make_unique<Discovery>();
     s.found.clear();

@@ -57,11 +57,11 @@ void SoundGate::PlayEffect(int item) {
   device_.PlayEffect(item);
 }
 
-void SoundGate::Music(const std::string& call) {
+Outcome<> SoundGate::Music(const std::string& call) {
   Heard& h = Record();
   if (again_ && !musicDiffers_ && musicAt_ < h.music.size() && h.music[musicAt_] == call) {
     ++musicAt_;
-    return;
+    return {};
   }
   if (again_ && !musicDiffers_) {
     musicDiffers_ = true;
@@ -70,20 +70,20 @@ void SoundGate::Music(const std::string& call) {
   h.music.push_back(call);
   if (call.empty()) {
     device_.PlayMusic();
-  } else {
-    device_.OpenMusic(call);
+    return {};
   }
+  return device_.OpenMusic(call);
 }
 
-void SoundGate::OpenMusic(const std::string& gameName) {
+Outcome<> SoundGate::OpenMusic(const std::string& gameName) {
   // A piece without a name is no call the rules make; it is not told apart from play.
   if (!inFrame_ || gameName.empty()) return device_.OpenMusic(gameName);
-  Music(gameName);
+  return Music(gameName);
 }
 
 void SoundGate::PlayMusic() {
   if (!inFrame_) return device_.PlayMusic();
-  Music(std::string());
+  static_cast<void>(Music(std::string()));  // playing on asks for no file
 }
 
 }  // namespace vt

@@ -27,13 +27,13 @@ class SoundGate : public AudioDevice {
   // No more frames are told (a game is over): calls pass straight through.
   void Stop();
 
-  void LoadEffect(int item, const std::string& gameName) override {
-    device_.LoadEffect(item, gameName);
+  Outcome<> LoadEffect(int item, const std::string& gameName) override {
+    return device_.LoadEffect(item, gameName);
   }
   void InitSound() override { device_.InitSound(); }
   void PlayEffect(int item) override;
   void StopEffect(int item) override { device_.StopEffect(item); }
-  void OpenMusic(const std::string& gameName) override;
+  Outcome<> OpenMusic(const std::string& gameName) override;
   void PlayMusic() override;
   std::string TakeUnplayableMusic() override { return device_.TakeUnplayableMusic(); }
   void SetMusicMuted(bool muted) override { device_.SetMusicMuted(muted); }
@@ -55,7 +55,7 @@ class SoundGate : public AudioDevice {
   };
   // A music call of the frame: passed on unless the frame's first run made the same one at
   // the same place.
-  void Music(const std::string& call);
+  Outcome<> Music(const std::string& call);
   Heard& Record() { return heard_[frame_ % kFramesHeld]; }
 
   AudioDevice& device_;
