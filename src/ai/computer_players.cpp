@@ -25,9 +25,6 @@ using ai::PlannedBurst;
 using ai::Route;
 using ai::Walker;
 
-// Frames of slack more on the way out from a bomb laid on the spur of the moment.
-constexpr int kReflexSlack = 12;
-
 // Frames a person may take to see a bomb laid beside him.
 constexpr int kPersonLate = 20;
 
@@ -40,7 +37,7 @@ struct Mind {
   int p;
   const PlayerSlotRecord& me;
   ComputerBrain& brain;
-  const ai::Strength& temper;
+  ai::Strength temper;
   Walker walker;
   int cell;
   // The battle's: the opponents it sees, its team-mates standing, and how far the nearest
@@ -274,7 +271,7 @@ void SetGoal(ComputerBrain& b, const Route& route, int cell, bool bomb) {
 }
 
 // Looks at a bomb's traps in one choice, at the most.
-constexpr int kTrapLooks = 6;
+constexpr int kTrapLooks = 20;
 
 // An opponent it sees stands near enough to `cell` for a bomb there to close its ways.
 bool NearOpponent(const Mind& m, int cell) {
@@ -381,7 +378,7 @@ void ChooseGoal(Mind& m, const Route& route, bool safeHere) {
     if (t < 0 || n == b.GiveUpCell) continue;
     // Near enough to lay a bomb before an opponent near it has moved on: what it leaves them.
     const bool trapLook = v.battle && canBomb && m.temper.traps > 0 && traps < kTrapLooks &&
-                          t <= 2 * m.walker.framesPerCell && NearOpponent(m, n);
+                          t <= m.temper.trapSteps * m.walker.framesPerCell && NearOpponent(m, n);
     if (!ai::SafeToStay(v, nullptr, m.walker, n, t)) {
       // A cell that burns soon is still a place to lay a bomb that traps (it goes off with the
       // fire there: a chain).
@@ -503,7 +500,15 @@ uint8_t Decide(Game& g, const ArenaView& v, int p) {
   const int speed = Round(me.Character.Speed / 25.0) + BattleExtraSpeed(g, p);
   if (speed <= 0) return 0;
 
-  Mind m{g, v, p, me, brain, ai::kStrengths[strength], Walker{}, CellAt(c, r)};
+  ai::Strength temper = ai::kStrengths[strength];
+  if (v.battle && temper.bold > 0 && g.Battle.RoundFrames > temper.bold) {
+    // A round that drags on: the answer it reckoned with and the slack it kept are given up
+    // for a quicker end before the walls choose.
+    temper.wary = 0;
+    temper.waryReflex = 0;
+    temper.slack = 0;
+  }
+  Mind m{g, v, p, me, brain, temper, Walker{}, CellAt(c, r)};
   m.walker.framesPerCell = ai::FramesPerCell(speed);
   // Off its cell's middle it reaches the next cells sooner than a whole step's time.
   const int off = std::max(Abs(TileSize * c - me.X), Abs(TileSize * r - me.Y));
@@ -586,7 +591,8 @@ uint8_t Decide(Game& g, const ArenaView& v, int p) {
     // room to spare on its own way out (the opponent may answer it).
     ai::Cross cross;
     Mind wide = m;
-    wide.walker.margin += kReflexSlack;
+    wide.walker.margin += m.temper.slack;
+    wide.temper.wary = m.temper.waryReflex;
     if (CanEscape(wide, m.cell, 0, cross)) {
       brain.BombAtGoal = 0;
       brain.Think = 0;
