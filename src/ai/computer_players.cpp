@@ -287,7 +287,8 @@ bool NearOpponent(const Mind& m, int cell) {
 
 // A beginner now and then lays a bomb without a thought for his way out.
 bool Careless(Mind& m) {
-  return m.v.battle && m.temper.careless > 0 && m.brain.Random.Random(100) < m.temper.careless;
+  const int chance = m.v.battle ? m.temper.careless : m.temper.carelessInLevels;
+  return chance > 0 && m.brain.Random.Random(100) < chance;
 }
 
 // What standing on `cell` costs in the battle: the steps to the nearest opponent in sight,
