@@ -45,6 +45,8 @@ struct Mind {
   uint8_t opponents = 0;
   uint8_t mates = 0;
   std::array<int16_t, kCells> hunt{};
+  // The levels': steps from each cell to the nearest enemy and to the nearest brick.
+  std::array<int16_t, kCells> toBrick{};
 };
 
 int Abs(int v) {
@@ -312,6 +314,29 @@ int BattlePlace(const Mind& m, int cell) {
   return cost;
 }
 
+// What standing on `cell` costs in the levels to a player that searches: the steps to the
+// nearest enemy, and while the gate is hidden to the nearest brick.
+int SearchPlace(const Mind& m, int cell, bool gateFound) {
+  const size_t n = static_cast<size_t>(cell);
+  int cost = 0;
+  if (m.v.enemies > 0) cost += m.temper.seek * std::min<int>(m.hunt[n], 40);
+  if (!gateFound) cost += m.temper.dig * std::min<int>(m.toBrick[n], 40);
+  return cost;
+}
+
+// Fills the search's maps (see SearchPlace).
+void MapSearch(Mind& m) {
+  const ArenaView& v = m.v;
+  ai::StepsMap(v, v.enemyCell.data(), v.enemies, m.hunt);
+  std::array<int16_t, kCells> bricks{};
+  int count = 0;
+  for (int n = 0; n < kCells; ++n) {
+    if (v.brick[static_cast<size_t>(n)])
+      bricks[static_cast<size_t>(count++)] = static_cast<int16_t>(n);
+  }
+  ai::StepsMap(v, bricks.data(), count, m.toBrick);
+}
+
 void ChooseGoal(Mind& m, const Route& route, bool safeHere) {
   ComputerBrain& b = m.brain;
   const ArenaView& v = m.v;
@@ -374,6 +399,8 @@ void ChooseGoal(Mind& m, const Route& route, bool safeHere) {
   int count = 0;
   int traps = 0;
   if (v.battle) ai::HuntMap(v, m.opponents, m.hunt);
+  const bool searches = !v.battle && (m.temper.seek > 0 || m.temper.dig > 0);
+  if (searches) MapSearch(m);
   for (int n = 0; n < kCells; ++n) {
     const int t = route.time[static_cast<size_t>(n)];
     if (t < 0 || n == b.GiveUpCell) continue;
@@ -397,6 +424,7 @@ void ChooseGoal(Mind& m, const Route& route, bool safeHere) {
     if (v.pickUp[static_cast<size_t>(n)] != 0 && PickUpWorthIt(m, v.pickUp[static_cast<size_t>(n)]))
       score += ai::kWorth.pickUp;
     if (v.battle) score -= BattlePlace(m, n);  // the fight is where the others are
+    if (searches) score -= SearchPlace(m, n, gateFound);
     int bomb = canBomb ? BombValue(m, n, gateFound) : 0;
     if (trapLook) {
       ++traps;
@@ -444,6 +472,16 @@ void ChooseGoal(Mind& m, const Route& route, bool safeHere) {
     bomb = true;
 
     break;
+  }
+  if (searches && !bomb && list[static_cast<size_t>(chosen)].cell == m.cell &&
+      m.temper.wander > 0 && b.Random.Random(100) < m.temper.wander) {
+    // Nothing to do where it stands: enemies held in line behind walls stand still as long as
+    // it stays, so it walks off somewhere else and lets them move.
+    const Candidate& away = list[static_cast<size_t>(b.Random.Random(count))];
+    if (!away.attack && away.cell != m.cell) {
+      SetGoal(b, route, away.cell, false);
+      return;
+    }
   }
   // It keeps to the goal it has unless another is clearly better: a figure that changes its
   // mind every few frames gets nowhere.
@@ -502,6 +540,7 @@ uint8_t Decide(Game& g, const ArenaView& v, int p) {
   if (speed <= 0) return 0;
 
   ai::Strength temper = ai::kStrengths[strength];
+  if (!v.battle) temper.misjudge = temper.misjudgeInLevels;
   if (v.battle && temper.bold > 0 && g.Battle.RoundFrames > temper.bold) {
     // A round that drags on: the answer it reckoned with and the slack it kept are given up
     // for a quicker end before the walls choose.

@@ -27,12 +27,21 @@ struct Strength {
   int waryReflex;        // as wary, for such a bomb
   int bold;              // frames into a round after which it gives up wary and slack (0 never)
   int carelessInLevels;  // as careless, in the campaign's levels and the other modes
+  // The levels': points each step nearer the nearest enemy (through bricks) is worth, and
+  // each step nearer the nearest brick while the gate is hidden: a search that goes on when
+  // nothing worth a bomb is close.
+  int seek;
+  int dig;
+  // The chance in a hundred that, with nothing to do where it stands in a level, it walks off
+  // to another place: enemies held in line behind walls stand still while it stays.
+  int wander;
+  int misjudgeInLevels;  // as misjudge, in the campaign's levels and the other modes
 };
 constexpr Strength kStrengths[4] = {
-    {1, 0, 0, 1, 99, 0, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-    {28, 60, 45, 1, 99, 16, 0, 0, 0, 80, 0, 0, 2, 12, 0, 0, 20},
-    {12, 20, 10, 2, 99, 10, 1, 8, 0, 0, 0, 300, 3, 6, 0, 0, 0},
-    {4, 2, 0, 3, 99, 16, 2, 8, 60, 0, 1, 900, 4, 3, 2, 2500, 0},
+    {1, 0, 0, 1, 99, 0, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+    {28, 60, 45, 1, 99, 16, 0, 0, 0, 80, 0, 0, 2, 12, 0, 0, 20, 0, 0, 0, 85},
+    {12, 20, 10, 2, 99, 10, 1, 8, 0, 0, 0, 300, 3, 6, 0, 0, 0, 0, 0, 0, 20},
+    {4, 2, 0, 3, 99, 16, 2, 8, 60, 0, 1, 900, 4, 3, 2, 2500, 0, 12, 4, 60, 2},
 };
 
 // What things are worth.
