@@ -4,7 +4,10 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "ai/arena_view.h"
+#include "ai/fight.h"
 #include "headless/runner.h"
 #include "measure/level_trial.h"
 #include "replay/format.h"
@@ -95,6 +98,38 @@ struct LevelCase {
   std::array<uint8_t, 4> present;
   std::array<uint8_t, 4> computer;
 };
+
+// The steps the strong player counts in a level toward the nearest enemy (or brick): a brick
+// costs its blowing, a wall stops the way, and the nearest of several sources counts.
+TEST(ComputerSearch, StepsMapCountsBricksAndTheNearestSource) {
+  // Row 0: open, open, brick, open, wall; the rest wall.
+  ai::ArenaView v;
+  v.open.fill(0);
+  v.brick.fill(0);
+  for (int c : {0, 1, 3}) v.open[static_cast<size_t>(ai::CellAt(c, 0))] = 1;
+  v.brick[static_cast<size_t>(ai::CellAt(2, 0))] = 1;
+  const int16_t a = static_cast<int16_t>(ai::CellAt(0, 0));
+  const int16_t d = static_cast<int16_t>(ai::CellAt(3, 0));
+  struct Case {
+    const char* name;
+    std::vector<int16_t> from;
+    std::array<int, 5> steps;  // row 0, columns 0 to 4
+  };
+  constexpr int kFar = ai::kFar;
+  const Case cases[] = {
+      {"one source", {a}, {0, 1, 1 + ai::kBrickSteps, 2 + ai::kBrickSteps, kFar}},
+      {"nearest of two, a gone one skipped", {-1, a, d}, {0, 1, ai::kBrickSteps, 0, kFar}},
+      {"none", {}, {kFar, kFar, kFar, kFar, kFar}},
+  };
+  for (const Case& c : cases) {
+    std::array<int16_t, ai::kCells> out{};
+    ai::StepsMap(v, c.from.data(), static_cast<int>(c.from.size()), out);
+    for (int col = 0; col < 5; ++col)
+      EXPECT_EQ(out[static_cast<size_t>(ai::CellAt(col, 0))], c.steps[static_cast<size_t>(col)])
+          << c.name << ", column " << col;
+    EXPECT_EQ(out[static_cast<size_t>(ai::CellAt(0, 1))], kFar) << c.name << ": behind a wall";
+  }
+}
 
 TEST(ComputerPlay, StrongPlayerAloneWinsLevelOneAndNeverBurnsItself) {
   constexpr int kSeeds = 8;

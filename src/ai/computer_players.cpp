@@ -25,9 +25,6 @@ using ai::PlannedBurst;
 using ai::Route;
 using ai::Walker;
 
-// Frames of slack more on the way out from a bomb laid on the spur of the moment.
-constexpr int kReflexSlack = 12;
-
 // Frames a person may take to see a bomb laid beside him.
 constexpr int kPersonLate = 20;
 
@@ -40,7 +37,7 @@ struct Mind {
   int p;
   const PlayerSlotRecord& me;
   ComputerBrain& brain;
-  const ai::Strength& temper;
+  ai::Strength temper;
   Walker walker;
   int cell;
   // The battle's: the opponents it sees, its team-mates standing, and how far the nearest
@@ -48,6 +45,8 @@ struct Mind {
   uint8_t opponents = 0;
   uint8_t mates = 0;
   std::array<int16_t, kCells> hunt{};
+  // The levels': steps from each cell to the nearest enemy and to the nearest brick.
+  std::array<int16_t, kCells> toBrick{};
 };
 
 int Abs(int v) {
@@ -274,7 +273,7 @@ void SetGoal(ComputerBrain& b, const Route& route, int cell, bool bomb) {
 }
 
 // Looks at a bomb's traps in one choice, at the most.
-constexpr int kTrapLooks = 6;
+constexpr int kTrapLooks = 20;
 
 // An opponent it sees stands near enough to `cell` for a bomb there to close its ways.
 bool NearOpponent(const Mind& m, int cell) {
@@ -290,7 +289,8 @@ bool NearOpponent(const Mind& m, int cell) {
 
 // A beginner now and then lays a bomb without a thought for his way out.
 bool Careless(Mind& m) {
-  return m.v.battle && m.temper.careless > 0 && m.brain.Random.Random(100) < m.temper.careless;
+  const int chance = m.v.battle ? m.temper.careless : m.temper.carelessInLevels;
+  return chance > 0 && m.brain.Random.Random(100) < chance;
 }
 
 // What standing on `cell` costs in the battle: the steps to the nearest opponent in sight,
@@ -312,6 +312,29 @@ int BattlePlace(const Mind& m, int cell) {
   const int wall = m.v.wallAt[static_cast<size_t>(cell)];
   if (wall < m.temper.foresight) cost += (m.temper.foresight - wall) / 2;
   return cost;
+}
+
+// What standing on `cell` costs in the levels to a player that searches: the steps to the
+// nearest enemy, and while the gate is hidden to the nearest brick.
+int SearchPlace(const Mind& m, int cell, bool gateFound) {
+  const size_t n = static_cast<size_t>(cell);
+  int cost = 0;
+  if (m.v.enemies > 0) cost += m.temper.seek * std::min<int>(m.hunt[n], 40);
+  if (!gateFound) cost += m.temper.dig * std::min<int>(m.toBrick[n], 40);
+  return cost;
+}
+
+// Fills the search's maps (see SearchPlace).
+void MapSearch(Mind& m) {
+  const ArenaView& v = m.v;
+  ai::StepsMap(v, v.enemyCell.data(), v.enemies, m.hunt);
+  std::array<int16_t, kCells> bricks{};
+  int count = 0;
+  for (int n = 0; n < kCells; ++n) {
+    if (v.brick[static_cast<size_t>(n)])
+      bricks[static_cast<size_t>(count++)] = static_cast<int16_t>(n);
+  }
+  ai::StepsMap(v, bricks.data(), count, m.toBrick);
 }
 
 void ChooseGoal(Mind& m, const Route& route, bool safeHere) {
@@ -376,12 +399,14 @@ void ChooseGoal(Mind& m, const Route& route, bool safeHere) {
   int count = 0;
   int traps = 0;
   if (v.battle) ai::HuntMap(v, m.opponents, m.hunt);
+  const bool searches = !v.battle && (m.temper.seek > 0 || m.temper.dig > 0);
+  if (searches) MapSearch(m);
   for (int n = 0; n < kCells; ++n) {
     const int t = route.time[static_cast<size_t>(n)];
     if (t < 0 || n == b.GiveUpCell) continue;
     // Near enough to lay a bomb before an opponent near it has moved on: what it leaves them.
     const bool trapLook = v.battle && canBomb && m.temper.traps > 0 && traps < kTrapLooks &&
-                          t <= 2 * m.walker.framesPerCell && NearOpponent(m, n);
+                          t <= m.temper.trapSteps * m.walker.framesPerCell && NearOpponent(m, n);
     if (!ai::SafeToStay(v, nullptr, m.walker, n, t)) {
       // A cell that burns soon is still a place to lay a bomb that traps (it goes off with the
       // fire there: a chain).
@@ -399,6 +424,7 @@ void ChooseGoal(Mind& m, const Route& route, bool safeHere) {
     if (v.pickUp[static_cast<size_t>(n)] != 0 && PickUpWorthIt(m, v.pickUp[static_cast<size_t>(n)]))
       score += ai::kWorth.pickUp;
     if (v.battle) score -= BattlePlace(m, n);  // the fight is where the others are
+    if (searches) score -= SearchPlace(m, n, gateFound);
     int bomb = canBomb ? BombValue(m, n, gateFound) : 0;
     if (trapLook) {
       ++traps;
@@ -446,6 +472,16 @@ void ChooseGoal(Mind& m, const Route& route, bool safeHere) {
     bomb = true;
 
     break;
+  }
+  if (searches && !bomb && list[static_cast<size_t>(chosen)].cell == m.cell &&
+      m.temper.wander > 0 && b.Random.Random(100) < m.temper.wander) {
+    // Nothing to do where it stands: enemies held in line behind walls stand still as long as
+    // it stays, so it walks off somewhere else and lets them move.
+    const Candidate& away = list[static_cast<size_t>(b.Random.Random(count))];
+    if (!away.attack && away.cell != m.cell) {
+      SetGoal(b, route, away.cell, false);
+      return;
+    }
   }
   // It keeps to the goal it has unless another is clearly better: a figure that changes its
   // mind every few frames gets nowhere.
@@ -503,7 +539,16 @@ uint8_t Decide(Game& g, const ArenaView& v, int p) {
   const int speed = Round(me.Character.Speed / 25.0) + BattleExtraSpeed(g, p);
   if (speed <= 0) return 0;
 
-  Mind m{g, v, p, me, brain, ai::kStrengths[strength], Walker{}, CellAt(c, r)};
+  ai::Strength temper = ai::kStrengths[strength];
+  if (!v.battle) temper.misjudge = temper.misjudgeInLevels;
+  if (v.battle && temper.bold > 0 && g.Battle.RoundFrames > temper.bold) {
+    // A round that drags on: the answer it reckoned with and the slack it kept are given up
+    // for a quicker end before the walls choose.
+    temper.wary = 0;
+    temper.waryReflex = 0;
+    temper.slack = 0;
+  }
+  Mind m{g, v, p, me, brain, temper, Walker{}, CellAt(c, r)};
   m.walker.framesPerCell = ai::FramesPerCell(speed);
   // Off its cell's middle it reaches the next cells sooner than a whole step's time.
   const int off = std::max(Abs(TileSize * c - me.X), Abs(TileSize * r - me.Y));
@@ -586,7 +631,8 @@ uint8_t Decide(Game& g, const ArenaView& v, int p) {
     // room to spare on its own way out (the opponent may answer it).
     ai::Cross cross;
     Mind wide = m;
-    wide.walker.margin += kReflexSlack;
+    wide.walker.margin += m.temper.slack;
+    wide.temper.wary = m.temper.waryReflex;
     if (CanEscape(wide, m.cell, 0, cross)) {
       brain.BombAtGoal = 0;
       brain.Think = 0;

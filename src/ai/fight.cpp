@@ -30,15 +30,26 @@ uint8_t Mates(const ArenaView& v, int p) {
 }
 
 void HuntMap(const ArenaView& v, uint8_t players, std::array<int16_t, kCells>& out) {
+  std::array<int16_t, kPlayerSlots> cells{};
+  int count = 0;
+  for (int q = 0; q < kPlayerSlots; ++q) {
+    if ((players >> q) & 1u)
+      cells[static_cast<size_t>(count++)] = v.playerCell[static_cast<size_t>(q)];
+  }
+  StepsMap(v, cells.data(), count, out);
+}
+
+void StepsMap(const ArenaView& v, const int16_t* from, int count,
+              std::array<int16_t, kCells>& out) {
   // Dial's buckets: a step costs 1 or kBrickSteps, so kBrickSteps + 1 rings of them suffice.
   constexpr int kRing = kBrickSteps + 1;
   static_assert(kCells * 4 < 32768);
   std::array<std::array<int16_t, kCells * 4>, kRing> bucket;
   std::array<int, kRing> size{};
   out.fill(kFar);
-  for (int q = 0; q < kPlayerSlots; ++q) {
-    const int at = v.playerCell[static_cast<size_t>(q)];
-    if (!((players >> q) & 1u) || at < 0 || out[static_cast<size_t>(at)] == 0) continue;
+  for (int i = 0; i < count; ++i) {
+    const int at = from[i];
+    if (at < 0 || out[static_cast<size_t>(at)] == 0) continue;
     out[static_cast<size_t>(at)] = 0;
     bucket[0][static_cast<size_t>(size[0]++)] = static_cast<int16_t>(at);
   }

@@ -17,6 +17,8 @@ uint8_t Mates(const ArenaView& v, int p);
 constexpr int kBrickSteps = 4;
 constexpr int kFar = 9999;
 void HuntMap(const ArenaView& v, uint8_t players, std::array<int16_t, kCells>& out);
+// The same from the cells `from` (count of them; -1 skipped): the campaign's enemies.
+void StepsMap(const ArenaView& v, const int16_t* from, int count, std::array<int16_t, kCells>& out);
 
 // How player q walks as it stands now, with `margin` frames of slack round a burn.
 Walker WalkerOf(const ArenaView& v, int q, int margin);

@@ -3,7 +3,10 @@
 namespace vt::ai {
 
 bool SafeToStay(const ArenaView& v, const PlannedBurst* x, const Walker& w, int cell, int t) {
-  if (Burns(v, x, cell, t - w.framesPerCell / 2 - w.margin, kNever, w.shield)) return false;
+  // The shield's end is a burn's edge like any other: out of the flames with the margin to
+  // spare, not in the last frame it guards (with looks some frames apart that is too late).
+  const int guarded = std::max(0, w.shield - w.margin);
+  if (Burns(v, x, cell, t - w.framesPerCell / 2 - w.margin, kNever, guarded)) return false;
   return !(v.enemyNear[static_cast<size_t>(cell)] && w.enemyShield < t + 30);
 }
 

@@ -11,22 +11,37 @@ struct Strength {
   int danger;    // frames at the most before it sees a new danger (0: at once)
   int bombs;     // bombs it keeps ticking at once
   // The battle's:
-  int sight;      // cells round it within which it sees the other players at all
-  int hunt;       // points each step nearer an opponent is worth
-  int traps;      // ways out it reads: 0 none, 1 whether a bomb leaves an opponent none,
-                  // 2 also how few it leaves
-  int margin;     // frames of slack it keeps round a burn
-  int deadEnd;    // points off a dead end with an opponent near
-  int careless;   // the chance in a hundred that it lays a bomb without looking for its
-                  // way out first (a beginner's trap for himself)
-  int wary;       // cells from its bomb within which it reckons with an opponent's answer
-  int foresight;  // frames ahead it keeps out of the closing walls' way
+  int sight;             // cells round it within which it sees the other players at all
+  int hunt;              // points each step nearer an opponent is worth
+  int traps;             // ways out it reads: 0 none, 1 whether a bomb leaves an opponent none,
+                         // 2 also how few it leaves
+  int margin;            // frames of slack it keeps round a burn
+  int deadEnd;           // points off a dead end with an opponent near
+  int careless;          // the chance in a hundred that it lays a bomb without looking for its
+                         // way out first (a beginner's trap for himself)
+  int wary;              // cells from its bomb within which it reckons with an opponent's answer
+  int foresight;         // frames ahead it keeps out of the closing walls' way
+  int trapSteps;         // steps away it looks for a cell where a bomb traps an opponent
+  int slack;             // frames of slack more on its way out from a bomb laid on the spur of the
+                         // moment (an opponent caught where it stands)
+  int waryReflex;        // as wary, for such a bomb
+  int bold;              // frames into a round after which it gives up wary and slack (0 never)
+  int carelessInLevels;  // as careless, in the campaign's levels and the other modes
+  // The levels': points each step nearer the nearest enemy (through bricks) is worth, and
+  // each step nearer the nearest brick while the gate is hidden: a search that goes on when
+  // nothing worth a bomb is close.
+  int seek;
+  int dig;
+  // The chance in a hundred that, with nothing to do where it stands in a level, it walks off
+  // to another place: enemies held in line behind walls stand still while it stays.
+  int wander;
+  int misjudgeInLevels;  // as misjudge, in the campaign's levels and the other modes
 };
 constexpr Strength kStrengths[4] = {
-    {1, 0, 0, 1, 99, 0, 0, 8, 0, 0, 0, 0},
-    {28, 60, 45, 2, 99, 16, 0, 0, 0, 60, 0, 0},
-    {8, 12, 6, 2, 99, 10, 2, 8, 0, 0, 0, 300},
-    {4, 2, 0, 3, 99, 16, 2, 8, 60, 0, 2, 900},
+    {1, 0, 0, 1, 99, 0, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+    {28, 60, 45, 1, 99, 16, 0, 0, 0, 80, 0, 0, 2, 12, 0, 0, 20, 0, 0, 0, 85},
+    {12, 20, 10, 2, 99, 10, 1, 8, 0, 0, 0, 300, 3, 6, 0, 0, 0, 0, 0, 0, 20},
+    {4, 2, 0, 3, 99, 16, 2, 8, 60, 0, 1, 900, 4, 3, 2, 2500, 0, 12, 4, 60, 2},
 };
 
 // What things are worth.
