@@ -8,6 +8,7 @@
 #include "data/places.h"
 #include "engine/files.h"
 #include "engine/plural.h"
+#include "engine/text_catalogue.h"
 #include "state/arena_grid.h"
 
 namespace vt {
@@ -18,7 +19,7 @@ std::string LevelFileName(const std::string& name) {
 
 Outcome<bool> ReadLevelFile(Game& g, const std::string& name) {
   Outcome<std::vector<uint8_t>> read =
-      ReadWholeFile(name, kMaxReadFileBytes, "Файл уровня " + name + " повреждён");
+      ReadWholeFile(name, kMaxReadFileBytes, Tr("Файл уровня ") + name + Tr(" повреждён"));
   if (!read) {
     // A file that opens but is refused (far too large) is as damaged as a short one.
     if (!FileExists(name)) return false;
@@ -27,9 +28,9 @@ Outcome<bool> ReadLevelFile(Game& g, const std::string& name) {
   const std::vector<uint8_t>& data = *read;
   if (data.size() < static_cast<size_t>(kArenaBytes)) {
     // Counted the Russian way: "в нём 2 байта", "в нём 5 байт".
-    return Fail("Файл уровня " + name + " повреждён: в нём " +
-                    CountOf(static_cast<int64_t>(data.size()), "байт", "байта", "байт") +
-                    " вместо " + std::to_string(kArenaBytes) + ".",
+    return Fail(Tr("Файл уровня ") + name + Tr(" повреждён: в нём ") +
+                    CountText(static_cast<int64_t>(data.size()), "байт", "байта", "байт") +
+                    Tr(" вместо ") + std::to_string(kArenaBytes) + ".",
                 "level " + name + " is " + std::to_string(data.size()) + " bytes, not " +
                     std::to_string(kArenaBytes));
   }

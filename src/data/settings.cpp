@@ -7,6 +7,7 @@
 
 #include "data/places.h"
 #include "engine/files.h"
+#include "engine/text_catalogue.h"
 
 namespace vt {
 
@@ -84,12 +85,12 @@ const Field kFields[] = {
 // "строка 3", "строки 3, 5" ... at most a few numbers: a binary file has hundreds of lines.
 std::string NameLines(const std::vector<int>& lines) {
   constexpr size_t kShown = 5;
-  std::string text = lines.size() == 1 ? "не прочитана строка " : "не прочитаны строки ";
+  std::string text = lines.size() == 1 ? Tr("не прочитана строка ") : Tr("не прочитаны строки ");
   for (size_t i = 0; i < lines.size() && i < kShown; ++i) {
     if (i > 0) text += ", ";
     text += std::to_string(lines[i]);
   }
-  if (lines.size() > kShown) text += " и ещё " + std::to_string(lines.size() - kShown);
+  if (lines.size() > kShown) text += Tr(" и ещё ") + std::to_string(lines.size() - kShown);
   return text;
 }
 
@@ -141,20 +142,20 @@ PlayerSettings LoadSettings(std::string* note, std::string* problem) {
   const std::string name = ReadSource(kSettingsFile);
   std::error_code ec;
   if (!std::filesystem::exists(ResolvePath(name), ec)) {
-    if (note) *note = "Файла параметров " + name + " нет: взяты параметры по умолчанию.";
+    if (note) *note = Tr("Файла параметров ") + name + Tr(" нет: взяты параметры по умолчанию.");
     return s;
   }
   const Outcome<std::vector<uint8_t>> bytes =
-      ReadWholeFile(name, kMaxReadFileBytes, "Не удалось прочитать файл параметров " + name);
+      ReadWholeFile(name, kMaxReadFileBytes, Tr("Не удалось прочитать файл параметров ") + name);
   if (!bytes) {
-    if (problem) *problem = bytes.Failure().message + " Взяты параметры по умолчанию.";
+    if (problem) *problem = bytes.Failure().message + Tr(" Взяты параметры по умолчанию.");
     return s;
   }
   std::vector<int> bad;
   DecodeSettings(std::string(bytes->begin(), bytes->end()), s, &bad);
   if (!bad.empty() && problem) {
-    *problem = "Файл параметров " + name + " повреждён: " + NameLines(bad) +
-               ". Вместо непрочитанного взяты значения по умолчанию.";
+    *problem = Tr("Файл параметров ") + name + Tr(" повреждён: ") + NameLines(bad) +
+               Tr(". Вместо непрочитанного взяты значения по умолчанию.");
   }
   return s;
 }

@@ -8,6 +8,7 @@
 
 #include "engine/files.h"
 #include "engine/le_bytes.h"
+#include "engine/text_catalogue.h"
 
 namespace vt {
 
@@ -21,11 +22,11 @@ constexpr int64_t kMaxBitmapSide = 4096;
 // gigabytes for a 2 KB file) before it finds the data missing. Returns "" or the reason.
 std::string CheckBitmapHeaders(const std::vector<uint8_t>& d) {
   const uint64_t size = d.size();
-  if (size < 18 || d[0] != 'B' || d[1] != 'M') return "нет заголовка рисунка BMP";
+  if (size < 18 || d[0] != 'B' || d[1] != 'M') return Tr("нет заголовка рисунка BMP");
   const uint64_t offBits = GetU32(&d[10]);
   const uint64_t infoSize = GetU32(&d[14]);
-  if (infoSize != 12 && infoSize < 40) return "неизвестный вид заголовка";
-  if (14 + infoSize > size) return "заголовок длиннее самого файла";
+  if (infoSize != 12 && infoSize < 40) return Tr("неизвестный вид заголовка");
+  if (14 + infoSize > size) return Tr("заголовок длиннее самого файла");
   int64_t width = 0, height = 0;
   uint32_t bits = 0, compression = 0;
   uint64_t colors = 0, entryBytes = 4;
@@ -43,25 +44,25 @@ std::string CheckBitmapHeaders(const std::vector<uint8_t>& d) {
   }
   const int64_t rows = height < 0 ? -height : height;
   if (width < 1 || rows < 1 || width > kMaxBitmapSide || rows > kMaxBitmapSide) {
-    return "размер рисунка " + std::to_string(width) + " x " + std::to_string(height) +
-           " вне допустимого (от 1 до " + std::to_string(kMaxBitmapSide) + " на сторону)";
+    return Tr("размер рисунка ") + std::to_string(width) + " x " + std::to_string(height) +
+           Tr(" вне допустимого (от 1 до ") + std::to_string(kMaxBitmapSide) + Tr(" на сторону)");
   }
-  if (bits < 1 || bits > 32) return "неизвестная глубина цвета " + std::to_string(bits);
+  if (bits < 1 || bits > 32) return Tr("неизвестная глубина цвета ") + std::to_string(bits);
   // A palette holds at most one colour per pixel value (and none of more than 256 colours).
   const uint64_t formatColors = bits <= 8 ? (1ull << bits) : 256;
   if (colors > formatColors) {
-    return "палитра из " + std::to_string(colors) + " цветов больше, чем допускает формат";
+    return Tr("палитра из ") + std::to_string(colors) + Tr(" цветов больше, чем допускает формат");
   }
   uint64_t paletteBytes = 0;
   if (bits <= 8) paletteBytes = (colors == 0 ? formatColors : colors) * entryBytes;
-  if (14 + infoSize + paletteBytes > size) return "палитра длиннее самого файла";
+  if (14 + infoSize + paletteBytes > size) return Tr("палитра длиннее самого файла");
   const uint64_t pixelsAt = offBits;  // the decoder seeks there, whatever comes before
   const bool packed = compression == 1 || compression == 2;  // run-length rows
   const uint64_t rowBytes = (static_cast<uint64_t>(width) * bits + 31) / 32 * 4;
   const uint64_t lastRow = (static_cast<uint64_t>(width) * bits + 7) / 8;
   const uint64_t pixelBytes = packed ? 1 : rowBytes * static_cast<uint64_t>(rows - 1) + lastRow;
   if (pixelsAt > size || pixelBytes > size - pixelsAt) {
-    return "в файле меньше точек, чем сказано в заголовке";
+    return Tr("в файле меньше точек, чем сказано в заголовке");
   }
   return "";
 }
@@ -75,7 +76,7 @@ Outcome<Surface> LoadBitmapFile(const std::string& gameName) {
   // A hostile picture is refused before anything is made of it, like any broken one.
   const std::string bad = CheckBitmapHeaders(data);
   if (!bad.empty()) {
-    return Fail("Файл " + gameName + " не является рисунком BMP: " + bad + ".",
+    return Fail(Tr("Файл ") + gameName + Tr(" не является рисунком BMP: ") + bad + ".",
                 gameName + ": not a BMP picture (headers)");
   }
   // The size fits: ReadWholeFile never returns more than kMaxReadFileBytes.
@@ -83,13 +84,13 @@ Outcome<Surface> LoadBitmapFile(const std::string& gameName) {
   SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
   SDL_Surface* loaded = rw != nullptr ? SDL_LoadBMP_RW(rw, 1) : nullptr;
   if (loaded == nullptr) {
-    return Fail("Файл " + gameName + " не является рисунком BMP.",
+    return Fail(Tr("Файл ") + gameName + Tr(" не является рисунком BMP."),
                 gameName + ": not a BMP picture: " + SDL_GetError());
   }
   SDL_Surface* converted = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB565, 0);
   SDL_FreeSurface(loaded);
   if (converted == nullptr) {
-    return Fail("Не удалось преобразовать рисунок из файла " + gameName + ".",
+    return Fail(Tr("Не удалось преобразовать рисунок из файла ") + gameName + ".",
                 gameName + ": cannot convert the picture: " + SDL_GetError());
   }
   Surface picture(converted->w, converted->h);

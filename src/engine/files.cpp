@@ -13,6 +13,8 @@
 #include <random>
 #include <system_error>
 
+#include "engine/text_catalogue.h"
+
 namespace vt {
 namespace fs = std::filesystem;
 namespace {
@@ -181,7 +183,7 @@ Outcome<std::vector<uint8_t>> ReadWholeFile(const std::string& gameName, uint64_
   limit = std::min(limit, kMaxReadFileBytes);
   auto fail = [&](int err, const std::string& words) -> vt::Failure {
     return Fail(
-        (lead.empty() ? "Не удалось прочитать файл " + gameName : lead) + ": " + words + ".",
+        (lead.empty() ? Tr("Не удалось прочитать файл ") + gameName : lead) + ": " + words + ".",
         "cannot read " + gameName + ": " + SystemErrorReason(err));
   };
   auto failErr = [&](int err) { return fail(err, SystemErrorText(err)); };
@@ -192,7 +194,7 @@ Outcome<std::vector<uint8_t>> ReadWholeFile(const std::string& gameName, uint64_
   struct stat st;
   if (fstat(f.fd, &st) != 0) return failErr(errno);
   if (S_ISDIR(st.st_mode)) return failErr(EISDIR);
-  if (!S_ISREG(st.st_mode)) return fail(EINVAL, "это не обычный файл");
+  if (!S_ISREG(st.st_mode)) return fail(EINVAL, Tr("это не обычный файл"));
   // Refused before anything is read or allocated: a hostile (or sparse) file may claim
   // gigabytes, and no size passes through anything narrower than 64 bits.
   const uint64_t size = static_cast<uint64_t>(st.st_size);
@@ -233,8 +235,9 @@ Outcome<> CreateFolder(const std::string& gameFolder) {
   std::error_code ec;
   fs::create_directories(ResolvePath(gameFolder), ec);
   if (ec) {
-    return Fail("Не удалось создать папку " + gameFolder + ": " + SystemErrorText(ec.value()) + ".",
-                "cannot make folder " + gameFolder + ": " + SystemErrorReason(ec.value()));
+    return Fail(
+        Tr("Не удалось создать папку ") + gameFolder + ": " + SystemErrorText(ec.value()) + ".",
+        "cannot make folder " + gameFolder + ": " + SystemErrorReason(ec.value()));
   }
   return {};
 }
@@ -260,13 +263,13 @@ bool CheckReplaceable(const std::string& path, mode_t& mode, bool& keepMode, int
   }
   if (!S_ISREG(st.st_mode)) {
     err = EINVAL;
-    words = "это не обычный файл";
+    words = Tr("это не обычный файл");
     return false;
   }
   if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
       (access(path.c_str(), W_OK) != 0 && errno == EACCES)) {
     err = EACCES;
-    words = "файл защищён от записи";
+    words = Tr("файл защищён от записи");
     return false;
   }
   mode = st.st_mode & 07777;
@@ -296,7 +299,7 @@ bool MoveIntoFreeName(const std::string& temp, const std::string& path, int& err
 Outcome<bool> WriteBeside(const std::string& gameName, const std::vector<uint8_t>& data,
                           bool replace) {
   auto fail = [&](int err, const std::string& words = {}) -> vt::Failure {
-    return Fail("Не удалось записать файл " + gameName + ": " +
+    return Fail(Tr("Не удалось записать файл ") + gameName + ": " +
                     (words.empty() ? SystemErrorText(err) : words) + ".",
                 "cannot write " + gameName + ": " + SystemErrorReason(err));
   };
@@ -361,36 +364,36 @@ std::string SystemErrorReason(int err) {
 std::string SystemErrorText(int err) {
   switch (err) {
     case ENOENT:
-      return "нет такого файла или папки";
+      return Tr("нет такого файла или папки");
     case EACCES:
     case EPERM:
-      return "нет доступа";
+      return Tr("нет доступа");
     case ENOSPC:
-      return "на диске не осталось места";
+      return Tr("на диске не осталось места");
     case EDQUOT:
-      return "исчерпана дисковая квота";
+      return Tr("исчерпана дисковая квота");
     case EISDIR:
-      return "это папка, а не файл";
+      return Tr("это папка, а не файл");
     case EROFS:
-      return "файловая система только для чтения";
+      return Tr("файловая система только для чтения");
     case ENOTDIR:
-      return "часть пути не является папкой";
+      return Tr("часть пути не является папкой");
     case EFBIG:
-      return "файл слишком велик";
+      return Tr("файл слишком велик");
     case EIO:
-      return "ошибка ввода-вывода";
+      return Tr("ошибка ввода-вывода");
     case ENAMETOOLONG:
-      return "слишком длинное имя";
+      return Tr("слишком длинное имя");
     case ELOOP:
-      return "слишком много символических ссылок";
+      return Tr("слишком много символических ссылок");
     case EMFILE:
     case ENFILE:
-      return "открыто слишком много файлов";
+      return Tr("открыто слишком много файлов");
     case EBUSY:
     case ETXTBSY:
-      return "файл занят";
+      return Tr("файл занят");
     default:
-      return "системная ошибка " + std::to_string(err);
+      return Tr("системная ошибка ") + std::to_string(err);
   }
 }
 

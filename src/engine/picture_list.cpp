@@ -8,6 +8,7 @@
 #include "engine/files.h"
 #include "engine/le_bytes.h"
 #include "engine/pixel_rows.h"
+#include "engine/text_catalogue.h"
 
 namespace vt {
 
@@ -22,11 +23,11 @@ constexpr size_t kItemHeaderSize = 13;
 // The file's faults, said in its name.
 Failure NotAPictureList(const std::string& what, const std::string& words,
                         const std::string& reason) {
-  return Fail("Файл " + what + " не является списком картинок: " + words + ".",
+  return Fail(Tr("Файл ") + what + Tr(" не является списком картинок: ") + words + ".",
               what + ": not an image list: " + reason);
 }
 Failure ShortList(const std::string& what) {
-  return NotAPictureList(what, "он короче, чем сказано в нём самом", "shorter than it says");
+  return NotAPictureList(what, Tr("он короче, чем сказано в нём самом"), "shorter than it says");
 }
 
 // The drawable part of a pattern after clipping to the target.
@@ -105,10 +106,10 @@ Outcome<std::vector<PictureItem>> DecodePictureList(const std::vector<uint8_t>& 
   LeReader in(data);
   if (in.Left() < kHeaderSize) return ShortList(what);
   if (std::memcmp(in.Take(4), kMagic, 4) != 0) {
-    return NotAPictureList(what, "неверная подпись в начале", "wrong signature");
+    return NotAPictureList(what, Tr("неверная подпись в начале"), "wrong signature");
   }
   if (in.U16() != kVersion) {
-    return NotAPictureList(what, "неизвестная версия формата", "unknown format version");
+    return NotAPictureList(what, Tr("неизвестная версия формата"), "unknown format version");
   }
   const int count = in.U16();
   if (in.Left() < static_cast<size_t>(count) * kItemHeaderSize) return ShortList(what);
@@ -120,13 +121,13 @@ Outcome<std::vector<PictureItem>> DecodePictureList(const std::vector<uint8_t>& 
     const uint8_t keyed = in.U8();
     const uint32_t key = in.U32();
     if (w < 1 || w > kMaxSide || h < 1 || h > kMaxSide) {
-      return NotAPictureList(what, "недопустимый размер картинки", "picture size out of range");
+      return NotAPictureList(what, Tr("недопустимый размер картинки"), "picture size out of range");
     }
     if (pw > kMaxSide || ph > kMaxSide) {
-      return NotAPictureList(what, "недопустимый размер кадра", "pattern size out of range");
+      return NotAPictureList(what, Tr("недопустимый размер кадра"), "pattern size out of range");
     }
     if (keyed > 1 || key > 0x00FFFFFF) {
-      return NotAPictureList(what, "неверное описание прозрачности", "bad transparency");
+      return NotAPictureList(what, Tr("неверное описание прозрачности"), "bad transparency");
     }
     const uint8_t* px = in.Take(static_cast<size_t>(w) * h * 3);
     if (px == nullptr) return ShortList(what);
@@ -157,7 +158,7 @@ Outcome<> PictureList::SaveToFile(const std::string& path) const {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
   out.close();
-  if (!out) return Fail("Не удалось записать файл " + path + ".", "cannot write " + path);
+  if (!out) return Fail(Tr("Не удалось записать файл ") + path + ".", "cannot write " + path);
   return {};
 }
 

@@ -2,31 +2,34 @@
 
 #include <cstdio>
 
+#include "engine/text_catalogue.h"
+
 namespace vt::net {
 namespace {
 
 std::string RefusedText(RefuseReason r) {
   switch (r) {
     case RefuseReason::Version:
-      return "Хозяин играет другой версией игры: сыграть вместе нельзя.";
+      return Tr("Хозяин играет другой версией игры: сыграть вместе нельзя.");
     case RefuseReason::DataFiles:
-      return "У хозяина другие файлы игры (уровни, картинки или персонажи): сыграть вместе "
-             "нельзя.";
+      return Tr(
+          "У хозяина другие файлы игры (уровни, картинки или персонажи): сыграть вместе "
+          "нельзя.");
     case RefuseReason::Full:
-      return "В этой игре уже четыре машины: мест нет.";
+      return Tr("В этой игре уже четыре машины: мест нет.");
     case RefuseReason::Started:
-      return "Эта игра уже идёт: присоединиться можно только до начала.";
+      return Tr("Эта игра уже идёт: присоединиться можно только до начала.");
     case RefuseReason::Watchers:
-      return "За этой игрой уже смотрят четверо: мест для зрителей нет.";
+      return Tr("За этой игрой уже смотрят четверо: мест для зрителей нет.");
     case RefuseReason::TooLong:
-      return "Эта игра идёт слишком долго: начало её не сохранилось, посмотреть её нельзя.";
+      return Tr("Эта игра идёт слишком долго: начало её не сохранилось, посмотреть её нельзя.");
   }
-  return "Хозяин отказал в подключении.";
+  return Tr("Хозяин отказал в подключении.");
 }
 
 std::string OutOfStepText(uint32_t frame) {
-  return "Игры на машинах разошлись (кадр " + std::to_string(frame) +
-         "): сетевая игра остановлена. Запись игры сохранена.";
+  return Tr("Игры на машинах разошлись (кадр ") + std::to_string(frame) +
+         Tr("): сетевая игра остановлена. Запись игры сохранена.");
 }
 
 }  // namespace
@@ -38,33 +41,34 @@ std::string EndingMessage(const Ending& e, const std::string& where) {
     case EndReason::Vanished:
       return {};
     case EndReason::NoAnswer:
-      return "Не удалось подключиться к " + where + ": там никто не отвечает.";
+      return Tr("Не удалось подключиться к ") + where + Tr(": там никто не отвечает.");
     case EndReason::Refused:
       return RefusedText(e.refused);
     case EndReason::HostLeft:
-      return "Хозяин игры вышел: игра окончена.";
+      return Tr("Хозяин игры вышел: игра окончена.");
     case EndReason::HostGarbage:
-      return "Хозяин прислал непонятное: сетевая игра остановлена.";
+      return Tr("Хозяин прислал непонятное: сетевая игра остановлена.");
     case EndReason::HostBadInputs:
-      return "Хозяин прислал неверные ходы: сетевая игра остановлена.";
+      return Tr("Хозяин прислал неверные ходы: сетевая игра остановлена.");
     case EndReason::HostBadHash:
-      return "Хозяин прислал неверную сверку: сетевая игра остановлена.";
+      return Tr("Хозяин прислал неверную сверку: сетевая игра остановлена.");
     case EndReason::HostBadStart:
-      return "Хозяин прислал игру, которую здесь не сыграть: сетевая игра остановлена.";
+      return Tr("Хозяин прислал игру, которую здесь не сыграть: сетевая игра остановлена.");
     case EndReason::HostNoAcks:
-      return "Хозяин не подтверждает ходы: сетевая игра остановлена.";
+      return Tr("Хозяин не подтверждает ходы: сетевая игра остановлена.");
     case EndReason::HostHoldsUp:
-      return "Хозяин игры слишком долго задерживает игру: сетевая игра остановлена.";
+      return Tr("Хозяин игры слишком долго задерживает игру: сетевая игра остановлена.");
     case EndReason::HeldUpHere:
-      return "Эта машина слишком долго задерживала других: хозяин отключил её.";
+      return Tr("Эта машина слишком долго задерживала других: хозяин отключил её.");
     case EndReason::OutOfStep:
       return OutOfStepText(e.frame);
     case EndReason::NoInput:
-      return "Игрок " + std::to_string(e.machine + 1) + " не отвечает: сетевая игра остановлена.";
+      return Tr("Игрок ") + std::to_string(e.machine + 1) +
+             Tr(" не отвечает: сетевая игра остановлена.");
     case EndReason::FrameWithoutInput:
-      return "Кадр пошёл без ходов всех игроков: сетевая игра остановлена.";
+      return Tr("Кадр пошёл без ходов всех игроков: сетевая игра остановлена.");
     case EndReason::HostBadFrames:
-      return "Хозяин прислал неверные кадры: смотреть игру дальше нельзя.";
+      return Tr("Хозяин прислал неверные кадры: смотреть игру дальше нельзя.");
   }
   return {};
 }

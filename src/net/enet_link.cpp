@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "engine/text_catalogue.h"
+
 namespace vt::net {
 namespace {
 
@@ -25,7 +27,7 @@ bool EnetStarted() {
 }
 
 Failure NoEnet() {
-  return Fail("Сеть недоступна.", "ENet could not start");
+  return Fail(Tr("Сеть недоступна."), "ENet could not start");
 }
 
 }  // namespace
@@ -37,7 +39,7 @@ Outcome<std::unique_ptr<Link>> EnetLink::Listen(uint16_t port, int peers) {
   address.port = port;
   ENetHost* h = enet_host_create(&address, static_cast<size_t>(peers + 1), 1, 0, 0);
   if (!h) {
-    return Fail("Порт " + std::to_string(port) + " занят.",
+    return Fail(Tr("Порт ") + std::to_string(port) + Tr(" занят."),
                 "port " + std::to_string(port) + " is taken or cannot be listened on");
   }
   std::unique_ptr<EnetLink> link(new EnetLink);
@@ -50,15 +52,15 @@ Outcome<std::unique_ptr<Link>> EnetLink::Connect(const std::string& address, uin
   ENetAddress to{};
   if (enet_address_set_host_ip(&to, address.c_str()) != 0 &&
       enet_address_set_host(&to, address.c_str()) != 0) {
-    return Fail("Адрес " + address + " не найден.", "no such address: " + address);
+    return Fail(Tr("Адрес ") + address + Tr(" не найден."), "no such address: " + address);
   }
   to.port = port;
   ENetHost* h = enet_host_create(nullptr, 1, 1, 0, 0);
-  if (!h) return Fail("Сеть недоступна.", "no socket for the connection");
+  if (!h) return Fail(Tr("Сеть недоступна."), "no socket for the connection");
   std::unique_ptr<EnetLink> link(new EnetLink);
   link->host_ = h;
   ENetPeer* peer = enet_host_connect(h, &to, 1, 0);
-  if (!peer) return Fail("Сеть недоступна.", "cannot connect to " + address);
+  if (!peer) return Fail(Tr("Сеть недоступна."), "cannot connect to " + address);
   enet_peer_timeout(peer, 0, kSilenceMs, kSilenceMs);
   return std::unique_ptr<Link>(std::move(link));
 }

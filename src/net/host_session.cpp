@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/text_catalogue.h"
 #include "net/enet_link.h"
 #include "net/lobby_setup.h"
 #include "replay/data_files.h"
@@ -14,9 +15,9 @@ Outcome<std::unique_ptr<NetGame>> HostSession::Open(replay::ReplayHost& clock, u
   Outcome<std::unique_ptr<Link>> link =
       EnetLink::Listen(port, kMaxPeers + kMaxWatchers + kPendingPlaces);
   if (!link) {
-    return Fail(
-        "Не удалось открыть игру на порту " + std::to_string(port) + ": " + link.Failure().reason,
-        link.Failure().reason);
+    return Fail(Tr("Не удалось открыть игру на порту ") + std::to_string(port) + ": " +
+                    link.Failure().reason,
+                link.Failure().reason);
   }
   return std::unique_ptr<NetGame>(new HostSession(clock, std::move(*link), true));
 }

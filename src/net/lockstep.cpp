@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bit>
 
+#include "engine/text_catalogue.h"
+
 namespace vt::net {
 
 void Lockstep::Begin(const std::array<uint8_t, kPlayerSlots>& owner, uint8_t machines) {
@@ -30,7 +32,9 @@ uint8_t Lockstep::SlotsOf(int machine) const {
 }
 
 Outcome<> Lockstep::Receive(const Inputs& in) {
-  const auto refuse = [](const char* why) { return Fail("Машина прислала неверные ходы.", why); };
+  const auto refuse = [](const char* why) {
+    return Fail(Tr("Машина прислала неверные ходы."), why);
+  };
   const int m = in.machine;
   const size_t i = static_cast<size_t>(m);
   if (m < 0 || m >= kMachines || !Plays(m)) return refuse("inputs of a machine that does not play");

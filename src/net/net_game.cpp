@@ -2,6 +2,7 @@
 
 #include <bit>
 
+#include "engine/text_catalogue.h"
 #include "state/codes.h"
 
 namespace vt::net {
@@ -258,8 +259,8 @@ void NetGame::Depart(int machine) {
     who += (who.empty() ? "" : ", ") + std::to_string(p + 1);
   }
   departures_.push_back(std::popcount(slots) > 1
-                            ? "Игроки " + who + " вышли из игры: их машина отключилась."
-                            : "Игрок " + who + " вышел из игры: его машина отключилась.");
+                            ? Tr("Игроки ") + who + Tr(" вышли из игры: их машина отключилась.")
+                            : Tr("Игрок ") + who + Tr(" вышел из игры: его машина отключилась."));
 }
 
 }  // namespace vt::net

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "engine/text_catalogue.h"
 #include "net/enet_link.h"
 #include "net/lobby_setup.h"
 #include "replay/data_files.h"
@@ -42,13 +43,13 @@ Outcome<std::unique_ptr<NetGame>> PeerSession::Open(replay::ReplayHost& clock,
   std::string address;
   uint16_t port = 0;
   if (!ParseAddress(where, address, port)) {
-    return Fail("Адрес «" + where + "» не понят: нужен вида 192.168.1.5 или 192.168.1.5:" +
+    return Fail(Tr("Адрес «") + where + Tr("» не понят: нужен вида 192.168.1.5 или 192.168.1.5:") +
                     std::to_string(kDefaultPort) + ".",
                 "an address not understood: " + where);
   }
   Outcome<std::unique_ptr<Link>> link = EnetLink::Connect(address, port);
   if (!link) {
-    return Fail("Не удалось подключиться к " + where + ": " + link.Failure().reason,
+    return Fail(Tr("Не удалось подключиться к ") + where + ": " + link.Failure().reason,
                 link.Failure().reason);
   }
   return std::unique_ptr<NetGame>(

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <mutex>
 
+#include "engine/text_catalogue.h"
+
 namespace vt::net {
 namespace {
 
@@ -43,7 +45,7 @@ void KeepEverything(ENetPeer* p) {
 }
 
 Failure ServerSilent() {
-  return Fail("Сервер комнат не отвечает.", "the room server did not answer");
+  return Fail(Tr("Сервер комнат не отвечает."), "the room server did not answer");
 }
 
 }  // namespace
@@ -57,10 +59,11 @@ Outcome<ServerAddress> ParseServerAddress(const std::string& text) {
     char* end = nullptr;
     const long v = std::strtol(port.c_str(), &end, 10);
     if (port.empty() || *end || v < 1 || v > 65535)
-      return Fail("Порт сервера — число от 1 до 65535.", "bad port in '" + text + "'");
+      return Fail(Tr("Порт сервера — число от 1 до 65535."), "bad port in '" + text + "'");
     s.port = static_cast<uint16_t>(v);
   }
-  if (s.host.empty()) return Fail("Не указан адрес сервера комнат.", "no host in '" + text + "'");
+  if (s.host.empty())
+    return Fail(Tr("Не указан адрес сервера комнат."), "no host in '" + text + "'");
   return s;
 }
 
@@ -101,17 +104,17 @@ Outcome<std::unique_ptr<RoomClient>> RoomClient::Join(const ServerAddress& serve
 
 Outcome<std::unique_ptr<RoomClient>> RoomClient::Start(const ServerAddress& server,
                                                        std::vector<uint8_t> request, Settings s) {
-  if (!EnsureEnet()) return Fail("Сеть не запустилась.", "ENet could not start");
+  if (!EnsureEnet()) return Fail(Tr("Сеть не запустилась."), "ENet could not start");
   ENetAddress to{};
   if (enet_address_set_host_ip(&to, server.host.c_str()) != 0 &&
       enet_address_set_host(&to, server.host.c_str()) != 0)
-    return Fail("Нет такого сервера комнат: " + server.host, "no such address: " + server.host);
+    return Fail(Tr("Нет такого сервера комнат: ") + server.host, "no such address: " + server.host);
   to.port = server.port;
   std::unique_ptr<RoomClient> c(new RoomClient(s));
   c->host_ = enet_host_create(nullptr, kConnections, 1, 0, 0);
-  if (!c->host_) return Fail("Сеть не запустилась.", "no socket for the room server");
+  if (!c->host_) return Fail(Tr("Сеть не запустилась."), "no socket for the room server");
   c->server_ = enet_host_connect(c->host_, &to, 1, 0);
-  if (!c->server_) return Fail("Сеть не запустилась.", "cannot connect to " + server.host);
+  if (!c->server_) return Fail(Tr("Сеть не запустилась."), "cannot connect to " + server.host);
   enet_peer_timeout(c->server_, 0, kSilenceMs, kSilenceMs);
   c->request_ = std::move(request);
   c->startMs_ = c->NowMs();
@@ -168,7 +171,7 @@ void RoomClient::Take(const ENetEvent& ev) {
       enet_packet_destroy(ev.packet);
     } else if (ev.type == ENET_EVENT_TYPE_DISCONNECT) {
       server_ = nullptr;
-      Close(serverUp_ ? Fail("Связь с сервером комнат потеряна.", "the room server is gone")
+      Close(serverUp_ ? Fail(Tr("Связь с сервером комнат потеряна."), "the room server is gone")
                       : ServerSilent());
     }
     return;

@@ -1,6 +1,7 @@
 #include "net/screen_service.h"
 
 #include "engine/cp1251.h"
+#include "engine/text_catalogue.h"
 #include "net/enet_link.h"
 #include "net/host_session.h"
 #include "net/peer_session.h"
@@ -75,15 +76,15 @@ void ScreenService::Serve(vt::Game& g) {
     seeker_ = std::make_unique<Discovery>();
     s.found.clear();
     s.foundPage = 0;
-    s.status = Utf8ToCp1251(seeker_->Ask(discoverAt_) ? "Ищем игры в сети…"
-                                                      : "Искать игры в этой сети не удалось.");
+    s.status = Utf8ToCp1251(seeker_->Ask(discoverAt_) ? Tr("Ищем игры в сети…")
+                                                      : Tr("Искать игры в этой сети не удалось."));
   }
   if (seeker_) {
     seeker_->Serve();
     if (seeker_->Found().size() != s.found.size()) {
       s.found = seeker_->Found();
-      s.status = Utf8ToCp1251("Найдено игр: " + std::to_string(s.found.size()) +
-                              ". Щёлкните по игре, чтобы войти.");
+      s.status = Utf8ToCp1251(Tr("Найдено игр: ") + std::to_string(s.found.size()) +
+                              Tr(". Щёлкните по игре, чтобы войти."));
     }
   }
   // The command line's game: the splash clicked away, the menu passes on to the setup once
@@ -104,16 +105,15 @@ void ScreenService::Serve(vt::Game& g) {
     const std::vector<std::string> addresses = LocalAddresses();
     const std::string where = (addresses.empty() ? std::string("127.0.0.1") : addresses[0]) + ":" +
                               std::to_string(net_->Port());
-    const std::string line = "Игра открыта: " + where +
-                             ", машин: " + std::to_string(net_->Peers() + 1) +
-                             " из 4. Начинаете вы.";
+    const std::string line = Tr("Игра открыта: ") + where + Tr(", машин: ") +
+                             std::to_string(net_->Peers() + 1) + Tr(" из 4. Начинаете вы.");
     s.setupLine = Utf8ToCp1251(line);
     s.status = s.setupLine;
   } else if (phase == Phase::Lobby) {
-    s.setupLine = Utf8ToCp1251("Вы в сетевой игре: отметьте своих игроков; начинает хозяин.");
+    s.setupLine = Utf8ToCp1251(Tr("Вы в сетевой игре: отметьте своих игроков; начинает хозяин."));
     s.status = s.setupLine;
   } else if (phase == Phase::Connecting) {
-    s.status = Utf8ToCp1251("Соединение с " + net_->Where() + "…");
+    s.status = Utf8ToCp1251(Tr("Соединение с ") + net_->Where() + "…");
     s.setupLine = s.status;
   } else if (phase == Phase::Ended && shownPhase_ != Phase::Ended) {
     // A connection that came to nothing stays told on the setup screen, where the command

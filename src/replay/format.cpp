@@ -5,6 +5,8 @@
 #define XXH_INLINE_ALL
 #include <xxhash.h>
 
+#include "engine/text_catalogue.h"
+
 namespace vt::replay {
 namespace {
 
@@ -310,17 +312,17 @@ std::string ReadErrorTextRu(const ReadResult& r) {
     case ReadError::None:
       return "";
     case ReadError::NotAReplay:
-      return "Это не файл повтора.";
+      return Tr("Это не файл повтора.");
     case ReadError::NewerFormat:
-      return "Повтор записан другой версией игры, эта версия его не понимает.";
+      return Tr("Повтор записан другой версией игры, эта версия его не понимает.");
     case ReadError::Truncated:
-      return "Файл повтора обрывается на середине: он записан не до конца.";
+      return Tr("Файл повтора обрывается на середине: он записан не до конца.");
     case ReadError::Damaged:
-      return "Файл повтора повреждён.";
+      return Tr("Файл повтора повреждён.");
     case ReadError::TooLarge:
-      return "Файл повтора слишком велик: столько не записывает ни одна игра (не больше " +
-             std::to_string(kMaxReplayBytes >> 20) + " МБ и " + std::to_string(kMaxEvents) +
-             " событий).";
+      return Tr("Файл повтора слишком велик: столько не записывает ни одна игра (не больше ") +
+             std::to_string(kMaxReplayBytes >> 20) + Tr(" МБ и ") + std::to_string(kMaxEvents) +
+             Tr(" событий).");
   }
   return "";
 }

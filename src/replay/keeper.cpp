@@ -5,6 +5,7 @@
 
 #include "data/places.h"
 #include "engine/files.h"
+#include "engine/text_catalogue.h"
 
 namespace vt::replay {
 namespace {
@@ -94,8 +95,9 @@ Outcome<std::string> KeepReplay(const std::vector<uint8_t>& file, const std::str
     if (!written) return written.Failure();
     if (*written) break;
     if (attempt == 100) {
-      return Fail("Не удалось записать файл " + folder + name + ": все свободные имена заняты.",
-                  "no free replay name after " + name);
+      return Fail(
+          Tr("Не удалось записать файл ") + folder + name + Tr(": все свободные имена заняты."),
+          "no free replay name after " + name);
     }
   }
 

@@ -1,6 +1,7 @@
 #include "replay/playback.h"
 
 #include "engine/files.h"
+#include "engine/text_catalogue.h"
 #include "replay/data_files.h"
 #include "state/play_state.h"
 
@@ -8,15 +9,15 @@ namespace vt::replay {
 
 Outcome<> CheckPlayable(const Replay& replay) {
   if (replay.gameVersion != GameVersion()) {
-    return Fail("Повтор записан версией игры " + replay.gameVersion + ", а это версия " +
-                    GameVersion() + ": его нельзя показать, игра пошла бы не так.",
+    return Fail(Tr("Повтор записан версией игры ") + replay.gameVersion + Tr(", а это версия ") +
+                    GameVersion() + Tr(": его нельзя показать, игра пошла бы не так."),
                 "the replay was recorded by game version " + replay.gameVersion +
                     ", this is version " + GameVersion() + ": it cannot be played back");
   }
   if (replay.dataHash != DataFilesHash()) {
     return Fail(
-        "Повтор записан с другими файлами игры (картинками, уровнями, звуками): его нельзя "
-        "показать, игра пошла бы не так.",
+        Tr("Повтор записан с другими файлами игры (картинками, уровнями, звуками): его нельзя "
+           "показать, игра пошла бы не так."),
         "the replay was recorded with other data files than these: it cannot be played back");
   }
   return {};

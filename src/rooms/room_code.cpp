@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/text_catalogue.h"
 #include "rooms/room_wire.h"
 
 namespace vt::rooms {
@@ -33,7 +34,7 @@ Outcome<std::string> CodeFromText(const std::string& text) {
     code.push_back(c);
   }
   if (!IsCode(code))
-    return Fail("Код комнаты — пять латинских букв, например KFRWA.",
+    return Fail(Tr("Код комнаты — пять латинских букв, например KFRWA."),
                 "not a room code: '" + text + "'");
   return code;
 }

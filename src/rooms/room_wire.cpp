@@ -1,6 +1,7 @@
 #include "rooms/room_wire.h"
 
 #include "engine/le_bytes.h"
+#include "engine/text_catalogue.h"
 #include "rooms/room_code.h"
 
 namespace vt::rooms {
@@ -165,28 +166,29 @@ Outcome<Message> ReadFromServer(std::span<const uint8_t> bytes) {
 Failure RefusalFailure(Refusal r) {
   switch (r) {
     case Refusal::BadPacket:
-      return Fail("Сервер комнат не понял запрос.", "malformed packet");
+      return Fail(Tr("Сервер комнат не понял запрос."), "malformed packet");
     case Refusal::Version:
-      return Fail("Сервер комнат не подходит к этой версии игры.", "wire version differs");
+      return Fail(Tr("Сервер комнат не подходит к этой версии игры."), "wire version differs");
     case Refusal::WrongCode:
-      return Fail("Комнаты с таким кодом нет: проверьте код.", "no room of that code");
+      return Fail(Tr("Комнаты с таким кодом нет: проверьте код."), "no room of that code");
     case Refusal::Expired:
-      return Fail("Эта комната уже закрыта.", "the room of that code is closed or expired");
+      return Fail(Tr("Эта комната уже закрыта."), "the room of that code is closed or expired");
     case Refusal::RoomFull:
-      return Fail("В комнате больше нет мест.", "the room is full");
+      return Fail(Tr("В комнате больше нет мест."), "the room is full");
     case Refusal::TooManyRooms:
-      return Fail("С вашего адреса открыто слишком много комнат.",
+      return Fail(Tr("С вашего адреса открыто слишком много комнат."),
                   "too many rooms (of the server, or of the address)");
     case Refusal::ServerFull:
-      return Fail("Сервер комнат переполнен: попробуйте позже.", "the server is full");
+      return Fail(Tr("Сервер комнат переполнен: попробуйте позже."), "the server is full");
     case Refusal::TooFast:
-      return Fail("Слишком много попыток: подождите минуту.", "too many wrong codes or packets");
+      return Fail(Tr("Слишком много попыток: подождите минуту."),
+                  "too many wrong codes or packets");
     case Refusal::AlreadyInRoom:
-      return Fail("Эта машина уже в комнате.", "already in a room");
+      return Fail(Tr("Эта машина уже в комнате."), "already in a room");
     case Refusal::HostLeft:
-      return Fail("Хозяин комнаты вышел: комната закрыта.", "the room's host left");
+      return Fail(Tr("Хозяин комнаты вышел: комната закрыта."), "the room's host left");
   }
-  return Fail("Сервер комнат отказал.", "unknown refusal");
+  return Fail(Tr("Сервер комнат отказал."), "unknown refusal");
 }
 
 }  // namespace vt::rooms

@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "engine/text_catalogue.h"
+
 namespace vt::server {
 namespace {
 
@@ -137,17 +139,17 @@ class EnetWire : public rooms::HallWire {
 }  // namespace
 
 Outcome<> Serve(const ServerOptions& options, const std::atomic<bool>& stop) {
-  if (enet_initialize() != 0) return Fail("Сеть не запустилась.", "ENet could not start");
+  if (enet_initialize() != 0) return Fail(Tr("Сеть не запустилась."), "ENet could not start");
   ENetAddress at{};
   if (enet_address_set_host_ip(&at, options.address.c_str()) != 0) {
     enet_deinitialize();
-    return Fail("Нет такого адреса: " + options.address, "bad address " + options.address);
+    return Fail(Tr("Нет такого адреса: ") + options.address, "bad address " + options.address);
   }
   at.port = options.port;
   ENetHost* host = enet_host_create(&at, static_cast<size_t>(options.limits.connections), 1, 0, 0);
   if (!host) {
     enet_deinitialize();
-    return Fail("Порт " + std::to_string(options.port) + " занят.",
+    return Fail(Tr("Порт ") + std::to_string(options.port) + Tr(" занят."),
                 "cannot listen on " + options.address + ":" + std::to_string(options.port));
   }
   host->duplicatePeers = static_cast<size_t>(options.limits.connectionsPerAddress);

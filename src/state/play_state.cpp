@@ -9,6 +9,7 @@
 
 #include "engine/game_error.h"
 #include "engine/le_bytes.h"
+#include "engine/text_catalogue.h"
 
 namespace vt {
 namespace {
@@ -440,7 +441,7 @@ void WriteSections(const Game& g, Encoder& out) {
 
 void CopyPlayState(const Game& from, Game& to) {
   if (from.Sprites.Count() != to.Sprites.Count()) {
-    throw GameError("Состояние игры не скопировано: разные наборы спрайтов.");
+    throw GameError(Tr("Состояние игры не скопировано: разные наборы спрайтов."));
   }
   static_cast<GameState&>(to) = static_cast<const GameState&>(from);
   Fields(static_cast<GameState&>(to), Relinker(from.Sprites, to.Sprites));

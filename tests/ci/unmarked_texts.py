@@ -3,8 +3,7 @@
 
 A string literal with a Cyrillic letter must be an argument of Tr, TrText, N_ or CountText
 (engine/text_catalogue.h), so that xgettext puts it into po/vertushan.pot. Comments may say
-anything. The files of NOT_YET_MARKED are still being reworked elsewhere; their texts are
-marked after that, and the list only shrinks.
+anything.
 
 usage: unmarked_texts.py SOURCE_DIR
 """
@@ -13,17 +12,6 @@ import re
 import sys
 
 MARKERS = {"Tr", "TrText", "N_", "CountText"}
-
-# Files whose texts are marked later (each is being rewritten on another branch now): the
-# network play, the replays, the error messages of the readers of data and engine, and the
-# play state's copy.
-NOT_YET_MARKED = {
-    "src/data/levels.cpp", "src/data/settings.cpp", "src/data/story.cpp",
-    "src/engine/bmp.cpp", "src/engine/files.cpp", "src/engine/picture_list.cpp",
-    "src/net/net_game.cpp", "src/net/screen_service.cpp",
-    "src/replay/format.cpp", "src/replay/keeper.cpp", "src/replay/playback.cpp",
-    "src/state/play_state.cpp",
-}
 
 CYRILLIC = re.compile("[\u0400-\u04FF]")
 TOKEN = re.compile(r'//[^\n]*|/\*.*?\*/|R"\((?:.|\n)*?\)"|"(?:[^"\\\n]|\\.)*"|\'(?:[^\'\\\n]|\\.)*\'',
@@ -78,8 +66,6 @@ def main():
         if path.suffix not in (".cpp", ".h"):
             continue
         name = path.relative_to(root).as_posix()
-        if name in NOT_YET_MARKED:
-            continue
         for line, literal in unmarked(path.read_text(encoding="utf-8")):
             print(f"{name}:{line}: unmarked text {literal}")
             found += 1
