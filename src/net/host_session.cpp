@@ -16,7 +16,7 @@ Outcome<std::unique_ptr<NetGame>> HostSession::Open(replay::ReplayHost& clock, u
       EnetLink::Listen(port, kMaxPeers + kMaxWatchers + kPendingPlaces);
   if (!link) {
     return Fail(Tr("Не удалось открыть игру на порту ") + std::to_string(port) + ": " +
-                    link.Failure().reason,
+                    link.Failure().message,
                 link.Failure().reason);
   }
   return std::unique_ptr<NetGame>(new HostSession(clock, std::move(*link), true));

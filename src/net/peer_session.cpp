@@ -49,7 +49,7 @@ Outcome<std::unique_ptr<NetGame>> PeerSession::Open(replay::ReplayHost& clock,
   }
   Outcome<std::unique_ptr<Link>> link = EnetLink::Connect(address, port);
   if (!link) {
-    return Fail(Tr("Не удалось подключиться к ") + where + ": " + link.Failure().reason,
+    return Fail(Tr("Не удалось подключиться к ") + where + ": " + link.Failure().message,
                 link.Failure().reason);
   }
   return std::unique_ptr<NetGame>(

@@ -99,7 +99,8 @@ void ScreenService::Serve(vt::Game& g) {
   const Phase phase = net_->GetPhase();
   s.active = phase == Phase::Connecting || phase == Phase::Lobby || phase == Phase::Playing;
   if (phase == Phase::Lobby && net_->GetRole() == Role::Watcher) {
-    s.setupLine = Utf8ToCp1251("Вы зритель: игра покажется, когда хозяин её начнёт. Esc — выйти.");
+    s.setupLine =
+        Utf8ToCp1251(Tr("Вы зритель: игра покажется, когда хозяин её начнёт. Esc — выйти."));
     s.status = s.setupLine;
   } else if (phase == Phase::Lobby && net_->GetRole() == Role::Host) {
     const std::vector<std::string> addresses = LocalAddresses();

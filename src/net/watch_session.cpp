@@ -2,6 +2,7 @@
 
 #include "engine/cp1251.h"
 #include "engine/key_codes.h"
+#include "engine/text_catalogue.h"
 #include "net/enet_link.h"
 #include "net/peer_session.h"
 #include "net/watch_feed.h"
@@ -23,13 +24,13 @@ Outcome<std::unique_ptr<NetGame>> WatchSession::Open(replay::ReplayHost& clock,
   std::string address;
   uint16_t port = 0;
   if (!PeerSession::ParseAddress(where, address, port)) {
-    return Fail("Адрес «" + where + "» не понят: нужен вида 192.168.1.5 или 192.168.1.5:" +
+    return Fail(Tr("Адрес «") + where + Tr("» не понят: нужен вида 192.168.1.5 или 192.168.1.5:") +
                     std::to_string(kDefaultPort) + ".",
                 "an address not understood: " + where);
   }
   Outcome<std::unique_ptr<Link>> link = EnetLink::Connect(address, port);
   if (!link) {
-    return Fail("Не удалось подключиться к " + where + ": " + link.Failure().reason,
+    return Fail(Tr("Не удалось подключиться к ") + where + ": " + link.Failure().message,
                 link.Failure().reason);
   }
   return std::unique_ptr<NetGame>(
@@ -183,11 +184,11 @@ void WatchSession::AfterFrame(Game& g, replay::GameCalls& calls) {
   // Over the picture, which the next frame draws afresh: the players' screen, and a word that
   // this machine only watches.
   if (g.DrawPictures) {
-    static const std::string kWatching = Utf8ToCp1251("Вы зритель. Esc — выйти");
+    const std::string watching = TrText("Вы зритель. Esc — выйти");
     for (int y = 464; y < 478; ++y) {
       for (int x = 4; x < 190; ++x) g.BackBuffer.Set(x, y, 0);
     }
-    g.Canvas.TextOut(8, 464, kWatching);
+    g.Canvas.TextOut(8, 464, watching);
   }
 }
 
