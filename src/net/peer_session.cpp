@@ -49,6 +49,7 @@ Outcome<std::unique_ptr<NetGame>> PeerSession::Open(replay::ReplayHost& clock,
   }
   Outcome<std::unique_ptr<Link>> link = EnetLink::Connect(address, port);
   if (!link) {
+    // The player reads the link's Russian words; its English is for the log.
     return Fail(Tr("Не удалось подключиться к ") + where + ": " + link.Failure().message,
                 link.Failure().reason);
   }
