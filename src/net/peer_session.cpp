@@ -212,7 +212,9 @@ void PeerSession::LobbyFrame(Game& g, bool) {
 }
 
 bool PeerSession::TakeStartState(Game& g, const Start& s) {
-  return ReadPlayStateBytes(s.state, g);
+  const Outcome<> taken = ReadPlayStateBytes(s.state, g);
+  if (!taken) Log(taken.Failure().reason);
+  return taken.Ok();
 }
 
 void PeerSession::AddReceivers() {

@@ -131,7 +131,9 @@ bool WatchSession::TakeStartState(Game& g, const Start& s) {
   told_ = 0;
   over_ = false;
   refilling_ = false;
-  return ReadPlayStateBytes(s.state, g);
+  const Outcome<> taken = ReadPlayStateBytes(s.state, g);
+  if (!taken) Log(taken.Failure().reason);
+  return taken.Ok();
 }
 
 void WatchSession::Watch(Game& g) {

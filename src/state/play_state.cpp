@@ -472,13 +472,19 @@ std::string PlayStateDifference(const Game& a, const std::vector<uint8_t>& y) {
   return out.Found().empty() ? "the version or a section's length" : out.Found();
 }
 
-bool ReadPlayStateBytes(const std::vector<uint8_t>& bytes, Game& g) {
+Outcome<> ReadPlayStateBytes(const std::vector<uint8_t>& bytes, Game& g) {
+  const auto damaged = [](const std::string& reason) {
+    return Fail(Tr("Начало игры пришло повреждённым."), "play state: " + reason);
+  };
   GameState state = g;
   SpriteEngine sprites = g.Sprites;  // read aside, so that a fault changes nothing
   Decoder in(bytes.data(), bytes.size(), g, g.Sprites);
   uint8_t version = 0;
   in(version);
-  if (version != kPlayStateVersion) return false;
+  if (version != kPlayStateVersion) {
+    return damaged("version " + std::to_string(version) + ", this game reads " +
+                   std::to_string(kPlayStateVersion));
+  }
   in.Section(kRuleSection, [&](Decoder& d) { Fields(state, d); });
   in.Section(kComputerSection, [&](Decoder& d) { Fields(state.Computers, d); });
   in.Section(kBattleSection, [&](Decoder& d) { Fields(state.Battle, d); });
@@ -488,7 +494,8 @@ bool ReadPlayStateBytes(const std::vector<uint8_t>& bytes, Game& g) {
     if (count != static_cast<uint32_t>(sprites.Count())) return d.Fail();
     for (int i = 0; i < sprites.Count(); ++i) Fields(sprites.At(i), d);
   });
-  if (!in.Ok() || !in.AtEnd()) return false;
+  if (!in.Ok()) return damaged("a value out of range or cut short");
+  if (!in.AtEnd()) return damaged("bytes left over");
   static_cast<GameState&>(g) = std::move(state);
   for (int i = 0; i < sprites.Count(); ++i) {
     Sprite& s = g.Sprites.At(i);
@@ -496,7 +503,7 @@ bool ReadPlayStateBytes(const std::vector<uint8_t>& bytes, Game& g) {
     s = sprites.At(i);
     s.Name = name;
   }
-  return true;
+  return {};
 }
 
 bool SamePlayState(const Game& a, const Game& b) {

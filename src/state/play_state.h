@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/outcome.h"
 #include "state/game.h"
 
 namespace vt {
@@ -23,8 +24,8 @@ std::vector<uint8_t> PlayStateBytes(const Game& g);
 
 // Sets the play state of `g` from PlayStateBytes of a Game with the same sprite catalogue (a
 // network game's start, sent by its host). Every count, length, link and code is checked
-// against `g`; on any fault nothing is changed and false is returned.
-bool ReadPlayStateBytes(const std::vector<uint8_t>& bytes, Game& g);
+// against `g`; on any fault nothing is changed and the failure says what was wrong.
+Outcome<> ReadPlayStateBytes(const std::vector<uint8_t>& bytes, Game& g);
 
 // Where the play state of `g` first differs from `other`, PlayStateBytes of a Game with the
 // same catalogue: "section G.PlayerSlot[1].X" (the section's tag, then the field and places
