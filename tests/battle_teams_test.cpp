@@ -38,8 +38,9 @@ TEST_F(TeamsTest, TeamsFollowThePresentPlayersInSlotOrder) {
     g.Battle.Teams = c.teams;
     Present(c.present);
     for (int p = 0; p < kPlayerSlots; p++) {
-      if (c.present[static_cast<size_t>(p)])
+      if (c.present[static_cast<size_t>(p)]) {
         EXPECT_EQ(TeamOf(g, p), c.team[static_cast<size_t>(p)]) << p;
+      }
     }
   }
 }

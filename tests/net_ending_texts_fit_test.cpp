@@ -72,7 +72,9 @@ TEST_F(EndingTextsFit, OnTheStatusLineAndTheSetupLine) {
     const std::string english = vt::net::EndingMessage(e, where);
     ASSERT_FALSE(english.empty()) << vt::net::EndingLogLine(e);
     EXPECT_NE(english, russian) << "untranslated: " << russian;
-    if (FitsCentred(russian)) EXPECT_TRUE(FitsCentred(english)) << english << " (status line)";
+    if (FitsCentred(russian)) {
+      EXPECT_TRUE(FitsCentred(english)) << english << " (status line)";
+    }
     for (const std::string& text : {russian, english})
       EXPECT_LE(10 + Width(text), 640) << text << " (setup line)";
   }

@@ -340,7 +340,7 @@ TEST_F(RoomHallTest, AHostileMachineIsCutAndTheOthersPlayOn) {
   Heard(201);
   int sent = 0;
   while (!wire_.cut.count(200) && sent < 10'000) {
-    Send(200, OpenPacket(kWireVersion + 1));
+    static_cast<void>(Send(200, OpenPacket(kWireVersion + 1)));  // refused until it is cut
     ++sent;
   }
   EXPECT_TRUE(wire_.cut.count(200));

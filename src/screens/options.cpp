@@ -171,7 +171,7 @@ void DrawTexts(Game& g) {
   if (g.DrawPictures && g.ImageList.HasItem(1)) {
     g.ImageList.Draw(g.BackBuffer, kValueX, y, OverComforts(g) ? 4 : 1, 0);
   }
-  g.Canvas.TextOut(kNameX, y + 2, Text(kFirstRowName + kComfortsRow));
+  g.Canvas.TextOut(kNameX, y + 2, Text(kFirstRowName + static_cast<int>(kComfortsRow)));
   const std::string value = RowValue(g, kComfortsRow);
   g.Canvas.TextOut(kValueX + 50 - Round(TextLength(value) * 3.0), y + 2, value);
   const Sprite* back = g.OptionButtons[kBackButton];

@@ -153,7 +153,7 @@ struct RawLink {
   std::unique_ptr<net::Link> link;
   int conn = -1;
   bool cut = false;
-  std::vector<net::Message> heard;
+  std::vector<net::Message> heard = {};
   void Poll() {
     net::Link::Event e;
     while (link->Poll(e, 0)) {
