@@ -172,11 +172,11 @@ TEST(NetProtocol, AddressesAreReadWithTheirPort) {
       {"localhost:65535", true, "localhost", 65535},
       {"", false, "", 0},
       {":4000", false, "", 0},
-      {"10.0.0.1:", false, "", 0},
-      {"10.0.0.1:0", false, "", 0},
-      {"10.0.0.1:70000", false, "", 0},
-      {"10.0.0.1:40x", false, "", 0},
-      {"10.0.0.1 4000", false, "", 0},
+      {"192.0.2.1:", false, "", 0},
+      {"192.0.2.1:0", false, "", 0},
+      {"192.0.2.1:70000", false, "", 0},
+      {"192.0.2.1:40x", false, "", 0},
+      {"192.0.2.1 4000", false, "", 0},
   };
   for (const auto& c : cases) {
     std::string address;

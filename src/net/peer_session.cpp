@@ -38,8 +38,7 @@ bool PeerSession::ParseAddress(const std::string& text, std::string& address, ui
   return true;
 }
 
-Outcome<std::unique_ptr<NetGame>> PeerSession::Open(replay::ReplayHost& clock,
-                                                    const std::string& where) {
+Outcome<PeerSession::HostLink> PeerSession::ConnectToHost(const std::string& where) {
   std::string address;
   uint16_t port = 0;
   if (!ParseAddress(where, address, port)) {
@@ -53,8 +52,15 @@ Outcome<std::unique_ptr<NetGame>> PeerSession::Open(replay::ReplayHost& clock,
     return Fail(Tr("Не удалось подключиться к ") + where + ": " + link.Failure().message,
                 link.Failure().reason);
   }
+  return HostLink{std::move(*link), address + ":" + std::to_string(port)};
+}
+
+Outcome<std::unique_ptr<NetGame>> PeerSession::Open(replay::ReplayHost& clock,
+                                                    const std::string& where) {
+  Outcome<HostLink> host = ConnectToHost(where);
+  if (!host) return host.Failure();
   return std::unique_ptr<NetGame>(
-      new PeerSession(clock, std::move(*link), address + ":" + std::to_string(port)));
+      new PeerSession(clock, std::move(host->link), std::move(host->where)));
 }
 
 PeerSession::PeerSession(replay::ReplayHost& clock, std::unique_ptr<Link> link, std::string where)

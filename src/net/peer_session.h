@@ -17,6 +17,13 @@ class PeerSession final : public NetGame {
  public:
   // "ADDRESS[:PORT]" read: digits, dots and letters, then an optional port 1..65535.
   static bool ParseAddress(const std::string& text, std::string& address, uint16_t& port);
+  // A connection begun to the host at "ADDRESS[:PORT]", and that address with its port: what
+  // a player and a watcher both start from.
+  struct HostLink {
+    std::unique_ptr<Link> link;
+    std::string where;
+  };
+  static Outcome<HostLink> ConnectToHost(const std::string& where);
   // Joins the game at "ADDRESS[:PORT]" over ENet.
   static Outcome<std::unique_ptr<NetGame>> Open(replay::ReplayHost& clock,
                                                 const std::string& where);

@@ -21,20 +21,10 @@ constexpr int64_t kTellEveryMs = 250;
 
 Outcome<std::unique_ptr<NetGame>> WatchSession::Open(replay::ReplayHost& clock,
                                                      const std::string& where) {
-  std::string address;
-  uint16_t port = 0;
-  if (!PeerSession::ParseAddress(where, address, port)) {
-    return Fail(Tr("Адрес «") + where + Tr("» не понят: нужен вида 192.168.1.5 или 192.168.1.5:") +
-                    std::to_string(kDefaultPort) + ".",
-                "an address not understood: " + where);
-  }
-  Outcome<std::unique_ptr<Link>> link = EnetLink::Connect(address, port);
-  if (!link) {
-    return Fail(Tr("Не удалось подключиться к ") + where + ": " + link.Failure().message,
-                link.Failure().reason);
-  }
+  Outcome<PeerSession::HostLink> host = PeerSession::ConnectToHost(where);
+  if (!host) return host.Failure();
   return std::unique_ptr<NetGame>(
-      new WatchSession(clock, std::move(*link), address + ":" + std::to_string(port)));
+      new WatchSession(clock, std::move(host->link), std::move(host->where)));
 }
 
 WatchSession::WatchSession(replay::ReplayHost& clock, std::unique_ptr<Link> link, std::string where)
