@@ -16,6 +16,12 @@ namespace {
 // A peer that acknowledges nothing for this long is gone.
 constexpr enet_uint32 kSilenceMs = 5000;
 
+Failure NoEnet() {
+  return Fail(Tr("Сеть недоступна."), "ENet could not start");
+}
+
+}  // namespace
+
 bool EnetStarted() {
   static std::once_flag once;
   static bool ok = false;
@@ -25,12 +31,6 @@ bool EnetStarted() {
   });
   return ok;
 }
-
-Failure NoEnet() {
-  return Fail(Tr("Сеть недоступна."), "ENet could not start");
-}
-
-}  // namespace
 
 Outcome<std::unique_ptr<Link>> EnetLink::Listen(uint16_t port, int peers) {
   if (!EnetStarted()) return NoEnet();

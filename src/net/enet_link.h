@@ -47,4 +47,7 @@ class EnetLink final : public Link {
 // The machine's own addresses, for the host screen: IPv4, loopback last.
 std::vector<std::string> LocalAddresses();
 
+// ENet started once for the whole program (and stopped at its exit); false when it cannot.
+bool EnetStarted();
+
 }  // namespace vt::net

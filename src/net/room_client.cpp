@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "engine/text_catalogue.h"
+#include "net/enet_link.h"
 
 namespace vt::net {
 namespace {
@@ -20,16 +21,6 @@ using rooms::Message;
 constexpr enet_uint32 kSilenceMs = 5000;
 // The server's connection, and for each other member one started and one accepted.
 constexpr size_t kConnections = 1 + 2 * rooms::kMaxMembers;
-
-bool EnsureEnet() {
-  static std::once_flag once;
-  static bool ok = false;
-  std::call_once(once, [] {
-    ok = enet_initialize() == 0;
-    if (ok) std::atexit(enet_deinitialize);
-  });
-  return ok;
-}
 
 ENetAddress AddressOf(const rooms::Endpoint& e) {
   ENetAddress a{};
@@ -104,7 +95,7 @@ Outcome<std::unique_ptr<RoomClient>> RoomClient::Join(const ServerAddress& serve
 
 Outcome<std::unique_ptr<RoomClient>> RoomClient::Start(const ServerAddress& server,
                                                        std::vector<uint8_t> request, Settings s) {
-  if (!EnsureEnet()) return Fail(Tr("Сеть не запустилась."), "ENet could not start");
+  if (!EnetStarted()) return Fail(Tr("Сеть не запустилась."), "ENet could not start");
   ENetAddress to{};
   if (enet_address_set_host_ip(&to, server.host.c_str()) != 0 &&
       enet_address_set_host(&to, server.host.c_str()) != 0)
