@@ -69,6 +69,28 @@ std::vector<uint8_t> Session(uint64_t endHash = 0xABCDEF) {
   return r.File("1.2.3", endHash);
 }
 
+// A network game's replay: its machine's start-up, the start's play state, every machine's
+// input frame by frame (like frames repeated), a level end.
+std::vector<uint8_t> NetworkSession() {
+  Recorder r;
+  r.StartUp();
+  r.ComfortsOn();
+  r.Activate();
+  r.NetworkStart(0x5EED, {1, 2, 3, 4, 5});
+  NetInput in;
+  for (int i = 0; i < 6; ++i) r.NetworkFrame(in);
+  in.actions = {1, 0x10, 0, 0x1F};
+  in.click = true;
+  r.NetworkFrame(in);
+  r.LevelEnd(0x77);
+  in.click = false;
+  in.escape = true;
+  in.goneSlots = 0b1000;
+  r.NetworkFrame(in);
+  r.StartedUp(0x1234, {38});
+  return r.File("1.2.3", 0xE4D);
+}
+
 TEST(ReplayFormat, WhatIsRecordedReadsBackAsTheSameCalls) {
   const Outcome<Replay> read = ReadReplay(Session(), kCodes);
   ASSERT_TRUE(read) << read.Failure().reason;
@@ -141,33 +163,107 @@ TEST(ReplayFormat, AnHourOfPlayIsSmall) {
 }
 
 TEST(ReplayFormat, CutFilesAreTruncatedAndOtherFilesAreNotReplays) {
-  const std::vector<uint8_t> file = Session();
-  for (size_t n = 0; n < file.size(); ++n) {
-    const Outcome<Replay> res =
-        ReadReplay(std::vector<uint8_t>(file.begin(), file.begin() + static_cast<long>(n)), kCodes);
-    if (n < 4) {
-      EXPECT_EQ(KindOf(res), Read::NotAReplay) << n;
-    } else {
-      // A cut may end on bytes that happen to look like an end mark and a checksum: those
-      // are caught by the checksum.
-      EXPECT_TRUE(KindOf(res) == Read::Truncated || KindOf(res) == Read::Damaged) << n;
-      EXPECT_LE(StoppedAt(res), n);
+  for (const std::vector<uint8_t>& file : {Session(), NetworkSession()}) {
+    ASSERT_TRUE(ReadReplay(file, kCodes));
+    for (size_t n = 0; n < file.size(); ++n) {
+      const Outcome<Replay> res = ReadReplay(
+          std::vector<uint8_t>(file.begin(), file.begin() + static_cast<long>(n)), kCodes);
+      if (n < 4) {
+        EXPECT_EQ(KindOf(res), Read::NotAReplay) << n;
+      } else {
+        // A cut may end on bytes that happen to look like an end mark and a checksum: those
+        // are caught by the checksum.
+        EXPECT_TRUE(KindOf(res) == Read::Truncated || KindOf(res) == Read::Damaged) << n;
+        EXPECT_LE(StoppedAt(res), n);
+        EXPECT_FALSE(res.Failure().message.empty());
+      }
     }
+    std::vector<uint8_t> newer = file;
+    newer[4] = 3;  // format 3
+    EXPECT_EQ(KindOf(ReadReplay(newer, kCodes)), Read::NewerFormat);
   }
   EXPECT_EQ(KindOf(ReadReplay({'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kCodes)), Read::NotAReplay);
-  std::vector<uint8_t> newer = file;
-  newer[4] = 2;  // format 2
-  EXPECT_EQ(KindOf(ReadReplay(newer, kCodes)), Read::NewerFormat);
 }
 
 TEST(ReplayFormat, EveryFlippedBitIsCaught) {
-  const std::vector<uint8_t> file = Session();
-  for (size_t i = 4 + 1; i < file.size(); ++i) {  // past the magic and the format
-    for (int bit = 0; bit < 8; ++bit) {
-      std::vector<uint8_t> bad = file;
-      bad[i] ^= static_cast<uint8_t>(1 << bit);
-      EXPECT_FALSE(ReadReplay(bad, kCodes)) << "byte " << i << " bit " << bit;
+  for (const std::vector<uint8_t>& file : {Session(), NetworkSession()}) {
+    for (size_t i = 4 + 1; i < file.size(); ++i) {  // past the magic and the format
+      for (int bit = 0; bit < 8; ++bit) {
+        std::vector<uint8_t> bad = file;
+        bad[i] ^= static_cast<uint8_t>(1 << bit);
+        EXPECT_FALSE(ReadReplay(bad, kCodes)) << "byte " << i << " bit " << bit;
+      }
     }
+  }
+}
+
+TEST(ReplayFormat, ANetworkGameReadsBackAsItsStartAndEveryMachinesInput) {
+  const Outcome<Replay> read = ReadReplay(NetworkSession(), kCodes);
+  ASSERT_TRUE(read) << read.Failure().reason;
+  const Replay& rp = *read;
+  EXPECT_EQ(rp.format, kNetworkFormat);
+  EXPECT_EQ(rp.netStart, (std::vector<uint8_t>{1, 2, 3, 4, 5}));
+  EXPECT_EQ(rp.dataHash, 0x1234u);
+  EXPECT_EQ(rp.endHash, 0xE4Du);
+  EXPECT_EQ(rp.frames, 8u);
+  const std::vector<Call> calls = {Call::StartUp,  Call::Comforts, Call::Activate, Call::NetStart,
+                                   Call::NetFrame, Call::NetFrame, Call::LevelEnd, Call::NetFrame};
+  ASSERT_EQ(rp.events.size(), calls.size());
+  for (size_t i = 0; i < calls.size(); ++i) EXPECT_EQ(rp.events[i].call, calls[i]) << i;
+  EXPECT_EQ(rp.events[3].value, 0x5EEDu);
+  EXPECT_EQ(rp.events[4].repeat, 6u);  // six like frames, written once
+  EXPECT_EQ(rp.events[4].net, NetInput{});
+  EXPECT_EQ(rp.events[5].net.actions, (std::array<uint8_t, kPlayerSlots>{1, 0x10, 0, 0x1F}));
+  EXPECT_TRUE(rp.events[5].net.click);
+  EXPECT_FALSE(rp.events[5].net.escape);
+  EXPECT_EQ(rp.events[6].value, 0x77u);
+  EXPECT_TRUE(rp.events[7].net.escape);
+  EXPECT_EQ(rp.events[7].net.goneSlots, 0b1000);
+  // A game without the network's tags is written in the format it always was.
+  EXPECT_EQ(ReadReplay(Session(), kCodes)->format, kFormatVersion);
+}
+
+// A network game's tags only in its own format, its start once behind the start-up, and
+// nothing of a machine's own calls after it.
+TEST(ReplayFormat, ANetworkGamesTagsOutOfPlaceAreDamage) {
+  const std::vector<uint8_t> start = {tag::kNetStart, 7, 2, 0xAA, 0xBB};
+  const std::vector<uint8_t> frame = {tag::kNetFrame, 0, 0, 1, 2, 4, 8};
+  auto cat = [](std::initializer_list<std::vector<uint8_t>> parts) {
+    std::vector<uint8_t> all = {tag::kStartUp};
+    for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+    return all;
+  };
+  struct Case {
+    const char* name;
+    uint32_t format;
+    std::vector<uint8_t> events;
+    Read expected;
+  };
+  const Case cases[] = {
+      {"a whole network game", kNetworkFormat, cat({start, frame, {tag::kRepeat, 3}}), Read::Ok},
+      {"its start in an old file", kFormatVersion, cat({start, frame}), Read::Damaged},
+      {"its frame in an old file", kFormatVersion, cat({frame}), Read::Damaged},
+      {"no start", kNetworkFormat, cat({{30}}), Read::Damaged},
+      {"a frame before the start", kNetworkFormat, cat({frame, start}), Read::Damaged},
+      {"two starts", kNetworkFormat, cat({start, start, frame}), Read::Damaged},
+      {"the start after play", kNetworkFormat, cat({{30}, start, frame}), Read::Damaged},
+      {"a key after the start", kNetworkFormat, cat({start, {tag::kKey, 40}}), Read::Damaged},
+      {"a frame of keys after it", kNetworkFormat, cat({start, {30}}), Read::Damaged},
+      {"an empty start state", kNetworkFormat, cat({{tag::kNetStart, 7, 0}, frame}), Read::Damaged},
+      {"a start state past the end", kNetworkFormat, cat({{tag::kNetStart, 7, 90, 1}}),
+       Read::Truncated},
+      {"unknown flags", kNetworkFormat, cat({start, {tag::kNetFrame, 4, 0, 0, 0, 0, 0}}),
+       Read::Damaged},
+      {"a fifth slot gone", kNetworkFormat, cat({start, {tag::kNetFrame, 0, 16, 0, 0, 0, 0}}),
+       Read::Damaged},
+      {"a sixth action", kNetworkFormat, cat({start, {tag::kNetFrame, 0, 0, 0, 0x20, 0, 0}}),
+       Read::Damaged},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome<Replay> res =
+        ReadReplay(WriteReplayFile("v", 0, 0, {}, c.events, 0, c.format), kCodes);
+    EXPECT_EQ(KindOf(res), c.expected) << (res ? "" : res.Failure().reason);
   }
 }
 

@@ -5,6 +5,7 @@
 #include "engine/key_codes.h"
 #include "state/codes.h"
 #include "state/dimensions.h"
+#include "state/play_state.h"
 
 namespace vt::net {
 namespace {
@@ -79,6 +80,16 @@ void FrameGate::Enter(Game& g, replay::GameCalls& calls) {
 
 void FrameGate::EnterGiven(Game& g, replay::GameCalls& calls, const FrameInput& in) {
   entered_ = in;
+  if (replay_) {
+    // A frame entered is run on every machine alike: the replay's frame.
+    replay::NetInput kept;
+    kept.escape = in.escape;
+    kept.click = in.click;
+    kept.goneSlots = in.goneSlots;
+    kept.actions = in.actions;
+    replay_->NetworkFrame(kept);
+    screenEntered_ = g.ScreenState;
+  }
   g.Keyboard.Clear();
   if (in.escape) g.Keyboard.Set(vk::Escape, true);
   g.DrivenSlots = (1 << kPlayerSlots) - 1;  // every slot, by its machine's actions
@@ -100,6 +111,10 @@ void FrameGate::Exit(Game& g, replay::GameCalls& calls) {
   if (clickDown_) calls.ButtonReleased(MouseButton::Left);
   clickDown_ = false;
   g.DrivenSlots = 0;
+  const bool levelEnded =
+      g.ScreenState != screenEntered_ &&
+      (g.ScreenState == Screen::ssLevelResult || g.ScreenState == Screen::ssRoundResult);
+  if (replay_ && levelEnded) replay_->LevelEnd(PlayStateHash(g));
 }
 
 void FrameGate::NoteWaiting() {

@@ -70,6 +70,9 @@ class FrameGate {
   uint32_t Delay() const { return delay_; }
 
   void InputFrom(std::function<LocalInput(const Game&)> source) { source_ = std::move(source); }
+  // Every frame entered from now on, and every level's or round's end it brings, is written
+  // to `replay` (null: nowhere): each frame's input here is every machine's, as run.
+  void RecordInto(replay::Recorder* replay) { replay_ = replay; }
   void ButtonPressed() { clicked_ = true; }
 
  private:
@@ -82,6 +85,8 @@ class FrameGate {
   bool clicked_ = false;
   bool clickDown_ = false;
   FrameInput entered_;
+  replay::Recorder* replay_ = nullptr;
+  Screen screenEntered_ = Screen::ssSplash;
   uint32_t nextSend_ = kLeadFrames;
   uint32_t delay_ = kLeadFrames;
   uint32_t fixedDelay_ = 0;

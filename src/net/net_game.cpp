@@ -3,15 +3,15 @@
 #include <bit>
 
 #include "engine/text_catalogue.h"
+#include "replay/data_files.h"
 #include "state/codes.h"
+#include "state/play_state.h"
 
 namespace vt::net {
 namespace {
 
 // How often a waiting machine repeats its inputs: a frame's time.
 constexpr int64_t kRepeatMs = 30;
-// The level starts' clock readings of a network game: the start's seed, then this far apart.
-constexpr uint64_t kClockReadingStep = 7919;
 
 int64_t NowMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -92,11 +92,20 @@ void NetGame::Begin(Game& g, const Start& s) {
   const auto bindings = g.KeyBindings;  // the start's play state brings the host's
   if (!TakeStartState(g, s)) return End(g, EndReason::HostBadStart);
   gate_.Begin(s.owner, s.machines, bindings);
+  // Its replay: the state it starts from, then what the gate enters frame by frame.
+  replay_ = std::make_unique<replay::Recorder>();
+  replay_->StartUp();
+  if (g.Settings.Comforts) replay_->ComfortsOn();
+  replay_->Activate();  // what frames use is loaded
+  replay_->NetworkStart(s.clockSeed, s.state);
+  replayFile_.clear();
+  gate_.RecordInto(replay_.get());
+  if (keeper_) keeper_->ForgoGame();
   sentAtStart_ = BytesSent();
   clockSeed_ = s.clockSeed;
   clockReads_ = 0;
   // Every level start seeds the generator from the clock: the same readings everywhere.
-  clock_.ClockFrom([this] { return clockSeed_ + kClockReadingStep * ++clockReads_; });
+  clock_.ClockFrom([this] { return clockSeed_ + replay::kNetworkClockStep * ++clockReads_; });
   std::array<uint8_t, kMachines> slots{};
   for (int m = 0; m < kMachines; ++m) slots[static_cast<size_t>(m)] = gate_.Steps().SlotsOf(m);
   kept_.Begin(kLeadFrames, slots);
@@ -112,6 +121,17 @@ void NetGame::Begin(Game& g, const Start& s) {
   lastScreen_ = g.ScreenState;
   phase_ = Phase::Playing;
   phaseSince_ = Clock::now();
+}
+
+void NetGame::KeepReplay(const Game& g) {
+  if (!replay_) return;
+  gate_.RecordInto(nullptr);
+  const auto& bindings = gate_.LocalBindings();
+  replay_->StartedUp(replay::DataFilesHash(),
+                     std::vector<int32_t>(bindings.begin(), bindings.end()));
+  replayFile_ = replay_->File(replay::GameVersion(), PlayStateHash(g));
+  replay_.reset();
+  if (keeper_) keeper_->KeepGame(replayFile_);
 }
 
 void NetGame::SendInputs(const Game& g) {
@@ -208,6 +228,7 @@ void NetGame::End(Game& g, const Ending& why) {
     // The others may still lack input that this machine will no longer repeat, so it goes
     // reliably, before the goodbye.
     SendPending(true);
+    KeepReplay(g);
     phase_ = Phase::Ended;
     message_.clear();
     clock_.ClockFrom(nullptr);
@@ -221,6 +242,7 @@ void NetGame::End(Game& g, const Ending& why) {
   if (!message_.empty()) Log("game ended: " + EndingLogLine(why));
   clock_.ClockFrom(nullptr);
   if (wasPlaying) {
+    KeepReplay(g);  // as far as it went, before the menu takes over
     g.KeyBindings = gate_.LocalBindings();
     g.DrivenSlots = 0;
     // The game cannot go on here alone: back to the menu, which also keeps its replay.

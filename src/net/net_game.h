@@ -87,6 +87,13 @@ class NetGame : public InputTakeover {
   void InputFrom(std::function<LocalInput(const Game&)> source) {
     gate_.InputFrom(std::move(source));
   }
+  // The replay of the game played last, once it has ended (empty before): the start's play
+  // state and every frame's input of every machine, which plays back by itself anywhere.
+  const std::vector<uint8_t>& Replay() const { return replayFile_; }
+  // Where this machine keeps its games' replays (null: nowhere): a network game's goes there
+  // as it ends, in place of the machine's own calls, which do not make that game.
+  void KeepReplayWith(replay::GameCalls* calls) { keeper_ = calls; }
+
   // A fixed input delay instead of one following the round trip (0: follow it).
   void FixInputDelay(uint32_t frames) { gate_.FixDelay(frames); }
   // Where the log's lines go (stderr unless told).
@@ -178,6 +185,8 @@ class NetGame : public InputTakeover {
 
  private:
   void SendInputs(const Game& g);
+  // The game ends here: its replay is made, with the state it ends in, and kept.
+  void KeepReplay(const Game& g);
 
   std::function<void(const std::string&)> log_;
   Clock::time_point lastSend_{};
@@ -187,6 +196,9 @@ class NetGame : public InputTakeover {
   std::vector<std::string> departures_;
   uint64_t sentBefore_ = 0;
   uint64_t sentAtStart_ = 0;
+  std::unique_ptr<replay::Recorder> replay_;  // while a game is played
+  std::vector<uint8_t> replayFile_;
+  replay::GameCalls* keeper_ = nullptr;
 };
 
 }  // namespace vt::net

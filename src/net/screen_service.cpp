@@ -17,6 +17,7 @@ void ScreenService::LetGo() {
 Outcome<> ScreenService::Install(vt::Game& g, Outcome<std::unique_ptr<NetGame>> net) {
   net_ = net ? std::move(*net) : std::make_unique<NetGame>(clock_);
   session_.TakeOver(net_.get());
+  net_->KeepReplayWith(&session_.Calls());
   shownPhase_ = Phase::Off;
   departuresTold_ = 0;
   g.Network.status = Utf8ToCp1251(net.Message());

@@ -313,6 +313,8 @@ int RunProgram(const vt::CommandLine& commandLine) {
   }
   loop.Run();
   if (vt::net::NetGame* net = loop.Network()->Net()) net->End(*game, vt::net::EndReason::Left);
+  // A network game the window's closing cut short keeps its replay as far as it went.
+  if (auto file = calls->TakeFinishedGame()) keep(*file);
   calls.reset();
   game.reset();  // before the fonts, the sound device and SDL go away
   return 0;

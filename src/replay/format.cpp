@@ -64,6 +64,16 @@ class ByteReader {
     v = in_.U64();
     return true;
   }
+  // `n` bytes as they are; a cut run is read up to the end, as byte by byte.
+  bool Bytes(uint64_t n, std::vector<uint8_t>& to) {
+    if (n > in_.Left()) {
+      in_.Take(in_.Left());
+      return Short();
+    }
+    const uint8_t* p = in_.Take(static_cast<size_t>(n));
+    to.assign(p, p + n);
+    return true;
+  }
   bool Bad() {
     error_ = ReadError::Damaged;
     return false;
@@ -88,12 +98,13 @@ uint64_t Checksum(const uint8_t* data, size_t size) {
 
 std::vector<uint8_t> WriteReplayFile(const std::string& gameVersion, uint64_t dataHash,
                                      uint64_t seed, const std::vector<int32_t>& keyBindings,
-                                     const std::vector<uint8_t>& events, uint64_t endHash) {
+                                     const std::vector<uint8_t>& events, uint64_t endHash,
+                                     uint32_t format) {
   std::vector<uint8_t> out;
   out.reserve(events.size() + 64 + gameVersion.size() + 5 * keyBindings.size());
   ByteWriter w(out);
   for (uint8_t m : kMagic) w.Byte(m);
-  w.Varint(kFormatVersion);
+  w.Varint(format);
   w.Varint(gameVersion.size());
   out.insert(out.end(), gameVersion.begin(), gameVersion.end());
   w.Fixed64(dataHash);
@@ -124,7 +135,8 @@ ReadResult Decode(const std::vector<uint8_t>& bytes, int inputCodes, Replay& out
   uint64_t format = 0, length = 0, count = 0;
   if (!r.Varint(format)) return r.Result();
   // A newer format may lay out everything after this number differently.
-  if (format != kFormatVersion) return {ReadError::NewerFormat, r.Pos()};
+  if (format != kFormatVersion && format != kNetworkFormat)
+    return {ReadError::NewerFormat, r.Pos()};
   out.format = static_cast<uint32_t>(format);
   if (!r.Varint(length)) return r.Result();
   if (length > kMaxVersionBytes) return {ReadError::Damaged, r.Pos()};
@@ -145,10 +157,14 @@ ReadResult Decode(const std::vector<uint8_t>& bytes, int inputCodes, Replay& out
   int64_t px = 0, py = 0;
   uint64_t lastClock = out.seed;
   bool lastWasFrame = false;
+  bool netStarted = false;
   for (;;) {
     uint8_t t = 0;
     if (!r.Byte(t)) return r.Result();
     if (t == tag::kEnd) break;
+    // After a network start come its frames, their repeats and the level ends alone.
+    if (netStarted && t != tag::kNetFrame && t != tag::kRepeat && t != tag::kLevelEnd)
+      return {ReadError::Damaged, r.Pos() - 1};
     // Every tag is one call at most: bounded here, before it is kept.
     if (out.events.size() >= kMaxEvents) return {ReadError::TooLarge, r.Pos() - 1};
     const bool wasFrame = lastWasFrame;
@@ -265,6 +281,41 @@ ReadResult Decode(const std::vector<uint8_t>& bytes, int inputCodes, Replay& out
           return {ReadError::Damaged, r.Pos() - 1};
         e.call = Call::Comforts;
         break;
+      case tag::kNetStart: {
+        // Once, in a network game's file, right behind the start-up.
+        if (out.format != kNetworkFormat || netStarted || out.events.empty() ||
+            !std::all_of(out.events.begin(), out.events.end(), [](const Event& before) {
+              return before.call == Call::StartUp || before.call == Call::Clock ||
+                     before.call == Call::Comforts || before.call == Call::Activate;
+            }))
+          return {ReadError::Damaged, r.Pos() - 1};
+        uint64_t length = 0;
+        if (!r.Varint(e.value) || !r.Varint(length)) return r.Result();
+        if (length == 0) return {ReadError::Damaged, r.Pos()};
+        if (!r.Bytes(length, out.netStart)) return r.Result();
+        netStarted = true;
+        e.call = Call::NetStart;
+        break;
+      }
+      case tag::kNetFrame: {
+        if (!netStarted) return {ReadError::Damaged, r.Pos() - 1};
+        uint8_t flags = 0, gone = 0;
+        if (!r.Byte(flags) || !r.Byte(gone)) return r.Result();
+        if (flags > 3 || gone >= (1 << kPlayerSlots)) return {ReadError::Damaged, r.Pos()};
+        e.call = Call::NetFrame;
+        e.dt = kNetFrameMs;
+        e.net.escape = flags & 1;
+        e.net.click = flags & 2;
+        e.net.goneSlots = gone;
+        for (uint8_t& a : e.net.actions) {
+          if (!r.Byte(a)) return r.Result();
+          if (a >= 0x20) return {ReadError::Damaged, r.Pos()};  // five actions a slot
+        }
+        if (!addFrames(1)) return {ReadError::Damaged, r.Pos()};
+        lastWasFrame = true;
+        out.events.push_back(e);
+        continue;
+      }
       case tag::kLevelEnd:
         e.call = Call::LevelEnd;
         if (!r.Fixed64(e.value)) return r.Result();
@@ -281,6 +332,8 @@ ReadResult Decode(const std::vector<uint8_t>& bytes, int inputCodes, Replay& out
   if (sum != Checksum(bytes.data(), body)) return {ReadError::Damaged, body};
   if (out.events.empty() || out.events.front().call != Call::StartUp)
     return {ReadError::Damaged, 0};
+  // A network game's file without its start would play the machine's start-up alone.
+  if (out.format == kNetworkFormat && !netStarted) return {ReadError::Damaged, r.Pos()};
   return {};
 }
 

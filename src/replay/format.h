@@ -18,6 +18,14 @@
 //   0x91 end: state hash at the end (8 bytes), then XXH3-64 of every byte before (8 bytes).
 //   0x92 the comforts were on as the run started: only after the start-up and its clock
 //        readings, and only when they were (a run without them is written as it always was)
+// A network game's replay (format 2) holds no calls of its machine after the start-up: the
+// game it played is the start's play state and every machine's input of each frame.
+//   0x93 network start, once, right after the start-up, the comforts' mark and the activation:
+//        the clock seed of the level starts (varint), the play state's length (varint), its bytes
+//   0x94 network frame: flags (1 Escape, 2 the click), the slots gone (bit p: slot p), the
+//        four slots' actions (a byte each); 0x81 after it repeats it
+//   Level ends (0x90) and the end (0x91) as ever; nothing else after the start.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -25,16 +33,19 @@
 
 #include "engine/le_bytes.h"
 #include "engine/outcome.h"
+#include "state/dimensions.h"
 
 namespace vt::replay {
 
 inline constexpr uint32_t kFormatVersion = 1;
+inline constexpr uint32_t kNetworkFormat = 2;  // a network game's: its tags only in it
 
 namespace tag {
 inline constexpr uint8_t kFrameFull = 0x80, kRepeat = 0x81, kStartUp = 0x82, kActivate = 0x83,
                          kKey = 0x84, kPointer = 0x85, kButtonDown = 0x86, kButtonUp = 0x89,
                          kFocusGained = 0x8C, kFocusLost = 0x8D, kClock = 0x8E, kGameStart = 0x8F,
-                         kLevelEnd = 0x90, kEnd = 0x91, kComforts = 0x92;
+                         kLevelEnd = 0x90, kEnd = 0x91, kComforts = 0x92, kNetStart = 0x93,
+                         kNetFrame = 0x94;
 inline constexpr uint8_t kShortFrameLimit = 0x80;  // tags below are frames with dt = tag
 }  // namespace tag
 
@@ -51,6 +62,8 @@ inline constexpr size_t kMaxBindings = 256;
 inline constexpr uint64_t kMaxReplayBytes = 32ull << 20;
 inline constexpr size_t kMaxEvents = size_t{1} << 22;
 inline constexpr size_t kMaxChanges = size_t{1} << 23;
+// The milliseconds a network frame counts for (the frame-rate figure alone reads them).
+inline constexpr uint64_t kNetFrameMs = 30;
 
 class ByteWriter {
  public:
@@ -87,6 +100,17 @@ enum class Call : uint8_t {
   GameStart,  // marks: no call
   LevelEnd,
   Comforts,  // the comforts on from the start-up
+  NetStart,  // value: the clock seed; the state in Replay::netStart
+  NetFrame,  // `repeat` frames of every machine's input: see NetInput
+};
+
+// One network frame's input, every machine's together, as the game ran it.
+struct NetInput {
+  bool escape = false;
+  bool click = false;
+  uint8_t goneSlots = 0;
+  std::array<uint8_t, kPlayerSlots> actions{};  // by slot
+  bool operator==(const NetInput&) const = default;
 };
 
 struct Event {
@@ -97,6 +121,7 @@ struct Event {
   uint64_t value = 0;                         // Clock: the reading; LevelEnd: the state hash
   uint32_t repeat = 1;                        // Frame
   uint32_t firstChange = 0, changeCount = 0;  // Frame: codes in Replay::changes
+  NetInput net;                               // NetFrame
 };
 
 struct Replay {
@@ -108,7 +133,8 @@ struct Replay {
   std::vector<Event> events;
   std::vector<uint32_t> changes;  // input codes that changed, by frame
   uint64_t endHash = 0;
-  uint64_t frames = 0;  // frame ticks in all
+  uint64_t frames = 0;            // frame ticks in all
+  std::vector<uint8_t> netStart;  // a network game's: the play state it started from
 };
 
 // Reads a whole file. `inputCodes` is the number of input codes this game knows: a frame
@@ -121,6 +147,7 @@ Outcome<Replay> ReadReplay(const std::vector<uint8_t>& bytes, int inputCodes);
 // The header and checksum around an event stream.
 std::vector<uint8_t> WriteReplayFile(const std::string& gameVersion, uint64_t dataHash,
                                      uint64_t seed, const std::vector<int32_t>& keyBindings,
-                                     const std::vector<uint8_t>& events, uint64_t endHash);
+                                     const std::vector<uint8_t>& events, uint64_t endHash,
+                                     uint32_t format = kFormatVersion);
 
 }  // namespace vt::replay

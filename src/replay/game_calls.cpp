@@ -84,7 +84,11 @@ MadeCall GameCalls::Watched(Call call, int32_t a, int32_t b) {
   c.a = a;
   c.b = b;
   if (watcher_) {
-    if (call == Call::Frame) c.input = g_.Keyboard;
+    if (call == Call::Frame) {
+      c.input = g_.Keyboard;
+      c.driven = g_.DrivenSlots;
+      c.actions = g_.DrivenActions;
+    }
     watcher_->Making(c);
   }
   return c;
@@ -118,7 +122,11 @@ void GameCalls::Make(const MadeCall& c) {
 }
 
 void GameCalls::Again(const MadeCall& c) {
-  if (c.call == Call::Frame) g_.Keyboard = c.input;
+  if (c.call != Call::Frame) return Make(c);
+  g_.Keyboard = c.input;
+  // A network game's frames (its replay's) drive the slots from outside, around the tick.
+  g_.DrivenSlots = c.driven;
+  g_.DrivenActions = c.actions;
   Make(c);
 }
 
@@ -137,8 +145,8 @@ void GameCalls::Observe() {
   } else if (now == Screen::ssLevelResult || now == Screen::ssRoundResult) {
     recorder_->LevelEnd(PlayStateHash(g_));
   } else if (now == Screen::ssMainMenu) {
-    if (played_) finished_ = recorder_->File(GameVersion(), PlayStateHash(g_));
-    started_ = played_ = false;
+    if (played_ && !forgone_) finished_ = recorder_->File(GameVersion(), PlayStateHash(g_));
+    started_ = played_ = forgone_ = false;
   }
 }
 

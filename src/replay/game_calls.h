@@ -23,6 +23,8 @@ struct MadeCall {
   int32_t a = 0, b = 0;     // the key; the pointer's x and y; the button
   uint64_t nowMs = 0;       // Frame
   KeyboardState input;      // Frame: the input the tick ran on
+  uint8_t driven = 0;       // Frame: the slots driven from outside, and their actions
+  std::array<uint8_t, kPlayerSlots> actions{};
 };
 
 // Sees every call: Making before it is made, Made after.
@@ -59,8 +61,13 @@ class GameCalls {
   Game& game() { return g_; }
   // A game has been played and is back at the main menu: its replay file, taken once.
   std::optional<std::vector<uint8_t>> TakeFinishedGame();
-  // Between a game's first play frame and its return to the menu.
-  bool InGame() const { return played_; }
+  // Between a game's first play frame and its return to the menu (of a game kept).
+  bool InGame() const { return played_ && !forgone_; }
+  // The game under way is not to be kept from these calls: a network game's frames are its
+  // machines' input together, and it keeps its own replay (KeepGame) as it ends.
+  void ForgoGame() { forgone_ = true; }
+  // `file` is the replay of the game just played, to be taken as TakeFinishedGame's.
+  void KeepGame(std::vector<uint8_t> file) { finished_ = std::move(file); }
   // The replay of everything so far, ending with the state as it is now.
   std::vector<uint8_t> FileSoFar() const;
 
@@ -79,6 +86,7 @@ class GameCalls {
   Screen lastScreen_;
   bool started_ = false;  // a game's setup screen has been entered
   bool played_ = false;
+  bool forgone_ = false;
   std::optional<std::vector<uint8_t>> finished_;
 };
 

@@ -1,8 +1,10 @@
 #include "replay/playback.h"
 
 #include "engine/files.h"
+#include "engine/key_codes.h"
 #include "engine/text_catalogue.h"
 #include "replay/data_files.h"
+#include "state/parking.h"
 #include "state/play_state.h"
 
 namespace vt::replay {
@@ -26,6 +28,9 @@ Outcome<> CheckPlayable(const Replay& replay) {
 Playback::Playback(const Replay& replay, ReplayHost& host, GameCalls& calls)
     : replay_(replay), host_(host), calls_(calls) {
   host_.StartPlayback();
+  // A network game's replay keeps no readings of its machine's start-up: the start's play
+  // state sets everything they would have seeded.
+  if (!replay_.netStart.empty()) host_.ClockFrom([] { return uint64_t{0}; });
   for (size_t i = 0; i < replay_.events.size(); ++i) {
     if (replay_.events[i].call == Call::GameStart) lastGameStart_ = i;
   }
@@ -38,7 +43,28 @@ void Playback::ServeClocks(size_t after) {
     host_.Serve(replay_.events[i].value);
 }
 
-void Playback::Issue(const Event& e) {
+void Playback::NetworkFrame(const NetInput& in) {
+  // As the network game put it into the game: the keyboard but for Escape cleared, every slot
+  // driven by its machine's actions, the slots of machines gone parked, the click around it.
+  Game& g = calls_.game();
+  g.Keyboard.Clear();
+  if (in.escape) g.Keyboard.Set(vk::Escape, true);
+  g.DrivenSlots = (1 << kPlayerSlots) - 1;
+  g.DrivenActions = in.actions;
+  for (int p = 0; p < kPlayerSlots; ++p) {
+    if (!((in.goneSlots >> p) & 1)) continue;
+    PlayerSlotRecord& slot = g.PlayerSlot[static_cast<size_t>(p)];
+    slot.Present = 0;
+    if (slot.Sprite) slot.Sprite->Y = kParkedY;
+    g.Network.goneSlots |= static_cast<uint8_t>(1 << p);
+  }
+  if (in.click) calls_.ButtonPressed(MouseButton::Left);
+  calls_.FrameTick(nowMs_);
+  if (in.click) calls_.ButtonReleased(MouseButton::Left);
+  g.DrivenSlots = 0;
+}
+
+Outcome<> Playback::Issue(const Event& e) {
   static const MouseButton kButtons[3] = {MouseButton::Left, MouseButton::Right,
                                           MouseButton::Middle};
   switch (e.call) {
@@ -60,6 +86,17 @@ void Playback::Issue(const Event& e) {
       calls_.game().Keyboard = input_;
       calls_.FrameTick(nowMs_);
       break;
+    case Call::NetStart: {
+      const Outcome<> taken = ReadPlayStateBytes(replay_.netStart, calls_.game());
+      if (!taken)
+        return Fail(taken.Failure().message, "the network game's start: " + taken.Failure().reason);
+      host_.ClockFrom(
+          [seed = e.value, n = uint64_t{0}]() mutable { return seed + kNetworkClockStep * ++n; });
+      break;
+    }
+    case Call::NetFrame:
+      NetworkFrame(e.net);
+      break;
     case Call::KeyPressed:
       calls_.KeyPressed(e.x);
       break;
@@ -80,6 +117,7 @@ void Playback::Issue(const Event& e) {
     default:
       break;
   }
+  return {};
 }
 
 Playback::Step Playback::Next() {
@@ -112,7 +150,7 @@ Playback::Step Playback::Next() {
   }
 
   bool lastTick = true;
-  if (e.call == Call::Frame) {
+  if (e.call == Call::Frame || e.call == Call::NetFrame) {
     step.kind = Step::Kind::Frame;
     if (repeatDone_ == 0) {
       for (uint32_t i = 0; i < e.changeCount; ++i) {
@@ -126,9 +164,18 @@ Playback::Step Playback::Next() {
   }
   // Readings follow the call that made them; a run of like frames made them in its last.
   if (lastTick) ServeClocks(index_);
+  Outcome<> issued;
   {
     const WritesWithheld noWrites;
-    Issue(e);
+    issued = Issue(e);
+  }
+  if (!issued) {
+    // Nothing after it could be played: the replay ends here, out of step.
+    done_ = true;
+    step.kind = Step::Kind::End;
+    step.inStep = false;
+    step.why = issued.Failure().reason;
+    return step;
   }
   if (host_.TakeMiscount()) {
     step.inStep = false;

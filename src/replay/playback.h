@@ -41,7 +41,9 @@ class Playback {
  private:
   static constexpr size_t kNone = static_cast<size_t>(-1);
   void ServeClocks(size_t after);
-  void Issue(const Event& e);
+  // Fails only when a network game's start cannot be taken into the game.
+  Outcome<> Issue(const Event& e);
+  void NetworkFrame(const NetInput& in);
 
   const Replay& replay_;
   ReplayHost& host_;

@@ -96,10 +96,33 @@ void Recorder::LevelEnd(uint64_t stateHash) {
   ByteWriter(events_).Fixed64(stateHash);
 }
 
+void Recorder::NetworkStart(uint64_t clockSeed, const std::vector<uint8_t>& playState) {
+  Put(tag::kNetStart);
+  ByteWriter w(events_);
+  w.Varint(clockSeed);
+  w.Varint(playState.size());
+  events_.insert(events_.end(), playState.begin(), playState.end());
+  network_ = true;
+}
+
+void Recorder::NetworkFrame(const NetInput& in) {
+  if (frameLast_ && in == lastNet_) {
+    repeats_++;
+    return;
+  }
+  Put(tag::kNetFrame);
+  events_.push_back(static_cast<uint8_t>((in.escape ? 1 : 0) | (in.click ? 2 : 0)));
+  events_.push_back(in.goneSlots);
+  events_.insert(events_.end(), in.actions.begin(), in.actions.end());
+  lastNet_ = in;
+  frameLast_ = true;
+}
+
 std::vector<uint8_t> Recorder::File(const std::string& gameVersion, uint64_t endHash) const {
   std::vector<uint8_t> events = events_;
   AppendPending(events);
-  return WriteReplayFile(gameVersion, dataHash_, seed_, keyBindings_, events, endHash);
+  return WriteReplayFile(gameVersion, dataHash_, seed_, keyBindings_, events, endHash,
+                         network_ ? kNetworkFormat : kFormatVersion);
 }
 
 }  // namespace vt::replay

@@ -29,6 +29,10 @@ class Recorder {
   // The comforts were on as the run started (written right after the start-up).
   void ComfortsOn() { Put(tag::kComforts); }
   void LevelEnd(uint64_t stateHash);
+  // A network game's replay: the play state it starts from and the seed of its clock, then
+  // every frame's input of every machine. Its file is then of the network format.
+  void NetworkStart(uint64_t clockSeed, const std::vector<uint8_t>& playState);
+  void NetworkFrame(const NetInput& in);
 
   // The replay file of everything so far, ending with `endHash`.
   std::vector<uint8_t> File(const std::string& gameVersion, uint64_t endHash) const;
@@ -54,6 +58,8 @@ class Recorder {
   int32_t pendingX_ = 0, pendingY_ = 0;
   bool pointerPending_ = false;
   uint64_t lastClock_ = 0;
+  bool network_ = false;
+  NetInput lastNet_;
 };
 
 }  // namespace vt::replay

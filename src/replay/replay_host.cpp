@@ -16,7 +16,7 @@ uint64_t ReplayHost::ClockMs() {
 }
 
 uint64_t ReplayHost::Reading() {
-  if (playing_) {
+  if (playing_ && !source_) {
     if (served_.empty()) {
       overdrawn_ = true;
       return lastServed_;

@@ -12,6 +12,10 @@
 
 namespace vt::replay {
 
+// A network game's clock readings (the level starts seed the generator from them): the
+// start's seed, then this far apart, the same on every machine and in its replay.
+inline constexpr uint64_t kNetworkClockStep = 7919;
+
 class ReplayHost : public Host {
  public:
   explicit ReplayHost(Host& machine) : machine_(machine) {}
@@ -23,10 +27,11 @@ class ReplayHost : public Host {
   void StopPlayback() {
     playing_ = false;
     recorder_ = nullptr;
+    source_ = nullptr;
   }
 
-  // While set (and not playing back), the clock readings come from `source` instead of the
-  // machine, recorded as ever: a network game seeds every machine alike.
+  // While set, the clock readings come from `source` instead of the machine (recorded as
+  // ever) or the replay: a network game seeds every machine alike, and its replay so.
   void ClockFrom(std::function<uint64_t()> source) { source_ = std::move(source); }
 
   // The runner's sync test: every reading handed out is noted in `notes` (null: nowhere), and

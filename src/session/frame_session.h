@@ -36,6 +36,7 @@ class InputTakeover {
 class FrameSession : private pad::Sink {
  public:
   explicit FrameSession(replay::GameCalls& calls) : calls_(calls), g_(calls.game()) {}
+  replay::GameCalls& Calls() { return calls_; }
   FrameSession(const FrameSession&) = delete;
   FrameSession& operator=(const FrameSession&) = delete;
 

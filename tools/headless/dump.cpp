@@ -160,6 +160,7 @@ void WriteNet(JsonWriter& w, const net::NetGame& n) {
   IntMember(w, "FramesWaited", n.FramesWaited());
   IntMember(w, "Watchers", n.Watchers());
   IntMember(w, "FramesBehind", n.FramesBehind());
+  IntMember(w, "ReplayBytes", static_cast<int64_t>(n.Replay().size()));
   w.Key("Message");
   w.String(n.Notice());
   w.EndObject();

@@ -215,7 +215,7 @@ std::string ParseScript(const std::string& text, std::vector<Command>& out) {
     if (cmd == "net") {
       // net wait-peers N | net wait-players N | net wait-start | net claim SLOT... |
       // net wander SEED | net play-out N | net play-levels L N | net leave | net vanish |
-      // net wait-watchers N
+      // net wait-watchers N | net save-replay FILE
       if (w.size() < 2) return fail("'net' needs a word");
       c.op = Command::Op::Net;
       c.file = Lower(w[1]);
@@ -235,6 +235,11 @@ std::string ParseScript(const std::string& text, std::vector<Command>& out) {
           if (!ParseInt(w[i], 1, 4, slot)) return fail("bad slot '" + w[i] + "' (1..4)");
           c.a |= int64_t{1} << (slot - 1);
         }
+      } else if (c.file == "save-replay") {
+        // The file name is the rest of the line, so it may hold spaces.
+        const std::string rest = Trim(line);
+        c.path = Trim(rest.substr(rest.find(w[1]) + w[1].size()));
+        if (c.path.empty()) return fail("'net save-replay' needs a file name");
       } else if (c.file == "wait-start" || c.file == "leave" || c.file == "vanish") {
         if (w.size() != 2) return fail("too many arguments to 'net " + c.file + "'");
       } else {
@@ -543,6 +548,12 @@ std::string Runner::ExecuteNet(const Command& c) {
     n.End(*game_, net::EndReason::Left);
   } else if (c.file == "vanish") {
     n.End(*game_, net::EndReason::Vanished);
+  } else if (c.file == "save-replay") {
+    // The replay this machine kept of the network game, once it has ended.
+    if (n.Replay().empty()) return fail("no network game has ended here: no replay to save");
+    EnsureParentDir(c.path);
+    if (const Outcome<> saved = WriteFileReplacing(c.path, n.Replay()); !saved)
+      return fail(saved.Failure().reason);
   }
   if (n.GetPhase() == net::Phase::Ended && !n.Notice().empty()) host_.errors.push_back(n.Notice());
   return e.empty() ? std::string() : fail(e);

@@ -91,6 +91,7 @@ struct Command {
   // its button and 1 down / 0 up, or its axis and value.
   int64_t a = 0, b = 0, c = 0;
   std::string file;  // also a pad's name; the network command's word
+  std::string path;  // net save-replay: where
 };
 
 // Parses a whole script; on error returns "line N: ..." and leaves `out` incomplete.
