@@ -173,6 +173,23 @@ TEST_F(NetReplaysTest, ATeamBattleEndsAlikeOnBothMachines) {
   EXPECT_EQ(PlayBack("host").levelEnds, LevelHashes(host));
 }
 
+// The golden network game with its start state cut short (behind a sound checksum, as a
+// hostile file would have it): playback stops there and says why, nothing more runs.
+TEST_F(NetReplaysTest, AStartStateThatCannotBeReadStopsThePlayback) {
+  const Outcome<std::vector<uint8_t>> bytes =
+      ReadWholeFile(VERTUSHAN_SOURCE_DIR "/tests/goldens/network.vtr");
+  ASSERT_TRUE(bytes);
+  Outcome<replay::Replay> read = replay::ReadReplay(*bytes, KeyboardState::kCodeCount);
+  ASSERT_TRUE(read) << read.Message();
+  read->netStart.resize(read->netStart.size() / 2);
+  headless::Runner runner(std::nullopt, data.data().string());
+  runner.SetDrawing(false);
+  std::string log;
+  const std::string error = runner.PlayReplay(*read, true, log);
+  EXPECT_NE(error.find("the network game's start"), std::string::npos) << error;
+  EXPECT_EQ(runner.game().ScreenState, Screen::ssSplash) << "no frame ran: " << log;
+}
+
 // Over the in-memory link: each machine's keeper gets the network game's replay, not its own
 // calls, whether the game is played out or cut short by the host leaving; host and peer keep
 // the same frames, level ends and end.

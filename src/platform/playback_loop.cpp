@@ -44,7 +44,9 @@ bool PlaybackLoop::PlayFrame() {
     }
     if (!step.inStep) {
       host_.ReportError(
-          Tr("Повтор разошёлся с записью: игра пошла не так, как тогда. Показ остановлен."));
+          !step.message.empty()
+              ? step.message
+              : Tr("Повтор разошёлся с записью: игра пошла не так, как тогда. Показ остановлен."));
       outcome_ = Outcome::OutOfStep;
       return false;
     }

@@ -88,8 +88,10 @@ Outcome<> Playback::Issue(const Event& e) {
       break;
     case Call::NetStart: {
       const Outcome<> taken = ReadPlayStateBytes(replay_.netStart, calls_.game());
-      if (!taken)
-        return Fail(taken.Failure().message, "the network game's start: " + taken.Failure().reason);
+      if (!taken) {
+        return Fail(Tr("Повтор сетевой игры повреждён: начало игры в нём не читается."),
+                    "the network game's start: " + taken.Failure().reason);
+      }
       host_.ClockFrom(
           [seed = e.value, n = uint64_t{0}]() mutable { return seed + kNetworkClockStep * ++n; });
       break;
@@ -175,6 +177,7 @@ Playback::Step Playback::Next() {
     step.kind = Step::Kind::End;
     step.inStep = false;
     step.why = issued.Failure().reason;
+    step.message = issued.Failure().message;
     return step;
   }
   if (host_.TakeMiscount()) {

@@ -26,6 +26,8 @@ class Playback {
     uint64_t recorded = 0;  // LevelEnd, End: the hashes
     uint64_t actual = 0;
     std::string why;  // when out of step: what differs, plain English
+    // When the replay cannot be played on at all, why, for the player (Russian); else "".
+    std::string message;
   };
 
   // Makes the next call (one tick of a repeated frame) or checks the next mark. Not after Done.
