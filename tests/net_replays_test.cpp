@@ -86,12 +86,9 @@ class NetReplaysTest : public ::testing::Test {
   }
 
   jcheck::Value Dump(const std::string& name) const {
-    std::ifstream in(File(name + ".json"));
-    std::stringstream text;
-    text << in.rdbuf();
     jcheck::Value v;
     std::string err;
-    EXPECT_TRUE(jcheck::Reader(text.str()).ReadDocument(v, err)) << name << ": " << err;
+    EXPECT_TRUE(jcheck::ParseFile(File(name + ".json").string(), v, err)) << name << ": " << err;
     return v;
   }
   static std::vector<std::string> LevelHashes(const jcheck::Value& d) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/key_codes.h"
+#include "replay/net_frame.h"
 #include "state/codes.h"
 #include "state/dimensions.h"
 #include "state/play_state.h"
@@ -80,29 +81,17 @@ void FrameGate::Enter(Game& g, replay::GameCalls& calls) {
 
 void FrameGate::EnterGiven(Game& g, replay::GameCalls& calls, const FrameInput& in) {
   entered_ = in;
+  replay::NetInput net;
+  net.escape = in.escape;
+  net.click = in.click;
+  net.goneSlots = in.goneSlots;
+  net.actions = in.actions;
   if (replay_) {
     // A frame entered is run on every machine alike: the replay's frame.
-    replay::NetInput kept;
-    kept.escape = in.escape;
-    kept.click = in.click;
-    kept.goneSlots = in.goneSlots;
-    kept.actions = in.actions;
-    replay_->NetworkFrame(kept);
+    replay_->NetworkFrame(net);
     screenEntered_ = g.ScreenState;
   }
-  g.Keyboard.Clear();
-  if (in.escape) g.Keyboard.Set(vk::Escape, true);
-  g.DrivenSlots = (1 << kPlayerSlots) - 1;  // every slot, by its machine's actions
-  g.DrivenActions = in.actions;
-  for (int p = 0; p < kPlayerSlots; ++p) {
-    if (!((in.goneSlots >> p) & 1)) continue;
-    // The player leaves the arena at once, on every machine at this frame, and the result
-    // screens list it as gone.
-    PlayerSlotRecord& slot = g.PlayerSlot[static_cast<size_t>(p)];
-    slot.Present = 0;
-    if (slot.Sprite) slot.Sprite->Y = kParkedY;
-    g.Network.goneSlots |= static_cast<uint8_t>(1 << p);
-  }
+  replay::EnterNetInput(g, net);
   clickDown_ = in.click;
   if (clickDown_) calls.ButtonPressed(MouseButton::Left);
 }

@@ -1,10 +1,9 @@
 #include "replay/playback.h"
 
 #include "engine/files.h"
-#include "engine/key_codes.h"
 #include "engine/text_catalogue.h"
 #include "replay/data_files.h"
-#include "state/parking.h"
+#include "replay/net_frame.h"
 #include "state/play_state.h"
 
 namespace vt::replay {
@@ -44,20 +43,9 @@ void Playback::ServeClocks(size_t after) {
 }
 
 void Playback::NetworkFrame(const NetInput& in) {
-  // As the network game put it into the game: the keyboard but for Escape cleared, every slot
-  // driven by its machine's actions, the slots of machines gone parked, the click around it.
+  // As the network game put it into the game, the click around the tick.
   Game& g = calls_.game();
-  g.Keyboard.Clear();
-  if (in.escape) g.Keyboard.Set(vk::Escape, true);
-  g.DrivenSlots = (1 << kPlayerSlots) - 1;
-  g.DrivenActions = in.actions;
-  for (int p = 0; p < kPlayerSlots; ++p) {
-    if (!((in.goneSlots >> p) & 1)) continue;
-    PlayerSlotRecord& slot = g.PlayerSlot[static_cast<size_t>(p)];
-    slot.Present = 0;
-    if (slot.Sprite) slot.Sprite->Y = kParkedY;
-    g.Network.goneSlots |= static_cast<uint8_t>(1 << p);
-  }
+  EnterNetInput(g, in);
   if (in.click) calls_.ButtonPressed(MouseButton::Left);
   calls_.FrameTick(nowMs_);
   if (in.click) calls_.ButtonReleased(MouseButton::Left);

@@ -4,6 +4,8 @@
 // so a dump that reads here reads anywhere.
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -301,6 +303,14 @@ class Reader {
 inline bool Parse(const std::string& text, Value& out, std::string& err) {
   out = Value();
   return Reader(text).ReadDocument(out, err);
+}
+
+// The same of a whole file (a runner's dump); a file that cannot be read fails as empty text.
+inline bool ParseFile(const std::string& path, Value& out, std::string& err) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return Parse(text.str(), out, err);
 }
 
 }  // namespace jcheck
