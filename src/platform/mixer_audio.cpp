@@ -190,14 +190,25 @@ void MixerAudio::PlayEffect(int item) {
   if (!initialised_ || item < 0 || item >= kItems) return;
   Mix_Chunk* chunk = chunks_[static_cast<size_t>(item)];
   if (!chunk) return;  // an effect whose file was missing stays silent (or no device)
-  if (Mix_PlayChannel(-1, chunk, 0) < 0) {
+  int channel = Mix_PlayChannel(-1, chunk, 0);
+  if (channel < 0) {
     // Every channel busy: the oldest copy gives way, so the newest burst is always heard.
     const int oldest = Mix_GroupOldest(-1);
     if (oldest >= 0) {
       Mix_HaltChannel(oldest);
-      Mix_PlayChannel(oldest, chunk, 0);
+      channel = Mix_PlayChannel(oldest, chunk, 0);
     }
   }
+  lastChannel_[static_cast<size_t>(item)] = channel;
+}
+
+void MixerAudio::StopEffect(int item) {
+  if (!initialised_ || item < 0 || item >= kItems) return;
+  const int channel = lastChannel_[static_cast<size_t>(item)];
+  Mix_Chunk* chunk = chunks_[static_cast<size_t>(item)];
+  // Only while that channel still plays this effect: it may have ended and taken another.
+  if (channel >= 0 && chunk && Mix_Playing(channel) && Mix_GetChunk(channel) == chunk)
+    Mix_HaltChannel(channel);
 }
 
 void MixerAudio::OpenMusic(const std::string& gameName) {
@@ -284,6 +295,7 @@ void MixerAudio::InitSound() {
   initialised_ = true;
 }
 void MixerAudio::PlayEffect(int) {}
+void MixerAudio::StopEffect(int) {}
 void MixerAudio::OpenMusic(const std::string& gameName) {
   CheckMusicFile(gameName);
 }

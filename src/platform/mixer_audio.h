@@ -38,6 +38,7 @@ class MixerAudio : public AudioDevice {
   void LoadEffect(int item, const std::string& gameName) override;
   void InitSound() override;
   void PlayEffect(int item) override;
+  void StopEffect(int item) override;
   void OpenMusic(const std::string& gameName) override;
   void PlayMusic() override;
   std::string TakeUnplayableMusic() override;
@@ -91,6 +92,7 @@ class MixerAudio : public AudioDevice {
   bool muted_ = false;
   int musicPercent_ = 100;
   std::array<Mix_Chunk*, kItems> chunks_{};
+  std::array<int, kItems> lastChannel_{};  // where each effect was played last
 
   std::thread thread_;
 };

@@ -22,49 +22,104 @@ void GameCalls::StartUp() {
 }
 
 void GameCalls::Activate() {
+  const MadeCall c = Watched(Call::Activate);
   if (recorder_) recorder_->Activate();
   RunEvent(g_, [&] { vt::Activate(g_); });
   Observe();
+  Made(c);
 }
 
 void GameCalls::FrameTick(uint64_t nowMs) {
+  MadeCall c = Watched(Call::Frame);
   if (recorder_) recorder_->Frame(nowMs, g_.Keyboard);
-  g_.Canvas.ClearLog();  // the texts of this frame only
-  RunEvent(g_, [&] { vt::FrameTick(g_, nowMs); });
+  c.nowMs = nowMs;
+  Make(c);
   Observe();
+  Made(c);
 }
 
 void GameCalls::KeyPressed(int key) {
+  const MadeCall c = Watched(Call::KeyPressed, key);
   // Codes no recorder can write are no hotkey either.
   if (recorder_ && key >= 0 && static_cast<uint32_t>(key) <= kMaxKeyCode)
     recorder_->KeyPressed(key);
-  RunEvent(g_, [&] { vt::KeyPressed(g_, key); });
+  Make(c);
   Observe();
+  Made(c);
 }
 
 void GameCalls::PointerMoved(int x, int y) {
+  const MadeCall c = Watched(Call::PointerMoved, x, y);
   if (recorder_) recorder_->PointerMoved(x, y);
-  RunEvent(g_, [&] { vt::PointerMoved(g_, x, y); });
+  Make(c);
+  Made(c);
 }
 
 void GameCalls::ButtonPressed(MouseButton button) {
+  const MadeCall c = Watched(Call::ButtonPressed, static_cast<int32_t>(button));
   if (recorder_) recorder_->ButtonPressed(static_cast<int>(button));
-  RunEvent(g_, [&] { vt::ButtonPressed(g_, button); });
+  Make(c);
   Observe();
+  Made(c);
 }
 
 void GameCalls::ButtonReleased(MouseButton button) {
+  const MadeCall c = Watched(Call::ButtonReleased, static_cast<int32_t>(button));
   if (recorder_) recorder_->ButtonReleased(static_cast<int>(button));
-  RunEvent(g_, [&] { vt::ButtonReleased(g_, button); });
+  Make(c);
   Observe();
+  Made(c);
 }
 
 void GameCalls::FocusChanged(bool focused) {
+  const MadeCall c = Watched(focused ? Call::FocusGained : Call::FocusLost);
   if (recorder_) recorder_->Focus(focused);
-  if (!focused) {
-    g_.Keyboard.Clear();
-    g_.KeysPressed.Clear();
+  Make(c);
+  Made(c);
+}
+
+MadeCall GameCalls::Watched(Call call, int32_t a, int32_t b) {
+  MadeCall c;
+  c.call = call;
+  c.a = a;
+  c.b = b;
+  if (watcher_) {
+    if (call == Call::Frame) c.input = g_.Keyboard;
+    watcher_->Making(c);
   }
+  return c;
+}
+
+void GameCalls::Make(const MadeCall& c) {
+  switch (c.call) {
+    case Call::Frame:
+      g_.Canvas.ClearLog();  // the texts of this frame only
+      RunEvent(g_, [&] { vt::FrameTick(g_, c.nowMs); });
+      break;
+    case Call::KeyPressed:
+      RunEvent(g_, [&] { vt::KeyPressed(g_, c.a); });
+      break;
+    case Call::PointerMoved:
+      RunEvent(g_, [&] { vt::PointerMoved(g_, c.a, c.b); });
+      break;
+    case Call::ButtonPressed:
+      RunEvent(g_, [&] { vt::ButtonPressed(g_, static_cast<MouseButton>(c.a)); });
+      break;
+    case Call::ButtonReleased:
+      RunEvent(g_, [&] { vt::ButtonReleased(g_, static_cast<MouseButton>(c.a)); });
+      break;
+    case Call::FocusLost:
+      g_.Keyboard.Clear();
+      g_.KeysPressed.Clear();
+      break;
+    default:
+      break;  // the focus gained changes nothing here; start-up and activation run once
+  }
+}
+
+void GameCalls::Again(const MadeCall& c) {
+  if (c.call == Call::Frame) g_.Keyboard = c.input;
+  Make(c);
 }
 
 void GameCalls::Observe() {

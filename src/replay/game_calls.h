@@ -15,6 +15,24 @@
 
 namespace vt::replay {
 
+// A call as it was made, to be made again: the runner's sync test goes back a few frames and
+// makes the calls since then once more.
+struct MadeCall {
+  Call call = Call::Frame;  // Frame, KeyPressed, PointerMoved, ButtonPressed, ButtonReleased,
+                            // FocusGained, FocusLost; Activate and StartUp are only seen
+  int32_t a = 0, b = 0;     // the key; the pointer's x and y; the button
+  uint64_t nowMs = 0;       // Frame
+  KeyboardState input;      // Frame: the input the tick ran on
+};
+
+// Sees every call: Making before it is made, Made after.
+class CallWatcher {
+ public:
+  virtual ~CallWatcher() = default;
+  virtual void Making(const MadeCall&) {}
+  virtual void Made(const MadeCall&) {}
+};
+
 class GameCalls {
  public:
   explicit GameCalls(Game& g, Recorder* recorder = nullptr);
@@ -33,6 +51,11 @@ class GameCalls {
   // The window gained or lost the input focus; without it no key reads down.
   void FocusChanged(bool focused);
 
+  // Every call from now on is shown to `watcher` (null: to nobody).
+  void WatchWith(CallWatcher* watcher) { watcher_ = watcher; }
+  // Makes a call again as it was made: neither recorded nor watched.
+  void Again(const MadeCall& c);
+
   Game& game() { return g_; }
   // A game has been played and is back at the main menu: its replay file, taken once.
   std::optional<std::vector<uint8_t>> TakeFinishedGame();
@@ -43,9 +66,16 @@ class GameCalls {
 
  private:
   void Observe();
+  MadeCall Watched(Call call, int32_t a = 0, int32_t b = 0);
+  void Made(const MadeCall& c) {
+    if (watcher_) watcher_->Made(c);
+  }
+  // Makes the call itself, for the first time or again.
+  void Make(const MadeCall& c);
 
   Game& g_;
   Recorder* recorder_;
+  CallWatcher* watcher_ = nullptr;
   Screen lastScreen_;
   bool started_ = false;  // a game's setup screen has been entered
   bool played_ = false;

@@ -3,6 +3,19 @@
 namespace vt::replay {
 
 uint64_t ReplayHost::ClockMs() {
+  if (again_) {
+    if (!again_->empty()) {
+      lastAgain_ = again_->front();
+      again_->pop_front();
+    }
+    return lastAgain_;
+  }
+  const uint64_t reading = Reading();
+  if (notes_) notes_->push_back(reading);
+  return reading;
+}
+
+uint64_t ReplayHost::Reading() {
   if (playing_) {
     if (served_.empty()) {
       overdrawn_ = true;

@@ -29,6 +29,12 @@ class ReplayHost : public Host {
   // machine, recorded as ever: a network game seeds every machine alike.
   void ClockFrom(std::function<uint64_t()> source) { source_ = std::move(source); }
 
+  // The runner's sync test: every reading handed out is noted in `notes` (null: nowhere), and
+  // while `again` is set the readings come from it, first to last, instead (the frames since
+  // a kept state made again).
+  void NoteReadings(std::deque<uint64_t>* notes) { notes_ = notes; }
+  void ReadAgain(std::deque<uint64_t>* again) { again_ = again; }
+
   uint64_t ClockMs() override;
   void CloseMainWindow() override;
   void ToggleFullScreen() override {
@@ -45,6 +51,8 @@ class ReplayHost : public Host {
   bool WindowClosed() const { return closed_; }
 
  private:
+  uint64_t Reading();
+
   Host& machine_;
   Recorder* recorder_ = nullptr;
   bool playing_ = false;
@@ -53,6 +61,9 @@ class ReplayHost : public Host {
   uint64_t lastServed_ = 0;
   bool overdrawn_ = false;
   bool closed_ = false;
+  std::deque<uint64_t>* notes_ = nullptr;
+  std::deque<uint64_t>* again_ = nullptr;
+  uint64_t lastAgain_ = 0;
 };
 
 }  // namespace vt::replay

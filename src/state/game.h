@@ -26,18 +26,21 @@
 #include "state/host.h"
 #include "state/network_screen.h"
 #include "state/player_settings.h"
+#include "state/sound_gate.h"
 #include "state/sprite_catalogue.h"
 
 namespace vt {
 
 class Game : public GameState, public SpriteCatalogue {
  public:
-  Game(Host& h, AudioDevice& a) : host(h), audio(a) {}
+  Game(Host& h, AudioDevice& a) : host(h), Sound(a), audio(Sound) {}
   Game(const Game&) = delete;
   Game& operator=(const Game&) = delete;
 
-  // Machine services.
+  // Machine services. The rules ask for sounds through `audio`, which is the gate before the
+  // device: frames a network game runs again are not heard twice (state/sound_gate.h).
   Host& host;
+  SoundGate Sound;
   AudioDevice& audio;
 
   // The player's settings, read by the program before the game starts (the defaults in the

@@ -27,6 +27,9 @@ class AudioDevice {
   virtual void LoadEffect(int item, const std::string& gameName) = 0;
   virtual void InitSound() = 0;
   virtual void PlayEffect(int item) = 0;
+  // Cuts short the copy of effect `item` played last, if it still sounds: the effect of a
+  // frame that a network game ran again and found otherwise. A device that cannot lets it end.
+  virtual void StopEffect(int) {}
   // Opens a MIDI file (closing the previous piece); throws GameError when it cannot.
   virtual void OpenMusic(const std::string& gameName) = 0;
   // Plays from the current position (from the start when at the end); returns at once.

@@ -1,5 +1,6 @@
 #include "state/play_state.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <functional>
@@ -107,6 +108,54 @@ concept HasFields = requires(T& t) {
   Fields(t, [](auto&...) {});
 };
 
+// The names of each record's fields, in the order Fields hands them out: what a difference
+// between two play states is told by (PlayStateDifference).
+template <class T>
+constexpr auto kNames = nullptr;
+template <>
+constexpr std::array kNames<TPlayerStackItem>{"Health", "Speed",       "Power",
+                                              "Name",   "Description", "ImageIndex"};
+template <>
+constexpr std::array kNames<PlayerSlotRecord>{
+    "Sprite",    "PanelSprite",  "Present",     "Score", "Health", "Character",      "WalkCounter",
+    "Direction", "BombCooldown", "ShieldTimer", "X",     "Y",      "CharacterIndex", "BombsLeft"};
+template <>
+constexpr std::array kNames<EnemySlotRecord>{
+    "Direction", "AnimCounter", "Character", "Sprite", "Alive", "X", "Y", "ShieldTimer", "Health"};
+template <>
+constexpr std::array kNames<BombSlotRecord>{"Sprite", "Active", "Fuse", "Owner"};
+template <>
+constexpr std::array kNames<FlameSlotRecord>{"Sprite", "Life", "Owner", "Power"};
+template <>
+constexpr std::array kNames<CrumbleSlotRecord>{"Sprite", "Remaining", "Duration"};
+template <>
+constexpr std::array kNames<GameState>{"Random",       "PlayerStack",      "EnemyStack",
+                                       "ScreenState",  "GameMode",         "LevelNumber",
+                                       "WorldIndex",   "FrameCounter",     "PlayedSinceActivation",
+                                       "Activated",    "MouseHeld",        "MouseNotLeft",
+                                       "KeyBindings",  "WorldsCount",      "ArenaMap",
+                                       "PlayerSlot",   "EnemySlot",        "BombSlot",
+                                       "FlameSlot",    "CrumbleSlot",      "PrizePresent",
+                                       "PrizeKind",    "PrizeAnimCounter", "GateAnimCounter",
+                                       "HoveredItem",  "ScrollLineY",      "StoryLines",
+                                       "DecorPhase",   "CapturePlayer",    "CaptureAction",
+                                       "EditorPrompt", "EditorFileName",   "TypingDelay",
+                                       "MusicFile"};
+template <>
+constexpr std::array kNames<ComputerBrain>{"Random",     "Seeded",     "Think",    "GoalColumn",
+                                           "GoalRow",    "BombAtGoal", "Patience", "Bold",
+                                           "GiveUpCell", "Actions"};
+template <>
+constexpr std::array kNames<ComputerPlayers>{"Computer", "Brain", "Driven"};
+template <>
+constexpr std::array kNames<BattleState>{"Arena",       "RoundsToWin", "Teams",       "Round",
+                                         "RoundWins",   "RoundWinner", "MatchWinner", "RoundFrames",
+                                         "ClosingStep", "ExtraReach",  "ExtraSpeed",  "PickUps"};
+template <>
+constexpr std::array kNames<Sprite>{"Kind",     "X",         "Y",       "Width", "Height",
+                                    "AnimPos",  "Alpha",     "Visible", "List",  "Item",
+                                    "MapWidth", "MapHeight", "Chips"};
+
 template <class T>
 concept Sequence = requires(const T& t) {
   t.begin();
@@ -128,14 +177,25 @@ enum SectionTag : uint8_t {
   kSpriteSection = 'S',    // the store: its count, then every sprite's values
 };
 
-// Writes the canonical bytes of the play state.
+// Writes the canonical bytes of the play state. Told a place in the bytes (Find), it also
+// names the value written there: the section, then the fields and places down to it.
 class Encoder {
  public:
   Encoder(std::vector<uint8_t>& out, const SpriteEngine& store) : out_(out), store_(store) {}
 
+  // The fields of a record, named by the record's table while a place is looked for.
   template <class... T>
   void operator()(const T&... values) {
-    (Put(values), ...);
+    if (!finding_) return (Put(values), ...);
+    // A table that does not fit the record names its fields by their places.
+    const bool named = record_ && recordSize_ == sizeof...(values);
+    size_t i = 0;
+    auto next = [&] {
+      std::string name = "." + (named ? std::string(record_[i]) : std::to_string(i));
+      ++i;
+      return name;
+    };
+    (Named(next(), values), ...);
   }
   // A section: its tag, its length, and what `body` writes.
   template <class Body>
@@ -143,11 +203,55 @@ class Encoder {
     out_.U8(tag);
     const size_t at = out_.Size();
     out_.U32(0);
+    if (finding_) path_ = std::string("section ") + static_cast<char>(tag);
     body();
     out_.SetU32At(at, static_cast<uint32_t>(out_.Size() - at - 4));
   }
+  // A record of the play state as a whole section's values.
+  template <class R>
+  void Record(const R& r) {
+    if (finding_) return Named(std::string(), r);
+    Fields(r, *this);
+  }
+  // Looks for the value written over byte `offset`.
+  void Find(size_t offset) {
+    finding_ = true;
+    target_ = offset;
+  }
+  // "section G PlayerSlot[1].X": where the byte asked for was written ("" not yet).
+  const std::string& Found() const { return found_; }
+  // A sprite of the store, named by its place and catalogue name.
+  void PutSprite(int place, const Sprite& s) {
+    if (!finding_) return Fields(s, *this);
+    Named(" sprite " + std::to_string(place) + " (" + s.Name + ")", s);
+  }
 
  private:
+  template <class T>
+  void Named(const std::string& name, const T& v) {
+    const std::string outer = path_;
+    const char* const* record = record_;
+    const size_t recordSize = recordSize_;
+    path_ += name;
+    const size_t before = out_.Size();
+    if constexpr (HasFields<const T>) {
+      record_ = kNames<T>.data();
+      recordSize_ = kNames<T>.size();
+      Fields(v, *this);
+    } else if constexpr (Sequence<T> && !std::is_same_v<T, std::string>) {
+      record_ = nullptr;
+      out_.U32(static_cast<uint32_t>(v.size()));
+      size_t i = 0;
+      for (const auto& e : v) Named("[" + std::to_string(i++) + "]", e);
+    } else {
+      Put(v);
+    }
+    if (found_.empty() && before <= target_ && target_ < out_.Size()) found_ = path_;
+    path_ = outer;
+    record_ = record;
+    recordSize_ = recordSize;
+  }
+
   void Put(const std::string& s) {
     out_.U32(static_cast<uint32_t>(s.size()));
     out_.Bytes(s);
@@ -176,6 +280,13 @@ class Encoder {
 
   LeWriter out_;
   const SpriteEngine& store_;
+  // Looking for a place: the byte, the path so far, the names of the record being written.
+  bool finding_ = false;
+  size_t target_ = 0;
+  std::string path_;
+  std::string found_;
+  const char* const* record_ = nullptr;
+  size_t recordSize_ = 0;
 };
 
 // After a copy, points every record link at the same place in its own store.
@@ -313,6 +424,18 @@ class Decoder {
   SpriteEngine& store_;
 };
 
+// Every section of the play state, in order.
+void WriteSections(const Game& g, Encoder& out) {
+  out(kPlayStateVersion);
+  out.Section(kRuleSection, [&] { out.Record(static_cast<const GameState&>(g)); });
+  out.Section(kComputerSection, [&] { out.Record(g.Computers); });
+  out.Section(kBattleSection, [&] { out.Record(g.Battle); });
+  out.Section(kSpriteSection, [&] {
+    out(static_cast<uint32_t>(g.Sprites.Count()));
+    for (int i = 0; i < g.Sprites.Count(); ++i) out.PutSprite(i, g.Sprites.At(i));
+  });
+}
+
 }  // namespace
 
 void CopyPlayState(const Game& from, Game& to) {
@@ -333,15 +456,19 @@ void CopyPlayState(const Game& from, Game& to) {
 std::vector<uint8_t> PlayStateBytes(const Game& g) {
   std::vector<uint8_t> bytes;
   Encoder out(bytes, g.Sprites);
-  out(kPlayStateVersion);
-  out.Section(kRuleSection, [&] { Fields(static_cast<const GameState&>(g), out); });
-  out.Section(kComputerSection, [&] { Fields(g.Computers, out); });
-  out.Section(kBattleSection, [&] { Fields(g.Battle, out); });
-  out.Section(kSpriteSection, [&] {
-    out(static_cast<uint32_t>(g.Sprites.Count()));
-    for (int i = 0; i < g.Sprites.Count(); ++i) Fields(g.Sprites.At(i), out);
-  });
+  WriteSections(g, out);
   return bytes;
+}
+
+std::string PlayStateDifference(const Game& a, const std::vector<uint8_t>& y) {
+  const std::vector<uint8_t> x = PlayStateBytes(a);
+  const auto differ = std::mismatch(x.begin(), x.end(), y.begin(), y.end());
+  if (differ.first == x.end() && differ.second == y.end()) return {};
+  std::vector<uint8_t> bytes;
+  Encoder out(bytes, a.Sprites);
+  out.Find(static_cast<size_t>(differ.first - x.begin()));
+  WriteSections(a, out);
+  return out.Found().empty() ? "the version or a section's length" : out.Found();
 }
 
 bool ReadPlayStateBytes(const std::vector<uint8_t>& bytes, Game& g) {

@@ -26,6 +26,11 @@ std::vector<uint8_t> PlayStateBytes(const Game& g);
 // against `g`; on any fault nothing is changed and false is returned.
 bool ReadPlayStateBytes(const std::vector<uint8_t>& bytes, Game& g);
 
+// Where the play state of `g` first differs from `other`, PlayStateBytes of a Game with the
+// same catalogue: "section G.PlayerSlot[1].X" (the section's tag, then the field and places
+// down to the value, a sprite by its place and name); "" when they are the same.
+std::string PlayStateDifference(const Game& g, const std::vector<uint8_t>& other);
+
 // True when the two play states are the same, value for value.
 bool SamePlayState(const Game& a, const Game& b);
 

@@ -1,5 +1,7 @@
 // vertushan-headless --data DIR [--seed N] [--no-draw] [--record FILE] SCRIPT
 // vertushan-headless --data DIR --replay FILE [--verify] [--no-draw] [SCRIPT]
+// Either may add --sync-test N: after every frame the game goes back N frames and makes them
+// again, and the run stops (status 3) at the first state that differs.
 // Runs the game without a window or sound device, as the script says (see runner.h), or
 // plays a replay back as fast as it can.
 #include <charconv>
@@ -20,11 +22,15 @@
 
 namespace {
 
+// The most frames the sync test goes back: more than any network game guesses ahead.
+constexpr int64_t kMaxSyncBack = 64;
+
 int Usage() {
   std::cerr
       << "usage: vertushan-headless --data DIR [--seed N] [--no-draw] [--comforts] [--record FILE] "
          "SCRIPT\n"
          "       vertushan-headless --data DIR --replay FILE [--verify] [--no-draw] [SCRIPT]\n"
+         "       (either with --sync-test N: every frame made again N frames later)\n"
          "       vertushan-headless --data DIR (--host [PORT] | --join ADDRESS[:PORT])\n"
          "                          [--input-delay N] [--paced] [--port N] [--discover-at ADDRESS] "
          "[--discovery-port N] "
@@ -74,6 +80,7 @@ int main(int argc, char** argv) {
   std::string joinAddress;
   int64_t inputDelay = 0;
   bool paced = false;
+  int syncBack = 0;  // --sync-test
   std::optional<uint16_t> screenPort;
   std::string discoverAt;
   for (int i = 1; i < argc; ++i) {
@@ -125,6 +132,14 @@ int main(int argc, char** argv) {
         std::cerr << "bad input delay '" << v << "' (3 .. " << vt::net::kMaxInputDelay << ")\n";
         return 2;
       }
+    } else if (arg == "--sync-test" && i + 1 < argc) {
+      const std::string v = argv[++i];
+      auto res = std::from_chars(v.data(), v.data() + v.size(), syncBack);
+      if (res.ec != std::errc() || res.ptr != v.data() + v.size() || syncBack < 1 ||
+          syncBack > kMaxSyncBack) {
+        std::cerr << "bad sync test '" << v << "' (1 .. " << kMaxSyncBack << " frames back)\n";
+        return 2;
+      }
     } else if (arg == "--verify") {
       verify = true;
     } else if (arg == "--comforts") {
@@ -144,6 +159,8 @@ int main(int argc, char** argv) {
   if (verify && !replaying) return Usage();
   const bool networked = hostPort || !joinAddress.empty();
   if (networked && (replaying || (hostPort && !joinAddress.empty()))) return Usage();
+  // Going back is this machine's alone: a network game's frames wait for the others'.
+  if (networked && syncBack) return Usage();
 
   std::string script;
   if (!scriptPath.empty() && !ReadText(scriptPath, script)) {
@@ -156,6 +173,19 @@ int main(int argc, char** argv) {
   runner.SetComforts(comforts);
   if (screenPort) runner.SetScreenPort(*screenPort);
   if (!discoverAt.empty()) runner.DiscoverAt(discoverAt);
+  if (syncBack) runner.StartSyncTest(syncBack);
+  // The sync test's verdict, once the run is over or stopped at a difference.
+  auto syncVerdict = [&](int status) {
+    if (!syncBack) return status;
+    const std::string failure = runner.SyncFailure();
+    if (!failure.empty()) {
+      std::cerr << failure << "\n";
+      return 3;
+    }
+    std::cout << "sync test: " << runner.SyncChecks() << " frames made again " << syncBack
+              << " back, every one the same\n";
+    return status;
+  };
   if (replaying) {
     std::vector<uint8_t> bytes;
     std::string why;
@@ -174,11 +204,12 @@ int main(int argc, char** argv) {
     std::string log;
     const std::string error = runner.PlayReplay(replay, verify, log);
     std::cout << log << std::flush;
+    if (!runner.SyncFailure().empty()) return syncVerdict(3);
     if (!error.empty()) {
       std::cerr << replayPath << ": " << error << "\n";
       return runner.OutOfStep() ? 3 : 1;
     }
-    if (scriptPath.empty()) return 0;
+    if (scriptPath.empty()) return syncVerdict(0);
   } else if (!recordPath.empty()) {
     runner.Record();
   }
@@ -207,9 +238,10 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
+  if (!runner.SyncFailure().empty()) return syncVerdict(3);
   if (!error.empty()) {
     std::cerr << scriptPath << ": " << error << "\n";
     return 1;
   }
-  return 0;
+  return syncVerdict(0);
 }

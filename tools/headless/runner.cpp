@@ -372,6 +372,11 @@ std::string Runner::PlayReplay(const replay::Replay& r, bool verify, std::string
     } else if (!step.inStep) {
       log += "frame " + std::to_string(playback.FramesRun()) + ": " + step.why + "\n";
     }
+    if (!SyncFailure().empty()) {
+      failure = SyncFailure();
+      outOfStep_ = true;
+      break;
+    }
     if (!step.inStep && failure.empty()) {
       failure = "out of step at " +
                 (mark ? where : "frame " + std::to_string(playback.FramesRun())) + ": " + step.why;
@@ -383,7 +388,7 @@ std::string Runner::PlayReplay(const replay::Replay& r, bool verify, std::string
   replayHost_.StopPlayback();
   session_->ContinueAfter(playback.Focused(), game_->Activated,
                           static_cast<int64_t>(playback.FramesRun()));
-  return verify ? failure : std::string();
+  return verify || !SyncFailure().empty() ? failure : std::string();
 }
 
 void Runner::SyncKeyboard() {
@@ -547,7 +552,7 @@ std::string Runner::Execute(const Command& c) {
   const int key = static_cast<int>(c.a);
   switch (c.op) {
     case Command::Op::Frames:
-      for (int64_t i = 0; i < c.a && !host_.closeRequested; ++i) {
+      for (int64_t i = 0; i < c.a && !host_.closeRequested && SyncFailure().empty(); ++i) {
         // Time passes whether or not the timer may fire; a frame is due at every step.
         clock_ += FramePacer::kFrameIntervalMs;
         if (session.WhatIsDue(clock_) == FrameSession::Due::Frame) RunFrame();
@@ -667,8 +672,17 @@ std::string Runner::RunScript(const std::string& text) {
   if (std::string e = Start(); !e.empty()) return e;
   for (const Command& c : commands) {
     if (std::string e = Execute(c); !e.empty()) return e;
+    if (!SyncFailure().empty()) return "line " + std::to_string(c.line) + ": " + SyncFailure();
   }
   return {};
+}
+
+void Runner::StartSyncTest(int back) {
+  sync_ = std::make_unique<headless::SyncTest>(back, *calls_, replayHost_);
+}
+
+std::string Runner::SyncFailure() const {
+  return sync_ && !sync_->Failure().empty() ? "sync test: " + sync_->Failure() : std::string();
 }
 
 }  // namespace vt::headless

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/canvas.h"
+#include "headless/sync_test.h"
 #include "net/net_game.h"
 #include "net/screen_service.h"
 #include "replay/format.h"
@@ -119,6 +120,12 @@ class Runner {
   std::string PlayReplay(const replay::Replay& replay, bool verify, std::string& log);
   // The last PlayReplay stopped because the game went out of step.
   bool OutOfStep() const { return outOfStep_; }
+  // From now on, after every frame, the game goes back `back` frames and makes them again,
+  // and the run stops at the first state that differs (headless/sync_test.h).
+  void StartSyncTest(int back);
+  // "sync test: frame ..." once it found a difference, else "".
+  std::string SyncFailure() const;
+  int64_t SyncChecks() const { return sync_ ? sync_->Checks() : 0; }
   // Parses the script, starts the game if needed, and runs the commands in order.
   // Returns "" or an error text; a script error names its line.
   std::string RunScript(const std::string& text);
@@ -178,7 +185,8 @@ class Runner {
   std::string dataDir_;
   std::string oldDir_;
   bool started_ = false;
-  std::unique_ptr<FrameSession> session_;  // the window's own rules of frames and focus
+  std::unique_ptr<FrameSession> session_;     // the window's own rules of frames and focus
+  std::unique_ptr<headless::SyncTest> sync_;  // --sync-test
   std::array<bool, 256> held_{};
   // The connection of each script pad while plugged in (-1 when not): a new one at every
   // attach, as a device gets.

@@ -5,7 +5,10 @@ setup, story and levels with random clicks and keys; one session a mode plays ro
 round with the four players' keys. The frames are shared out among the sessions; any report
 of the sanitizers, a failed run or a lost frame fails the soak.
 
-    soak.py HEADLESS DATA_DIR [--frames N] [--seed N] [--keep DIR]
+    soak.py HEADLESS DATA_DIR [--frames N] [--seed N] [--keep DIR] [--sync-test N]
+
+With --sync-test N every session also goes back N frames at every frame and makes them again
+(the runner's sync test): a frame that comes out otherwise fails the soak.
 """
 import argparse
 import json
@@ -261,7 +264,7 @@ def screens_session(r, frames):
     return s
 
 
-def run_session(name, script, headless, data, seed, keep):
+def run_session(name, script, headless, data, seed, keep, sync_test=0):
     work = tempfile.mkdtemp(prefix=f"vertushan-soak-{name}-")
     try:
         game_dir = os.path.join(work, "data")
@@ -283,7 +286,8 @@ def run_session(name, script, headless, data, seed, keep):
         env.setdefault("UBSAN_OPTIONS", "print_stacktrace=1:halt_on_error=1")
         started = time.monotonic()
         cpu0 = resource.getrusage(resource.RUSAGE_CHILDREN)
-        p = subprocess.run([headless, "--data", game_dir, "--seed", str(seed), script_file],
+        sync = ["--sync-test", str(sync_test)] if sync_test else []
+        p = subprocess.run([headless, "--data", game_dir, "--seed", str(seed)] + sync + [script_file],
                            capture_output=True, text=True, env=env)
         cpu1 = resource.getrusage(resource.RUSAGE_CHILDREN)
         took = time.monotonic() - started
@@ -314,6 +318,8 @@ def main():
     a.add_argument("--frames", type=int, default=20000)
     a.add_argument("--seed", type=int, default=14)
     a.add_argument("--keep", help="folder to keep the session scripts in")
+    a.add_argument("--sync-test", type=int, default=0, metavar="N",
+                   help="every frame also made again N frames later")
     args = a.parse_args()
 
     r = random.Random(args.seed)
@@ -329,7 +335,8 @@ def main():
     total_frames, total_time, total_cpu = 0, 0.0, 0.0
     for i, (name, script) in enumerate(sessions):
         took, cpu, report, problems, stderr = run_session(name, script, args.headless, args.data,
-                                                           args.seed + i, args.keep)
+                                                           args.seed + i, args.keep,
+                                                           args.sync_test)
         total_frames += script.frames
         total_time += took
         total_cpu += cpu

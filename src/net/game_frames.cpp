@@ -1,0 +1,49 @@
+#include "net/game_frames.h"
+
+#include "app/events.h"
+#include "app/shell.h"
+#include "engine/key_codes.h"
+#include "state/parking.h"
+
+namespace vt::net {
+
+void GameFrames::Tick(const PlayedInput& in) {
+  g_.Keyboard.Clear();
+  if (in.escape) g_.Keyboard.Set(vk::Escape, true);
+  g_.DrivenSlots = 0x0F;
+  g_.DrivenActions = in.actions;
+  for (int p = 0; p < kSlots; ++p) {
+    if (!((in.goneSlots >> p) & 1)) continue;
+    // The player leaves the arena at once, at this frame on every machine, and the result
+    // screens list it as gone.
+    PlayerSlotRecord& slot = g_.PlayerSlot[static_cast<size_t>(p)];
+    slot.Present = 0;
+    if (slot.Sprite) slot.Sprite->Y = kParkedY;
+    g_.Network.goneSlots |= static_cast<uint8_t>(1 << p);
+  }
+  if (in.click) RunEvent(g_, [&] { ButtonPressed(g_, MouseButton::Left); });
+  g_.Canvas.ClearLog();
+  RunEvent(g_, [&] { FrameTick(g_, nowMs); });
+  if (in.click) RunEvent(g_, [&] { ButtonReleased(g_, MouseButton::Left); });
+  g_.DrivenSlots = 0;
+}
+
+void GameFrames::Run(uint32_t frame, const PlayedInput& in, bool again) {
+  g_.Sound.FrameBegins(frame, again);
+  if (!again) {
+    Tick(in);
+  } else {
+    const bool pictures = g_.DrawPictures, texts = g_.Canvas.Drawing;
+    const FpsCounter timer = g_.FrameTimer;
+    const int32_t fps = g_.FramesPerSecond;
+    g_.DrawPictures = g_.Canvas.Drawing = false;
+    Tick(in);
+    g_.DrawPictures = pictures;
+    g_.Canvas.Drawing = texts;
+    g_.FrameTimer = timer;
+    g_.FramesPerSecond = fps;
+  }
+  g_.Sound.FrameEnds();
+}
+
+}  // namespace vt::net
