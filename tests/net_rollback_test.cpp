@@ -43,7 +43,7 @@ MachineInput NextInput(std::mt19937& r, MachineInput held, uint8_t slots) {
     return held;
   }
   MachineInput in;
-  for (int p = 0; p < kSlots; ++p) {
+  for (int p = 0; p < kPlayerSlots; ++p) {
     if (!((slots >> p) & 1)) continue;
     uint8_t bits = static_cast<uint8_t>(1 << (r() % 4));
     if (r() % 3 == 0) bits |= 1 << 4;
@@ -90,9 +90,9 @@ TEST_P(RollbackMachinesTest, EveryMachineHashesAsTheLockstepGame) {
   } keep;
   const Case c = GetParam();
   constexpr uint32_t kFrames = 240;
-  std::array<uint8_t, kSlots> owner{};
-  for (int p = 0; p < kSlots; ++p)
-    owner[static_cast<size_t>(p)] = static_cast<uint8_t>(p * c.machines / kSlots);
+  std::array<uint8_t, kPlayerSlots> owner{};
+  for (int p = 0; p < kPlayerSlots; ++p)
+    owner[static_cast<size_t>(p)] = static_cast<uint8_t>(p * c.machines / kPlayerSlots);
   const uint8_t mask = static_cast<uint8_t>((1 << c.machines) - 1);
 
   std::vector<Machine> ms(static_cast<size_t>(c.machines));
@@ -103,7 +103,7 @@ TEST_P(RollbackMachinesTest, EveryMachineHashesAsTheLockstepGame) {
     x.rollback = std::make_unique<Rollback>(x.runner->game(), *x.frames, kHashEvery);
     x.rollback->Begin(owner, mask, m, c.delay);
     x.rng.seed(static_cast<unsigned>(100 + m));
-    for (int p = 0; p < kSlots; ++p) {
+    for (int p = 0; p < kPlayerSlots; ++p) {
       if (owner[static_cast<size_t>(p)] == m) x.slots |= static_cast<uint8_t>(1 << p);
     }
   }
@@ -156,8 +156,8 @@ TEST_P(RollbackMachinesTest, EveryMachineHashesAsTheLockstepGame) {
   GameFrames frames(lockstep->game());
   std::map<uint32_t, uint64_t> expected;
   for (uint32_t f = 0; f < kFrames; ++f) {
-    PlayedInput in;
-    for (int p = 0; p < kSlots; ++p) {
+    FrameInput in;
+    for (int p = 0; p < kPlayerSlots; ++p) {
       const Machine& x = ms[owner[static_cast<size_t>(p)]];
       in.actions[static_cast<size_t>(p)] = x.sent.at(f).actions[static_cast<size_t>(p)];
     }

@@ -5,17 +5,21 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "game_fixture.h"
+#include "net/game_frames.h"
+#include "net/hash_check.h"
 #include "net/host_session.h"
 #include "net/loopback_link.h"
 #include "net/peer_session.h"
 #include "replay/data_files.h"
 #include "replay/game_calls.h"
 #include "replay/replay_host.h"
+#include "state/play_state.h"
 
 namespace vt::testing {
 namespace {
@@ -34,7 +38,8 @@ struct Box {
   replay::GameCalls calls{g};
   std::unique_ptr<net::NetGame> net;
   std::vector<std::string> log;
-  std::vector<std::array<uint8_t, kPlayerSlots>> driven;  // the actions of every frame run
+  std::vector<std::array<uint8_t, kPlayerSlots>> driven;  // the actions of every frame confirmed
+  std::vector<net::FrameInput> confirmed;                 // and the whole of its input
 
   bool LogHas(const std::string& part) const {
     for (const std::string& line : log) {
@@ -61,6 +66,10 @@ class NetSessionsTest : public GameTest {
   void Attach(Box& b, std::unique_ptr<net::NetGame> session, int number) {
     b.net = std::move(session);
     b.net->LogTo([&b](const std::string& line) { b.log.push_back(line); });
+    b.net->ConfirmedTo([&b](uint32_t, const net::FrameInput& in) {
+      b.driven.push_back(in.actions);
+      b.confirmed.push_back(in);
+    });
     // Each machine holds its own run of actions, changing every few frames.
     b.net->InputFrom([number, n = 0](const Game&) mutable {
       net::LocalInput in;
@@ -114,7 +123,7 @@ class NetSessionsTest : public GameTest {
   }
   // Every machine still playing runs `frames` frames more, each when lockstep lets it; the
   // host goes first in every round, as a loop over machines would have it.
-  void RunFrames(uint32_t frames) {
+  void RunFrames(uint32_t frames, const Box* still = nullptr) {
     std::vector<uint32_t> target;
     for (Box* b : All()) target.push_back(b->net->Frame() + frames);
     for (int round = 0; round < 50 * static_cast<int>(frames); ++round) {
@@ -122,17 +131,46 @@ class NetSessionsTest : public GameTest {
       std::vector<Box*> all = All();
       for (size_t i = 0; i < all.size(); ++i) {
         Box& b = *all[i];
+        if (&b == still) continue;
         if (b.net->GetPhase() != Phase::Playing || b.net->Frame() >= target[i]) continue;
         behind = true;
         b.net->Pump(b.g);
         if (b.net->WaitingFor() >= 0) continue;
         b.net->BeforeTick(b.g, b.calls);
-        b.driven.push_back(b.g.DrivenActions);
+        if (!b.net->RunFrame(b.g, 0)) b.calls.FrameTick(0);
         b.net->AfterFrame(b.g, b.calls);
       }
       if (!behind) return;
     }
-    ADD_FAILURE() << "the frames stopped: " << host->Log();
+    if (!still) ADD_FAILURE() << "the frames stopped: " << host->Log();
+  }
+  // The frames the host confirmed, run one after another on its start's state, as a game that
+  // waits for every input would: the hash after every kHashEvery-th frame.
+  std::map<uint32_t, uint64_t> LockstepHashes(const std::vector<uint8_t>& start) {
+    std::unique_ptr<Box> ref = MakeBox();
+    EXPECT_TRUE(ReadPlayStateBytes(start, ref->g));
+    ref->clock.ClockFrom([seed = host->net->ClockSeed(), n = uint64_t{0}]() mutable {
+      return seed + net::kClockReadingStep * ++n;
+    });
+    net::GameFrames frames(ref->g);
+    std::map<uint32_t, uint64_t> hashes;
+    for (uint32_t f = 0; f < host->confirmed.size(); ++f) {
+      frames.Run(f, host->confirmed[f], false);
+      if ((f + 1) % net::kHashEvery == 0) hashes[f + 1] = PlayStateHash(ref->g);
+    }
+    ref->clock.ClockFrom(nullptr);
+    return hashes;
+  }
+  // Pumps until every machine has ended (a game's end waits for its last frames' input).
+  void PumpUntilEnded() {
+    for (int round = 0; round < 20; ++round) {
+      bool playing = false;
+      for (Box* b : All()) {
+        b->net->Pump(b->g);
+        playing = playing || b->net->GetPhase() == Phase::Playing;
+      }
+      if (!playing) return;
+    }
   }
   // The frames both machines ran, alike.
   static void ExpectSameFrames(const Box& a, const Box& b) {
@@ -176,6 +214,7 @@ TEST_F(NetSessionsTest, AHostAndTwoPeersPlayTheSameFramesToTheEnd) {
   // Back at the menu on every machine at the same frame: the game is over, nothing amiss.
   for (Box* b : All()) b->g.ScreenState = Screen::ssMainMenu;
   RunFrames(1);
+  PumpUntilEnded();
   for (Box* b : All()) {
     EXPECT_EQ(b->net->GetPhase(), Phase::Ended);
     EXPECT_EQ(b->net->Notice(), "");
@@ -300,6 +339,71 @@ TEST_F(NetSessionsTest, AHostThatSendsGarbageEndsThePeersGameWithTheReasonLogged
   EXPECT_TRUE(peer.LogHas("game ended: the host sent what is no message")) << peer.Log();
   raw.Poll();
   EXPECT_TRUE(raw.cut) << "the peer closed its side";
+}
+
+// Trips of several frames and lost inputs: every machine plays its own input after its delay,
+// guesses the others', and goes back when a guess was wrong. The frames confirmed are the same
+// everywhere, and every confirmed hash is the one a game waiting for every input would have.
+TEST_F(NetSessionsTest, MachinesThatGuessAgreeWithAGameThatWaits) {
+  struct Trip {
+    const char* name;
+    int peers;
+    int delay;      // polls each way
+    int loseEvery;  // unreliable messages
+  };
+  const Trip trips[] = {
+      {"two machines, a trip of 8 frames", 1, 4, 0},
+      {"two machines, 12 frames and loss", 1, 6, 7},
+      {"four machines, 8 frames and loss", 3, 4, 5},
+  };
+  for (const Trip& t : trips) {
+    SCOPED_TRACE(t.name);
+    Fresh();
+    HostGame();
+    for (int p = 1; p <= t.peers; ++p) Join(static_cast<uint8_t>(1 << p));
+    Start();
+    const std::vector<uint8_t> start = PlayStateBytes(host->g);
+    network->DelayBy(t.delay);
+    network->LoseEvery(t.loseEvery);
+    RunFrames(300);
+    uint64_t again = 0;
+    for (Box* b : All()) {
+      ASSERT_EQ(b->net->GetPhase(), Phase::Playing) << b->Log();
+      EXPECT_GE(b->net->HashesCompared(), 5u);
+      again += b->net->Rollbacks().framesAgain;
+    }
+    EXPECT_GT(again, 0u) << "wrong guesses were gone back over";
+    for (auto& p : peers) ExpectSameFrames(*host, *p);
+    const std::map<uint32_t, uint64_t> lockstep = LockstepHashes(start);
+    for (Box* b : All()) {
+      ASSERT_FALSE(b->net->OwnHashes().empty());
+      for (const auto& [frame, hash] : b->net->OwnHashes()) {
+        ASSERT_TRUE(lockstep.count(frame)) << "frame " << frame;
+        EXPECT_EQ(hash, lockstep.at(frame)) << "frame " << frame;
+      }
+    }
+  }
+}
+
+// A machine that stops is guessed for a few frames only: the others wait for it, and go on
+// with it, in step, once it goes on.
+TEST_F(NetSessionsTest, AMachineBeyondTheGuessesIsWaitedFor) {
+  HostGame();
+  Box& slow = Join(0b0010);
+  Start();
+  RunFrames(20);
+  RunFrames(60, &slow);
+  const uint32_t ahead = host->net->Frame() - slow.net->Frame();
+  EXPECT_GE(ahead, net::kPredictionWindow);
+  EXPECT_LE(ahead, net::kPredictionWindow + net::kMaxOwnDelay + 1);
+  EXPECT_EQ(host->net->WaitingFor(), 1);
+  EXPECT_EQ(host->net->GetPhase(), Phase::Playing);
+  const uint32_t held = host->net->Frame();
+  RunFrames(60);
+  EXPECT_EQ(slow.net->GetPhase(), Phase::Playing);
+  EXPECT_GT(host->net->Frame(), held + 40) << "the host went on with it";
+  ExpectSameFrames(*host, slow);
+  EXPECT_GT(host->net->HashesCompared(), 0u);
 }
 
 }  // namespace

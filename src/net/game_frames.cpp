@@ -7,12 +7,12 @@
 
 namespace vt::net {
 
-void GameFrames::Tick(const PlayedInput& in) {
+void GameFrames::Tick(const FrameInput& in) {
   g_.Keyboard.Clear();
   if (in.escape) g_.Keyboard.Set(vk::Escape, true);
   g_.DrivenSlots = 0x0F;
   g_.DrivenActions = in.actions;
-  for (int p = 0; p < kSlots; ++p) {
+  for (int p = 0; p < kPlayerSlots; ++p) {
     if (!((in.goneSlots >> p) & 1)) continue;
     // The player leaves the arena at once, at this frame on every machine, and the result
     // screens list it as gone.
@@ -28,7 +28,8 @@ void GameFrames::Tick(const PlayedInput& in) {
   g_.DrivenSlots = 0;
 }
 
-void GameFrames::Run(uint32_t frame, const PlayedInput& in, bool again) {
+void GameFrames::Run(uint32_t frame, const FrameInput& in, bool again) {
+  const Screen before = g_.ScreenState;
   g_.Sound.FrameBegins(frame, again);
   if (!again) {
     Tick(in);
@@ -44,6 +45,8 @@ void GameFrames::Run(uint32_t frame, const PlayedInput& in, bool again) {
     g_.FramesPerSecond = fps;
   }
   g_.Sound.FrameEnds();
+  levelEnded_ = g_.ScreenState != before && (g_.ScreenState == Screen::ssLevelResult ||
+                                             g_.ScreenState == Screen::ssRoundResult);
 }
 
 }  // namespace vt::net

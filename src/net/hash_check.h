@@ -37,6 +37,8 @@ class HashCheck {
   void Forget(int machine);
 
   uint32_t Compared() const { return compared_; }
+  // This machine's hashes kept, oldest first.
+  const std::deque<std::pair<uint32_t, uint64_t>>& OwnHashes() const { return own_; }
   // Hashes held, own and others', for the tests of the bound.
   size_t Held() const;
 

@@ -134,7 +134,7 @@ void HostSession::PlayOnWithout(int machine) {
   Lockstep& steps = gate_.Steps();
   if (!steps.Plays(machine)) return;
   const uint32_t from = steps.NextFrom(machine);
-  steps.Leave(machine, from);
+  gate_.Leave(machine, from);
   Depart(machine);
   stalls_.Forget(machine);
   Message m;
@@ -227,7 +227,7 @@ void HostSession::TakeInputs(Game& g, int conn, int machine, const Inputs& in) {
   Lockstep& steps = gate_.Steps();
   if (!kept_.TakeAcks(conn, in, steps.Machines())) return Drop(g, conn, DropReason::AcksNeverSent);
   const uint32_t before = steps.NextFrom(machine);
-  if (const Outcome<> taken = steps.Receive(in); !taken)
+  if (const Outcome<> taken = gate_.Receive(in); !taken)
     return Drop(g, conn, DropReason::BadInputs, taken.Failure().reason);
   const uint32_t after = steps.NextFrom(machine);
   kept_.Keep(machine, in, before, after);

@@ -145,7 +145,7 @@ void PeerSession::Received(Game& g, const Message& m) {
     }
     case Kind::Gone:
       if (phase_ != Phase::Playing) return;
-      gate_.Steps().Leave(m.gone.machine, m.gone.frame);
+      gate_.Leave(m.gone.machine, m.gone.frame);
       Depart(m.gone.machine);
       return;
     case Kind::Stop:
@@ -178,7 +178,7 @@ void PeerSession::TakeLobby(Game& g, const Lobby& l) {
 void PeerSession::TakeInputs(Game& g, const Inputs& in) {
   Lockstep& steps = gate_.Steps();
   const uint8_t own = static_cast<uint8_t>(steps.Machines() & (1 << machine_));
-  if (in.machine == machine_ || !kept_.TakeAcks(hostConn_, in, own) || !steps.Receive(in))
+  if (in.machine == machine_ || !kept_.TakeAcks(hostConn_, in, own) || !gate_.Receive(in))
     return End(g, EndReason::HostBadInputs);
   kept_.Trim();
   if (kept_.OverLimit().first >= 0) End(g, EndReason::HostNoAcks);

@@ -1,14 +1,9 @@
 #include "net/state_check.h"
 
-#include "state/play_state.h"
-
 namespace vt::net {
 
-HashCheck::Result StateCheck::AfterFrame(const Game& g, int machine, uint32_t done, bool levelEnded,
-                                         const std::function<void(const Message&)>& tell) {
-  if (levelEnded) levelHashes_.push_back(PlayStateHash(g));
-  if (done % kHashEvery != 0) return {};
-  const uint64_t h = PlayStateHash(g);
+HashCheck::Result StateCheck::Own(int machine, uint32_t done, uint64_t h,
+                                  const std::function<void(const Message&)>& tell) {
   Message m;
   m.kind = Kind::Hash;
   m.hash = {static_cast<uint8_t>(machine), done, h};
