@@ -4,7 +4,8 @@
 // docs/measurements.md: the input delay felt, the guesses that proved wrong, the frames run
 // again, the frames waited, the hash checks agreed and the share of a core each machine used.
 //
-//   vertushan-net-measure [FRAMES]     (300 unless given; loopback only)
+//   vertushan-net-measure [FRAMES [DELAY]]   (300 frames, the game's own delay unless given;
+//                                            loopback only)
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -47,13 +48,19 @@ jcheck::Value Read(const fs::path& file) {
   return v;
 }
 
+std::vector<std::string> With(std::vector<std::string> args, const std::vector<std::string>& more) {
+  args.insert(args.end(), more.begin(), more.end());
+  return args;
+}
+
 struct Row {
   double felt = 0, wrongPerSecond = 0, againMean = 0, waited = 0, cpu = 0;
   int againMost = 0, compared = 0;
   bool agreed = true, complete = true;
 };
 
-Row Measure(const fs::path& dir, int machines, int rttMs, int loss, int frames, uint16_t port) {
+Row Measure(const fs::path& dir, int machines, int rttMs, int loss, int frames, uint16_t port,
+            const std::vector<std::string>& extra) {
   const std::string play = "net play-out " + std::to_string(frames) + "\n";
   std::vector<std::unique_ptr<UdpRelay>> relays;
   std::vector<std::unique_ptr<Machine>> ms;
@@ -66,7 +73,8 @@ Row Measure(const fs::path& dir, int machines, int rttMs, int loss, int frames, 
   const auto start = std::chrono::steady_clock::now();
   ms.push_back(std::make_unique<Machine>(
       dir, "m0",
-      std::vector<std::string>{"--seed", "11", "--paced", "--host", std::to_string(port)},
+      With(std::vector<std::string>{"--seed", "11", "--paced", "--host", std::to_string(port)},
+           extra),
       host.str()));
   for (int n = 1; n < machines; ++n) {
     relays.push_back(std::make_unique<UdpRelay>(port, 100u + static_cast<uint32_t>(n), rttMs / 2,
@@ -77,8 +85,9 @@ Row Measure(const fs::path& dir, int machines, int rttMs, int loss, int frames, 
          << play << "dump " << (dir / ("m" + std::to_string(n) + ".json")).string() << "\n";
     ms.push_back(std::make_unique<Machine>(
         dir, "m" + std::to_string(n),
-        std::vector<std::string>{"--seed", std::to_string(20 + n), "--paced", "--join",
-                                 "127.0.0.1:" + std::to_string(relays.back()->Port())},
+        With(std::vector<std::string>{"--seed", std::to_string(20 + n), "--paced", "--join",
+                                      "127.0.0.1:" + std::to_string(relays.back()->Port())},
+             extra),
         peer.str()));
   }
   const auto deadline = start + std::chrono::seconds(120);
@@ -111,6 +120,8 @@ Row Measure(const fs::path& dir, int machines, int rttMs, int loss, int frames, 
 
 int main(int argc, char** argv) {
   const int frames = argc > 1 ? std::atoi(argv[1]) : 300;
+  std::vector<std::string> extra;
+  if (argc > 2) extra = {"--input-delay", argv[2]};
   const fs::path dir =
       fs::temp_directory_path() / ("vertushan-net-measure-" + std::to_string(getpid()));
   fs::create_directories(dir);
@@ -122,7 +133,7 @@ int main(int argc, char** argv) {
   for (int machines : {2, 4}) {
     for (int rtt : {0, 50, 150, 250}) {
       for (int loss : {0, 5}) {
-        const Row r = Measure(dir, machines, rtt, loss, frames, port);
+        const Row r = Measure(dir, machines, rtt, loss, frames, port, extra);
         port = static_cast<uint16_t>(port + 7);
         std::printf("| %d | %d ms | %d %% | %.2f | %.1f | %.1f, %d | %.0f | %d %s | %.0f %% |\n",
                     machines, rtt, loss, r.felt, r.wrongPerSecond, r.againMean, r.againMost,
