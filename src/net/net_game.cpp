@@ -181,9 +181,8 @@ void NetGame::BeforeTick(Game& g, replay::GameCalls& calls) {
   SendInputs(g);
 }
 
-bool NetGame::RunFrame(Game& g, uint64_t nowMs) {
+bool NetGame::RunFrame(Game&, uint64_t nowMs) {
   if (phase_ != Phase::Playing || !frames_) return false;
-  (void)g;
   frames_->nowMs = nowMs;
   gate_.RunFrame();
   return true;
