@@ -135,7 +135,8 @@ class NetSessionsTest : public GameTest {
         if (b.net->GetPhase() != Phase::Playing || b.net->Frame() >= target[i]) continue;
         behind = true;
         b.net->Pump(b.g);
-        if (b.net->WaitingFor() >= 0) continue;
+        // A game that ended as its last input came runs no frame of this machine's own after.
+        if (b.net->GetPhase() != Phase::Playing || b.net->WaitingFor() >= 0) continue;
         b.net->BeforeTick(b.g, b.calls);
         if (!b.net->RunFrame(b.g, 0)) b.calls.FrameTick(0);
         b.net->AfterFrame(b.g, b.calls);
@@ -383,6 +384,36 @@ TEST_F(NetSessionsTest, MachinesThatGuessAgreeWithAGameThatWaits) {
       }
     }
   }
+}
+
+// The game ends on a click that the other machine had guessed without and played on past: it
+// goes back, ends at the click's frame as the clicking machine did, and runs nothing after.
+TEST_F(NetSessionsTest, AGameEndedByALateClickEndsAtItsFrameEverywhere) {
+  HostGame();
+  Box& clicking = Join(0b0010);
+  Start();
+  RunFrames(20);
+  // Both on the results of a level nobody survived, where a click goes back to the menu.
+  for (Box* b : All()) {
+    b->g.ScreenState = Screen::ssLevelResult;
+    for (PlayerSlotRecord& slot : b->g.PlayerSlot) slot.Health = 0;
+  }
+  clicking.net->InputFrom([n = 0](const Game&) mutable {
+    net::LocalInput in;
+    in.click = ++n == 3;
+    return in;
+  });
+  network->DelayBy(4);
+  RunFrames(40);
+  PumpUntilEnded();
+  for (Box* b : All()) {
+    ASSERT_EQ(b->net->GetPhase(), Phase::Ended) << b->Log();
+    EXPECT_EQ(b->net->Notice(), "") << b->Log();
+    EXPECT_EQ(b->g.ScreenState, Screen::ssMainMenu);
+  }
+  EXPECT_GT(host->net->Rollbacks().framesAgain, 0u) << "the host had guessed past the click";
+  EXPECT_EQ(host->net->Frame(), clicking.net->Frame()) << "the game ended at one frame";
+  EXPECT_EQ(PlayStateHash(host->g), PlayStateHash(clicking.g));
 }
 
 // A machine that stops is guessed for a few frames only: the others wait for it, and go on

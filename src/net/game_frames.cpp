@@ -45,6 +45,8 @@ void GameFrames::Run(uint32_t frame, const FrameInput& in, bool again) {
     g_.FramesPerSecond = fps;
   }
   g_.Sound.FrameEnds();
+  // Back at the menu the network game is over.
+  over_ = g_.ScreenState == Screen::ssMainMenu;
   levelEnded_ = g_.ScreenState != before && (g_.ScreenState == Screen::ssLevelResult ||
                                              g_.ScreenState == Screen::ssRoundResult);
 }

@@ -19,6 +19,7 @@ class GameFrames : public FrameRunner {
     if (side_) *side_ = v;
   }
   bool LevelEnded() const override { return levelEnded_; }
+  bool GameOver() const override { return over_; }
 
   // The value of the caller's that frames change and going back sets back with them.
   void KeepAlong(uint64_t* side) { side_ = side; }
@@ -32,6 +33,7 @@ class GameFrames : public FrameRunner {
   Game& g_;
   uint64_t* side_ = nullptr;
   bool levelEnded_ = false;
+  bool over_ = false;
 };
 
 }  // namespace vt::net

@@ -14,6 +14,7 @@ void Rollback::Begin(const std::array<uint8_t, kPlayerSlots>& owner, uint8_t mac
   me_ = me;
   delay_ = std::min(delay, kMaxOwnDelay);
   frame_ = 0;
+  over_ = false;
   wrongFrom_ = kNone;
   goneAt_.fill(kNone);
   for (auto& r : real_) r.fill(MachineInput{});
@@ -106,6 +107,7 @@ uint32_t Rollback::Confirmed() const {
 
 void Rollback::RunFrame() {
   CatchUp();
+  if (over_) return;  // a frame run again ended the game: nothing follows it
   Step(frame_, false);
   ++frame_;
   Settle();
@@ -114,8 +116,17 @@ void Rollback::RunFrame() {
 void Rollback::CatchUp() {
   if (wrongFrom_ < frame_ && states_.Load(wrongFrom_, g_)) {
     runner_.SetSide(states_.Side(wrongFrom_));
-    const uint32_t again = frame_ - wrongFrom_;
-    for (uint32_t f = wrongFrom_; f < frame_; ++f) Step(f, true);
+    uint32_t again = 0;
+    for (uint32_t f = wrongFrom_; f < frame_; ++f) {
+      Step(f, true);
+      ++again;
+      if (!over_) continue;
+      // The real input ended the game at this frame, and every machine stops here: the frames
+      // guessed after it never were, nor their hashes.
+      frame_ = f + 1;
+      std::erase_if(guessed_, [&](const Taken& t) { return t.frame > frame_; });
+      break;
+    }
     ++figures_.rollbacks;
     figures_.framesAgain += again;
     figures_.mostAgain = std::max(figures_.mostAgain, again);
@@ -155,6 +166,7 @@ void Rollback::Step(uint32_t f, bool again) {
     }
   }
   runner_.Run(f, in, again);
+  over_ = runner_.GameOver();
   const uint32_t done = f + 1;
   // A frame run again replaces what its first run said, level end or not.
   std::erase_if(guessed_, [&](const Taken& t) { return t.frame == done; });

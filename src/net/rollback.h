@@ -47,6 +47,8 @@ class FrameRunner {
   // The frame just run brought a level's or a battle round's result up: its state's hash is
   // kept for the dumps once the frame is confirmed.
   virtual bool LevelEnded() const { return false; }
+  // The frame just run ended the game (back at the menu): no frame follows it.
+  virtual bool GameOver() const { return false; }
 };
 
 // What rollback has done, for the figures.
@@ -101,13 +103,16 @@ class Rollback {
   // A machine whose real input for a frame run is still missing, or -1 when all is confirmed.
   int Unconfirmed() const;
   // Goes back to the first frame guessed wrong, if any, and runs the frames since again; then
-  // runs the next frame. Only when WaitingFor() is -1.
+  // runs the next frame, unless the game is over. Only when WaitingFor() is -1.
   void RunFrame();
   // Only the going back, when a guess proved wrong: the present is then as the real inputs
-  // make it, and no new frame has run.
+  // make it, and no new frame has run. Should a frame run again end the game, the frames
+  // guessed after it never were: Frame() is then the one after it.
   void CatchUp();
   // Frames run.
   uint32_t Frame() const { return frame_; }
+  // The last frame run ended the game.
+  bool Over() const { return over_; }
   // Frames run on every machine's real input: 0 .. Confirmed() - 1.
   uint32_t Confirmed() const;
 
@@ -142,6 +147,7 @@ class Rollback {
   int me_ = 0;
   uint32_t delay_ = 0;
   uint32_t frame_ = 0;
+  bool over_ = false;
   uint32_t wrongFrom_ = kNone;  // the first frame run on a guess that proved wrong
   std::array<uint32_t, kMachines> next_{};
   std::array<uint32_t, kMachines> goneAt_{};  // UINT32_MAX while it plays
