@@ -3,6 +3,7 @@
 #include <bit>
 
 #include "state/codes.h"
+#include "state/play_state.h"
 
 namespace vt::net {
 namespace {
@@ -213,7 +214,13 @@ void NetGame::Settle(Game& g) {
   for (uint64_t h : gate_.TakeLevelHashes()) check_.LevelEnded(h);
   // The game is over on every machine at this very frame, once no guess may undo it.
   atMenu_ = g.ScreenState == Screen::ssMainMenu;
-  if (atMenu_ && gate_.Unconfirmed() < 0) End(g, EndReason::PlayedOut);
+  if (!atMenu_ || gate_.Unconfirmed() >= 0) return;
+  // The state the game ended in is compared as well: every machine ends at this frame, alike.
+  const HashCheck::Result r = check_.Own(
+      machine_, gate_.Frame(), PlayStateHash(g), [this](const Message& m) { Tell(Encode(m)); },
+      true);
+  if (r.differ) return End(g, Ending{EndReason::OutOfStep, r.frame});
+  End(g, EndReason::PlayedOut);
 }
 
 void NetGame::End(Game& g, const Ending& why) {

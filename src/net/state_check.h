@@ -2,7 +2,8 @@
 // The state check of a network game, in one place: after every kHashEvery-th frame, once
 // every machine's real input for it is in, this machine's state hash goes to the others and
 // is compared with theirs as they come (HashCheck), and the hash at every level's and battle
-// round's end is kept for the runner's dumps. A difference ends the game on every machine.
+// round's end is kept for the runner's dumps; the state at the game's end, after whatever
+// frame, is compared too. A difference ends the game on every machine.
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -20,7 +21,7 @@ class StateCheck {
   // This machine's (number `machine`) confirmed hash `h` after `done` frames: `tell` sends it
   // to the others, and it is compared with theirs.
   HashCheck::Result Own(int machine, uint32_t done, uint64_t h,
-                        const std::function<void(const Message&)>& tell);
+                        const std::function<void(const Message&)>& tell, bool end = false);
   // The confirmed hash of a frame that brought a level's or a round's result up.
   void LevelEnded(uint64_t h) { levelHashes_.push_back(h); }
   // Machine `from` sent `h`, with this machine about to run frame `now`.
