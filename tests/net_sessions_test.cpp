@@ -406,9 +406,11 @@ TEST_F(NetSessionsTest, AGameEndedByALateClickEndsAtItsFrameEverywhere) {
   network->DelayBy(4);
   RunFrames(40);
   PumpUntilEnded();
+  // Each machine's end hash reaches the others, ended or not, and is compared.
+  for (Box* b : All()) b->net->AwaitDelivery(b->g, 500);
   for (Box* b : All()) {
     ASSERT_EQ(b->net->GetPhase(), Phase::Ended) << b->Log();
-    EXPECT_EQ(b->net->Notice(), "") << b->Log();
+    EXPECT_EQ(b->net->Notice(), "") << "the states at the end agree: " << b->Log();
     EXPECT_EQ(b->g.ScreenState, Screen::ssMainMenu);
   }
   EXPECT_GT(host->net->Rollbacks().framesAgain, 0u) << "the host had guessed past the click";

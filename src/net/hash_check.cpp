@@ -12,7 +12,9 @@ void HashCheck::Reset() {
 }
 
 void HashCheck::Forget(int machine) {
-  if (machine >= 0 && machine < kMachines) early_[static_cast<size_t>(machine)].clear();
+  if (machine < 0 || machine >= kMachines) return;
+  // Its game's end still counts: a machine that played out closes and goes.
+  std::erase_if(early_[static_cast<size_t>(machine)], [](const Theirs& t) { return !t.end; });
 }
 
 size_t HashCheck::Held() const {

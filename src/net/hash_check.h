@@ -36,10 +36,12 @@ class HashCheck {
   // game ended after it, and nothing more comes of it.
   Result Their(int machine, uint32_t frame, uint64_t hash, uint32_t now, bool end = false);
 
-  // Machine m's hashes still to be compared are dropped: it has left the game.
+  // Machine m's hashes still to be compared are dropped, but for its game's end: it has left.
   void Forget(int machine);
 
   uint32_t Compared() const { return compared_; }
+  // This machine's game has ended and its end is hashed.
+  bool OwnEnded() const { return ownEnd_ != kNoEnd; }
   // This machine's hashes kept, oldest first.
   const std::deque<std::pair<uint32_t, uint64_t>>& OwnHashes() const { return own_; }
   // Hashes held, own and others', for the tests of the bound.

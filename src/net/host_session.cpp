@@ -153,7 +153,10 @@ void HostSession::OnReceived(Game& g, int conn, const std::vector<uint8_t>& byte
   if (c.machine <= 0) return TakeHello(g, conn, c, *m);
   // After the game the others may still be finishing theirs: what they send is needed by
   // nobody now, and cutting them off would lose what is still on its way to them.
-  if (phase_ == Phase::Ended) return;
+  if (phase_ == Phase::Ended) {
+    if (m->kind == Kind::Hash) HashAfterEnd(c.machine, m->hash);
+    return;
+  }
   switch (m->kind) {
     case Kind::Claim:
       if (phase_ != Phase::Lobby) return;  // too late; not a fault

@@ -223,6 +223,16 @@ void NetGame::Settle(Game& g) {
   End(g, EndReason::PlayedOut);
 }
 
+void NetGame::HashAfterEnd(int from, const Hash& h) {
+  // Machines that end together may each be over before the other's end comes.
+  if (!h.end || !check_.OwnEnded()) return;
+  const HashCheck::Result r = check_.Their(from, h, gate_.Frame());
+  if (!r.differ) return;
+  const Ending e{EndReason::OutOfStep, r.frame};
+  message_ = EndingMessage(e, Where());
+  Log("game ended: " + EndingLogLine(e));
+}
+
 void NetGame::End(Game& g, const Ending& why) {
   if (why.reason == EndReason::Vanished) {
     if (link_) sentBefore_ = BytesSent();

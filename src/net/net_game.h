@@ -166,6 +166,9 @@ class NetGame : public InputTakeover {
   // To connection `conn`: the input it lacks (of machine `only`, -1: of all), acknowledging
   // the input of `ackMask`'s machines; nothing lacked and `only` -1: the acknowledgement alone.
   void SendLacked(int conn, uint8_t ackMask, int only, bool reliable);
+  // Machine `from`'s hash come after this machine's game ended: should the game have ended
+  // apart there, it is said and logged.
+  void HashAfterEnd(int from, const Hash& h);
   // A machine left: its slots are gone, and the others are told who.
   void Depart(int machine);
   // The machine over the stall limit among `watched`, forgotten by the watch; -1 none.

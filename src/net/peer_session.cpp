@@ -136,6 +136,7 @@ void PeerSession::Received(Game& g, const Message& m) {
       if (phase_ != Phase::Playing) return;
       return TakeInputs(g, m.inputs);
     case Kind::Hash: {
+      if (phase_ == Phase::Ended) return HashAfterEnd(0, m.hash);
       if (phase_ != Phase::Playing) return;
       // The host sends its own hashes only.
       const HashCheck::Result r = check_.Their(0, m.hash, gate_.Frame());

@@ -32,6 +32,7 @@ class StateCheck {
   const std::vector<uint64_t>& LevelHashes() const { return levelHashes_; }
   const std::deque<std::pair<uint32_t, uint64_t>>& OwnHashes() const { return hashes_.OwnHashes(); }
   uint32_t Compared() const { return hashes_.Compared(); }
+  bool OwnEnded() const { return hashes_.OwnEnded(); }
   size_t Held() const { return hashes_.Held(); }
 
  private:
