@@ -187,11 +187,11 @@ class NetPlayTest : public ::testing::Test {
   std::vector<std::unique_ptr<Machine>> machines;
 };
 
-// The input delay follows the round trip here, as in the window.
+// The own input's delay stays as in the window, whatever the trip: the guesses hide the rest.
 TEST_F(NetPlayTest, TwoMachinesPlayTheSameGame) {
   Play(1, {}, 400);
   ExpectSameGame({"host", "peer1"});
-  EXPECT_GT(Dump("peer1").at("Net").at("InputDelay").num, 3) << "the delay followed the trip";
+  EXPECT_EQ(Dump("peer1").at("Net").at("InputDelay").num, 2);
 }
 
 // A longer, fixed delay lets runners that wait for no clock play faster than real time.
