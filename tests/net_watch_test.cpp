@@ -99,7 +99,9 @@ TEST(NetHashCheck, TheGamesEndIsComparedWhereverItComes) {
       if (r.differ && !last.differ) last = r;
     }
     EXPECT_EQ(last.differ, c.differ);
-    if (c.differ) EXPECT_EQ(last.frame, c.frame);
+    if (c.differ) {
+      EXPECT_EQ(last.frame, c.frame);
+    }
   }
   HashCheck check;
   EXPECT_EQ(check.Their(1, 47, 5, 40, true).refused, "");

@@ -181,7 +181,6 @@ void NetGame::BeforeTick(Game& g, replay::GameCalls& calls) {
   if (WaitingFor() >= 0) return End(g, EndReason::FrameWithoutInput);
   if (!replayForgone_) {
     replayForgone_ = true;
-    Log("network game: no replay is kept of it (frames run again do not play back)");
     calls.ForgoGame();
   }
   SendInputs(g);

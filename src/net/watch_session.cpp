@@ -168,7 +168,10 @@ void WatchSession::AfterFrame(Game& g, replay::GameCalls& calls) {
                                                            g.ScreenState == Screen::ssRoundResult);
   lastScreen_ = g.ScreenState;
   const uint32_t done = ++frame_;
-  check_.AfterFrame(g, 0, done, levelEnded, [](const Message&) {});
+  // Its own hashes, kept for the dumps: it tells nobody and nobody tells it.
+  if (levelEnded) check_.LevelEnded(PlayStateHash(g));
+  if (done % kHashEvery == 0)
+    static_cast<void>(check_.Own(0, done, PlayStateHash(g), [](const Message&) {}));
   if (had_.empty() && !over_) refilling_ = true;
   if (g.ScreenState == Screen::ssMainMenu) return End(g, EndReason::PlayedOut);
   TellWatched(had_.empty());
