@@ -216,7 +216,10 @@ TEST_F(NetPlayTest, ComputerPlayersPlayACampaignInStep) {
     ExpectSameGame(names);
     const jcheck::Value levels = Dump("levels");
     EXPECT_EQ(levels.at("Net").at("LevelHashes").arr.size(), 3u) << "three levels ended";
-    EXPECT_EQ(levels.at("LevelNumber").num, 3) << "the first two won";
+    // Level ends count once every machine's input confirms them; a click on the third
+    // result, run a few frames sooner, may have begun the fourth level already.
+    EXPECT_GE(levels.at("LevelNumber").num, 3) << "the first two won";
+    EXPECT_LE(levels.at("LevelNumber").num, 4);
     int standing = 0;
     for (const jcheck::Value& slot : levels.at("PlayerSlot").arr)
       standing += slot.at("Health").num > 0 ? 1 : 0;
