@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/key_codes.h"
+#include "engine/text_catalogue.h"
 #include "net/game_frames.h"
 #include "net/hash_check.h"
 #include "state/codes.h"
@@ -98,7 +99,7 @@ Outcome<> FrameGate::Receive(const Inputs& in) {
   if (in.machine == me_ || !rollback_) return {};
   for (uint32_t f = before; f < lockstep_.NextFrom(in.machine); ++f) {
     if (!rollback_->AddRemote(in.machine, f, FromWire(in.machine, lockstep_.Held(in.machine, f))))
-      return Fail("Машина прислала неверные ходы.", "inputs too far ahead of this machine");
+      return Fail(Tr("Машина прислала неверные ходы."), "inputs too far ahead of this machine");
   }
   return {};
 }
