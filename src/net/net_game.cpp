@@ -1,6 +1,8 @@
 #include "net/net_game.h"
 
+#include <algorithm>
 #include <bit>
+#include <tuple>
 
 #include "engine/text_catalogue.h"
 #include "replay/data_files.h"
@@ -67,9 +69,14 @@ void NetGame::Pump(Game& g, uint32_t waitMs) {
     }
   }
   Watch(g);
+  // At the menu on a guess: what arrived may undo it, or confirm the game's end.
+  if (phase_ == Phase::Playing && atMenu_) {
+    gate_.CatchUp();
+    Settle(g);
+  }
   // Lost inputs come again: while this machine waits, it repeats what the others lack, lest
   // they wait for it in turn. Else each frame it runs sends them.
-  if (phase_ == Phase::Playing && gate_.WaitingFor() >= 0 && MsSince(lastSend_) >= kRepeatMs)
+  if (phase_ == Phase::Playing && WaitingFor() >= 0 && MsSince(lastSend_) >= kRepeatMs)
     SendPending();
   // Every wait has its limit.
   if (phase_ == Phase::Connecting && MsSince(phaseSince_) > kWaitLimitMs) {
@@ -81,7 +88,7 @@ void NetGame::Pump(Game& g, uint32_t waitMs) {
 
 int NetGame::StalledMachine(uint8_t watched) {
   if (phase_ != Phase::Playing) return -1;
-  stalls_.Look(gate_.Steps().Lacking() & watched, NowMs());
+  stalls_.Look(gate_.Lacking() & watched, NowMs());
   const int m = stalls_.OverLimit();
   if (m < 0) return -1;
   stalls_.Forget(m);
@@ -91,16 +98,32 @@ int NetGame::StalledMachine(uint8_t watched) {
 void NetGame::Begin(Game& g, const Start& s) {
   const auto bindings = g.KeyBindings;  // the start's play state brings the host's
   if (!TakeStartState(g, s)) return End(g, EndReason::HostBadStart);
-  gate_.Begin(s.owner, s.machines, bindings);
-  // Its replay: the state it starts from, then what the gate enters frame by frame.
-  replay_ = std::make_unique<replay::Recorder>();
-  replay_->StartUp();
-  if (g.Settings.Comforts) replay_->ComfortsOn();
-  replay_->Activate();  // what frames use is loaded
-  replay_->NetworkStart(s.clockSeed, s.state);
+  frames_ = std::make_unique<GameFrames>(g);
+  // Going back sets the clock's readings back too: a level started again reads the same.
+  frames_->KeepAlong(&clockReads_);
+  gate_.Begin(g, *frames_, s.owner, s.machines, machine_, bindings);
+  gate_.ConfirmedTo([this](uint32_t frame, const FrameInput& in) {
+    Confirmed(frame, in);
+    // The replay's frame: every machine's real input, never a guess.
+    if (replay_) unwritten_.push_back(in);
+    if (confirmedSink_) confirmedSink_(frame, in);
+  });
+  atMenu_ = false;
+  replayForgone_ = false;
+  // Its replay: the state it starts from, then every frame as it is confirmed. A watcher's
+  // frames are the players' own, given whole: it keeps none.
+  replay_.reset();
+  unwritten_.clear();
   replayFile_.clear();
-  gate_.RecordInto(replay_.get());
-  if (keeper_) keeper_->ForgoGame();
+  if (GetRole() != Role::Watcher) {
+    replay_ = std::make_unique<replay::Recorder>();
+    replay_->StartUp();
+    if (g.Settings.Comforts) replay_->ComfortsOn();
+    replay_->Activate();  // what frames use is loaded
+    replay_->NetworkStart(s.clockSeed, s.state);
+    replayWritten_ = 0;
+    replayEndHash_ = PlayStateHash(g);
+  }
   sentAtStart_ = BytesSent();
   clockSeed_ = s.clockSeed;
   clockReads_ = 0;
@@ -116,26 +139,40 @@ void NetGame::Begin(Game& g, const Start& s) {
   departures_.clear();
   g.Network.goneSlots = 0;
   lastSend_ = Clock::now();
-  // The round trip is known from the lobby's messages: the delay follows it from the start.
-  gate_.FollowRoundTrip(RoundTripMs());
   lastScreen_ = g.ScreenState;
   phase_ = Phase::Playing;
   phaseSince_ = Clock::now();
 }
 
-void NetGame::KeepReplay(const Game& g) {
+void NetGame::WriteReplayTo(uint32_t done, uint64_t hash, bool levelEnd) {
+  // The confirmed frames up to a state whose hash is known, then the mark of a level's end.
+  while (replayWritten_ < done && !unwritten_.empty()) {
+    replay_->NetworkFrame(ToNetInput(unwritten_.front()));
+    unwritten_.pop_front();
+    ++replayWritten_;
+  }
+  if (replayWritten_ != done) return;  // never: a hash is of frames confirmed and handed on
+  if (levelEnd) replay_->LevelEnd(hash);
+  replayEndHash_ = hash;
+}
+
+void NetGame::KeepReplay(const Game& g, bool playedOut) {
   if (!replay_) return;
-  gate_.RecordInto(nullptr);
+  // Played out, every frame run is confirmed and the state is theirs. Cut short, the frames
+  // since the last known hash may be guesses: the replay ends at that hash.
+  const uint32_t confirmed = static_cast<uint32_t>(replayWritten_ + unwritten_.size());
+  if (playedOut && confirmed == gate_.Frame()) WriteReplayTo(confirmed, PlayStateHash(g), false);
   const auto& bindings = gate_.LocalBindings();
   replay_->StartedUp(replay::DataFilesHash(),
                      std::vector<int32_t>(bindings.begin(), bindings.end()));
-  replayFile_ = replay_->File(replay::GameVersion(), PlayStateHash(g));
+  replayFile_ = replay_->File(replay::GameVersion(), replayEndHash_);
   replay_.reset();
+  unwritten_.clear();
   if (keeper_) keeper_->KeepGame(replayFile_);
 }
 
 void NetGame::SendInputs(const Game& g) {
-  const Inputs mine = gate_.Sample(g, machine_);
+  const Inputs mine = gate_.Sample(g);
   if (!mine.frames.empty()) {
     kept_.Keep(machine_, mine, mine.first, gate_.NextSend());
     // With nobody left to send to, nothing is kept.
@@ -177,18 +214,32 @@ void NetGame::SendLacked(int conn, uint8_t ackMask, int only, bool reliable) {
   }
 }
 
+int NetGame::WaitingFor() const {
+  if (phase_ != Phase::Playing) return -1;
+  return atMenu_ ? gate_.Unconfirmed() : gate_.WaitingFor();
+}
+
 void NetGame::BeforeTick(Game& g, replay::GameCalls& calls) {
   if (phase_ == Phase::Lobby) LobbyTick(g);
   if (phase_ != Phase::Playing) return;
   // The caller runs a frame only when it may; should it not, the game is stopped rather
-  // than played on this machine's input alone.
-  if (gate_.WaitingFor() >= 0) return End(g, EndReason::FrameWithoutInput);
+  // than played on a guess too far from what the others did.
+  if (WaitingFor() >= 0) return End(g, EndReason::FrameWithoutInput);
+  if (!replayForgone_) {
+    replayForgone_ = true;
+    calls.ForgoGame();
+  }
   SendInputs(g);
-  gate_.Enter(g, calls);
-  Entered(g, gate_.Entered());
 }
 
-void NetGame::AfterFrame(Game& g, replay::GameCalls& calls) {
+bool NetGame::RunFrame(Game&, uint64_t nowMs) {
+  if (phase_ != Phase::Playing || !frames_) return false;
+  frames_->nowMs = nowMs;
+  gate_.RunFrame();
+  return true;
+}
+
+void NetGame::AfterFrame(Game& g, replay::GameCalls&) {
   if (phase_ == Phase::Lobby) {
     const bool left = lastScreen_ == Screen::ssSetup && g.ScreenState == Screen::ssMainMenu;
     const bool started = lastScreen_ == Screen::ssSetup &&
@@ -199,20 +250,48 @@ void NetGame::AfterFrame(Game& g, replay::GameCalls& calls) {
     return LobbyFrame(g, started);
   }
   if (phase_ != Phase::Playing) return;
-  gate_.Exit(g, calls);
-  // A level's end, or a battle round's.
-  const bool levelEnded = g.ScreenState != lastScreen_ && (g.ScreenState == Screen::ssLevelResult ||
-                                                           g.ScreenState == Screen::ssRoundResult);
   lastScreen_ = g.ScreenState;
-  const uint32_t done = gate_.Frame();
-  const HashCheck::Result r = check_.AfterFrame(g, machine_, done, levelEnded,
-                                                [this](const Message& m) { Tell(Encode(m)); });
-  if (r.differ) End(g, Ending{EndReason::OutOfStep, r.frame});
-  if (phase_ != Phase::Playing) return;
-  if (done % kDelayEvery == 0) gate_.FollowRoundTrip(RoundTripMs());
-  // The game is over on every machine at this very frame.
-  if (g.ScreenState == Screen::ssMainMenu) return End(g, EndReason::PlayedOut);
-  gate_.NoteWaiting();
+  Settle(g);
+  if (phase_ == Phase::Playing) gate_.NoteWaiting();
+}
+
+void NetGame::Settle(Game& g) {
+  const std::vector<std::pair<uint32_t, uint64_t>> hashes = gate_.TakeHashes();
+  const std::vector<std::pair<uint32_t, uint64_t>> levelEnds = gate_.TakeLevelHashes();
+  if (replay_) {
+    // The replay is written up to every confirmed state whose hash is known, frame by frame.
+    std::vector<std::tuple<uint32_t, uint64_t, bool>> known;
+    for (const auto& [done, h] : hashes) known.emplace_back(done, h, false);
+    for (const auto& [done, h] : levelEnds) known.emplace_back(done, h, true);
+    std::stable_sort(known.begin(), known.end(),
+                     [](const auto& a, const auto& b) { return std::get<0>(a) < std::get<0>(b); });
+    for (const auto& [done, h, levelEnd] : known) WriteReplayTo(done, h, levelEnd);
+  }
+  for (const auto& [done, h] : hashes) {
+    const HashCheck::Result r =
+        check_.Own(machine_, done, h, [this](const Message& m) { Tell(Encode(m)); });
+    if (r.differ) return End(g, Ending{EndReason::OutOfStep, r.frame});
+  }
+  for (const auto& [done, h] : levelEnds) check_.LevelEnded(h);
+  // The game is over on every machine at this very frame, once no guess may undo it.
+  atMenu_ = g.ScreenState == Screen::ssMainMenu;
+  if (!atMenu_ || gate_.Unconfirmed() >= 0) return;
+  // The state the game ended in is compared as well: every machine ends at this frame, alike.
+  const HashCheck::Result r = check_.Own(
+      machine_, gate_.Frame(), PlayStateHash(g), [this](const Message& m) { Tell(Encode(m)); },
+      true);
+  if (r.differ) return End(g, Ending{EndReason::OutOfStep, r.frame});
+  End(g, EndReason::PlayedOut);
+}
+
+void NetGame::HashAfterEnd(int from, const Hash& h) {
+  // Machines that end together may each be over before the other's end comes.
+  if (!h.end || !check_.OwnEnded()) return;
+  const HashCheck::Result r = check_.Their(from, h, gate_.Frame());
+  if (!r.differ) return;
+  const Ending e{EndReason::OutOfStep, r.frame};
+  message_ = EndingMessage(e, Where());
+  Log("game ended: " + EndingLogLine(e));
 }
 
 void NetGame::End(Game& g, const Ending& why) {
@@ -228,7 +307,7 @@ void NetGame::End(Game& g, const Ending& why) {
     // The others may still lack input that this machine will no longer repeat, so it goes
     // reliably, before the goodbye.
     SendPending(true);
-    KeepReplay(g);
+    KeepReplay(g, true);
     phase_ = Phase::Ended;
     message_.clear();
     clock_.ClockFrom(nullptr);
@@ -242,7 +321,7 @@ void NetGame::End(Game& g, const Ending& why) {
   if (!message_.empty()) Log("game ended: " + EndingLogLine(why));
   clock_.ClockFrom(nullptr);
   if (wasPlaying) {
-    KeepReplay(g);  // as far as it went, before the menu takes over
+    KeepReplay(g, false);  // as far as it is confirmed, before the menu takes over
     g.KeyBindings = gate_.LocalBindings();
     g.DrivenSlots = 0;
     // The game cannot go on here alone: back to the menu, which also keeps its replay.
