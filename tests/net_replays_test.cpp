@@ -46,8 +46,9 @@ class NetReplaysTest : public ::testing::Test {
   // A battle of strong computer players to `roundsToWin`, `teams` clicks on the teams button;
   // the host has slot 1, the peer, behind a lossy relay, `peerSlots` (claimed as "2 3 4").
   // Each machine dumps at the first round's end, and saves its replay once the match is over
-  // and back at the menu.
-  void PlayBattle(int roundsToWin, int teams, int players, const std::string& peerSlots) {
+  // and back at the menu; or the peer leaves after `peerLeavesAfter` frames and saves its own.
+  void PlayBattle(int roundsToWin, int teams, int players, const std::string& peerSlots,
+                  int peerLeavesAfter = 0) {
     const uint16_t port = FreshPort();
     std::ostringstream host;
     host << kHostToSetup << "net wait-peers 1\nnet wait-players " << players << "\nframes 2\n";
@@ -68,10 +69,15 @@ class NetReplaysTest : public ::testing::Test {
          << "\nnet play-out 30000\ndump " << File("host.json").string() << "\nnet save-replay "
          << File("host.vtr").string() << "\n";
     std::ostringstream peer;
-    peer << "activate\nframes 20\nnet claim " << peerSlots
-         << "\nnet wait-start\nnet wander 2\nnet play-levels 1 30000\ndump "
-         << File("peer-round.json").string() << "\nnet play-out 30000\ndump "
-         << File("peer.json").string() << "\nnet save-replay " << File("peer.vtr").string() << "\n";
+    peer << "activate\nframes 20\nnet claim " << peerSlots << "\nnet wait-start\nnet wander 2\n";
+    if (peerLeavesAfter) {
+      peer << "net play-out " << peerLeavesAfter << "\nnet leave\n";
+    } else {
+      peer << "net play-levels 1 30000\ndump " << File("peer-round.json").string()
+           << "\nnet play-out 30000\n";
+    }
+    peer << "dump " << File("peer.json").string() << "\nnet save-replay "
+         << File("peer.vtr").string() << "\n";
     const std::vector<std::string> delay = {"--input-delay", "30"};
     std::vector<std::string> args = {"--seed", "11", "--host", std::to_string(port)};
     args.insert(args.end(), delay.begin(), delay.end());
@@ -144,6 +150,19 @@ TEST_F(NetReplaysTest, BothMachinesKeepTheGameAndItPlaysBackAnywhere) {
   EXPECT_EQ(fromPeer.frames, fromHost.frames);
   EXPECT_EQ(host.at("Net").at("ReplayBytes").num,
             static_cast<double>(fs::file_size(File("host.vtr"))));
+}
+
+// The peer leaves mid-round: its replay ends at the last state every machine had confirmed,
+// the host's goes on without its player to the match's end, and each plays back in step.
+TEST_F(NetReplaysTest, AGameCutShortIsKeptToItsLastConfirmedState) {
+  PlayBattle(1, 0, 2, "2", 400);
+  const jcheck::Value host = Dump("host"), peer = Dump("peer");
+  ASSERT_EQ(host.at("Net").at("GoneSlots").num, 2) << "slot 2 left";
+  const ReplayMarks fromHost = PlayBack("host"), fromPeer = PlayBack("peer");
+  EXPECT_LE(fromPeer.frames, static_cast<uint64_t>(peer.at("Net").at("Frame").num));
+  EXPECT_GT(fromPeer.frames + 30, static_cast<uint64_t>(peer.at("Net").at("Frame").num));
+  EXPECT_GT(fromHost.frames, fromPeer.frames);
+  EXPECT_EQ(fromHost.levelEnds, LevelHashes(host));
 }
 
 // Teams chosen on the host's setup screen, two on two across the machines (the host's slot 1
