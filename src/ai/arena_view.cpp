@@ -82,8 +82,9 @@ bool Shut(const ArenaView& v, const std::array<uint8_t, kCells>& bomb, double x,
   return !v.open[n] || bomb[n];
 }
 
-// Walks each living enemy on as the game does (it turns toward a player in its row or column,
-// goes straight on, and turns back where its way is shut), the players standing still.
+// Walks each living enemy on as arena/enemies.cpp does (it turns toward a player in its row or
+// column, goes straight on, and turns back where its way is shut), the players standing still;
+// tests/computer_players_test.cpp checks the two walk alike.
 void ForeseeEnemies(const Game& g, ArenaView& v) {
   constexpr int kDx[4] = {0, 1, 0, -1};  // enemy directions: 0 up, 1 right, 2 down, 3 left
   constexpr int kDy[4] = {-1, 0, 1, 0};
