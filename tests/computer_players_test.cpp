@@ -166,7 +166,9 @@ TEST(ComputerForesight, EnemiesWalkWhereForeseen) {
         EXPECT_EQ(v.enemyPath[s][static_cast<size_t>(k)], at)
             << "level " << c.level << ", seed " << c.seed << ", enemy " << e - 1 << ", frame "
             << (k + 1) * ai::ArenaView::kPathStep;
-        if (v.enemyStill[s]) EXPECT_EQ(v.enemyCell[s], at) << "level " << c.level << ": still";
+        if (v.enemyStill[s]) {
+          EXPECT_EQ(v.enemyCell[s], at) << "level " << c.level << ": still";
+        }
       }
     }
   }
