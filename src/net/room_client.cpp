@@ -341,4 +341,16 @@ uint32_t RoomClient::RoundTripMs(int member) const {
   return server_ ? server_->roundTripTime : 0;
 }
 
+uint64_t RoomClient::BytesSent() const {
+  return host_ ? host_->totalSentData : 0;
+}
+
+uint64_t RoomClient::BytesReceived() const {
+  return host_ ? host_->totalReceivedData : 0;
+}
+
+uint16_t RoomClient::Port() const {
+  return host_ ? host_->address.port : 0;
+}
+
 }  // namespace vt::net

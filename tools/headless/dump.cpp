@@ -165,6 +165,23 @@ void WriteNet(JsonWriter& w, const net::NetGame& n) {
   w.EndObject();
 }
 
+// The room a network game goes through: its code, and the way to the others.
+void WriteRoom(JsonWriter& w, const net::RoomLink& r) {
+  static const char* kWays[] = {"trying", "direct", "relayed"};
+  w.Key("Room");
+  w.BeginObject();
+  w.Key("Code");
+  w.String(r.Code());
+  w.Key("Ready");
+  w.Bool(r.Ready());
+  const int other = r.FirstReached();
+  w.Key("Way");
+  w.String(kWays[static_cast<int>(r.WayTo(other < 0 ? 0 : other))]);
+  w.Key("Trouble");
+  w.String(r.Trouble());
+  w.EndObject();
+}
+
 }  // namespace
 
 std::string DumpJson(const Game& g, const DumpExtras& x) {
@@ -352,6 +369,10 @@ std::string DumpJson(const Game& g, const DumpExtras& x) {
     w.Key("Language");
     w.String(g.Settings.Language);
   }
+  if (!g.Settings.Server.empty()) {
+    w.Key("Server");
+    w.String(g.Settings.Server);
+  }
   w.EndObject();
   // The language the texts are drawn in, only when not the game's own Russian.
   if (vt::CurrentLanguage() != vt::Language::Russian) {
@@ -413,6 +434,12 @@ std::string DumpJson(const Game& g, const DumpExtras& x) {
     }
   }
   if (x.net) WriteNet(w, *x.net);
+  if (x.room) WriteRoom(w, *x.room);
+  if (g.Network.serverTyping) {
+    // The options screen's room server being typed.
+    w.Key("ServerTyping");
+    w.Bool(true);
+  }
   if (!g.Network.setupLine.empty()) {
     // What the network says under the setup screen.
     w.Key("NetworkSetupLine");
