@@ -56,7 +56,9 @@ TEST_F(RoomPlayTest, ARoomIsPlayedToALevelEndDirectlyAndThroughTheServer) {
     const std::string way = relayed ? "relayed" : "direct";
     SCOPED_TRACE(way);
     std::vector<std::string> args = {"--server", server.Text()};
-    if (relayed) args.push_back("--room-relayed");
+    // Through the server the machines keep to the window's pace: the server limits the
+    // packets of an address to what real games send, and runners unpaced send far more.
+    if (relayed) args.insert(args.end(), {"--room-relayed", "--paced"});
 
     std::ostringstream host;
     host << kHostToSetup << "net wait-room\ndump " << Path(way + "-room.json")
@@ -136,7 +138,7 @@ TEST_F(RoomPlayTest, ARoomThatCannotBeEnteredIsRefusedInRussian) {
       EXPECT_EQ(d.at("Net").at("Message").str, c.message);
       EXPECT_EQ(d.at("NetworkSetupLine").str, c.message);
     } else {
-      ASSERT_TRUE(d.has("Errors")) << "the refusal is told";
+      ASSERT_NE(d.find("Errors"), nullptr) << "the refusal is told";
       EXPECT_EQ(d.at("Errors").arr.at(0).str, c.message);
     }
   }

@@ -29,6 +29,24 @@ int RoomLink::FirstReached() const {
   return -1;
 }
 
+RoomClient::Way RoomLink::Way() const {
+  const int m = FirstReached();
+  return m >= 0 ? client_->WayTo(m) : lastWay_;
+}
+
+void RoomLink::LetClosedGo() {
+  const auto now = std::chrono::steady_clock::now();
+  for (int k = 0; k < rooms::kMaxMembers; ++k) {
+    const size_t m = static_cast<size_t>(k);
+    if (!closing_[m]) continue;
+    if (!client_->Delivered(k) && now - closedAt_[m] < std::chrono::milliseconds(kCloseLimitMs))
+      continue;
+    closing_[m] = false;
+    forgotten_[m] = true;
+    due_.push_back({Event::Type::Disconnected, k, {}});
+  }
+}
+
 bool RoomLink::Poll(Event& e, uint32_t waitMs) {
   RoomClient::Event got;
   while (due_.empty() && client_->Poll(got, waitMs)) {
@@ -36,6 +54,8 @@ bool RoomLink::Poll(Event& e, uint32_t waitMs) {
     if (Take(got, out)) due_.push_back(std::move(out));
     waitMs = 0;  // what came already is enough to answer with
   }
+  LetClosedGo();
+  if (const int m = FirstReached(); m >= 0) lastWay_ = client_->WayTo(m);
   if (due_.empty()) return false;
   e = std::move(due_.front());
   due_.pop_front();
@@ -53,18 +73,19 @@ bool RoomLink::Take(RoomClient::Event& e, Event& out) {
       return false;
     case Type::Connected:
       if (!member) return false;
-      forgotten_[m] = false;
+      forgotten_[m] = closing_[m] = false;
       reached_[m] = true;
+      lastWay_ = client_->WayTo(e.peer);
       out = {Event::Type::Connected, e.peer, {}};
       return true;
     case Type::Received:
-      if (!member || forgotten_[m] || !reached_[m]) return false;
+      if (!member || forgotten_[m] || closing_[m] || !reached_[m]) return false;
       out = {Event::Type::Received, e.peer, std::move(e.data)};
       return true;
     case Type::Disconnected: {
       if (!member) return false;
       const bool told = reached_[m] && !forgotten_[m];
-      reached_[m] = forgotten_[m] = false;
+      reached_[m] = forgotten_[m] = closing_[m] = false;
       out = {Event::Type::Disconnected, e.peer, {}};
       return told;
     }
@@ -78,8 +99,9 @@ bool RoomLink::Take(RoomClient::Event& e, Event& out) {
         const bool gone = reached_[i] ? client_->WayTo(k) != RoomClient::Way::Direct
                                       : k == 0 && client_->Member() != 0;
         if (!gone) continue;
-        reached_[i] = forgotten_[i] = false;
-        due_.push_back({Event::Type::Disconnected, k, {}});
+        const bool told = !forgotten_[i];
+        reached_[i] = forgotten_[i] = closing_[i] = false;
+        if (told) due_.push_back({Event::Type::Disconnected, k, {}});
       }
       return false;
   }
@@ -101,9 +123,10 @@ void RoomLink::Flush() {
 void RoomLink::Close(int peer) {
   if (peer < 0 || peer >= rooms::kMaxMembers) return;
   const size_t m = static_cast<size_t>(peer);
-  if (!reached_[m] || forgotten_[m]) return;
-  forgotten_[m] = true;
-  due_.push_back({Event::Type::Disconnected, peer, {}});
+  if (!reached_[m] || forgotten_[m] || closing_[m]) return;
+  closing_[m] = true;
+  closedAt_[m] = std::chrono::steady_clock::now();
+  LetClosedGo();
 }
 
 }  // namespace vt::net

@@ -5,6 +5,7 @@
 // is refused or closed, or the server is gone, Trouble() says why, and every member reached
 // only through the server is Disconnected (a direct way goes on while it lasts).
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -16,6 +17,9 @@
 #include "net/room_client.h"
 
 namespace vt::net {
+
+// The longest a member closed here waits for what was sent to it to leave this machine.
+inline constexpr int64_t kCloseLimitMs = 3000;
 
 class RoomLink final : public Link {
  public:
@@ -31,8 +35,9 @@ class RoomLink final : public Link {
   void Send(int peer, const std::vector<uint8_t>& bytes) override;
   void SendUnreliable(int peer, const std::vector<uint8_t>& bytes) override;
   void Flush() override;
-  // A member cannot be put out of a room: it is forgotten here (Disconnected at once) and
-  // its packets ignored until it leaves; what was queued for it still goes.
+  // A member cannot be put out of a room: it is forgotten here, Disconnected once what was
+  // sent to it has left this machine (at most kCloseLimitMs), and its packets are ignored
+  // until it leaves the room.
   void Close(int peer) override;
   void Drop(int peer) override { Close(peer); }
   uint32_t RoundTripMs(int peer) const override { return client_->RoundTripMs(peer); }
@@ -44,8 +49,9 @@ class RoomLink final : public Link {
   // The room's code: typed to join, known to the host once the room is open.
   const std::string& Code() const { return code_; }
   bool Ready() const { return ready_; }
-  // The way to member `peer` (the host's to its first other; "trying" before one is chosen).
-  RoomClient::Way WayTo(int peer) const { return client_->WayTo(peer); }
+  // The way to the first member reached (the host's to its first other; for the others to
+  // the host), or to the last one reached; Trying before any was.
+  RoomClient::Way Way() const;
   // The first member reached, -1 while none is.
   int FirstReached() const;
 
@@ -54,6 +60,8 @@ class RoomLink final : public Link {
       : client_(std::move(client)), code_(std::move(code)) {}
   // One event of the room client turned into the link's; false when it has none.
   bool Take(RoomClient::Event& e, Event& out);
+  // The members closed here whose packets have gone, told Disconnected.
+  void LetClosedGo();
 
   std::unique_ptr<RoomClient> client_;
   std::string code_;
@@ -61,6 +69,9 @@ class RoomLink final : public Link {
   bool ready_ = false;
   std::array<bool, rooms::kMaxMembers> reached_{};    // Connected told
   std::array<bool, rooms::kMaxMembers> forgotten_{};  // closed here, not yet gone
+  std::array<bool, rooms::kMaxMembers> closing_{};    // closed here, its packets going
+  std::array<std::chrono::steady_clock::time_point, rooms::kMaxMembers> closedAt_{};
+  RoomClient::Way lastWay_ = RoomClient::Way::Trying;
   std::deque<Event> due_;
 };
 

@@ -168,8 +168,8 @@ void NetworkStep(Game& g) {
   // A room on a room server: opened here, or joined by the code a friend read out.
   g.Canvas.TextOut(kRoomX + kButtonW / 2 - Round(TextLength(TrText("Комната на сервере")) * 3.5),
                    kHostY - 22, TrText("Комната на сервере"));
-  Button(g, kRoomX, kHostY, TrText("Открыть комнату"));
-  Button(g, kRoomX, kJoinY, TrText("Войти в комнату"));
+  Button(g, kRoomX, kHostY, TrText("Новая комната"));
+  Button(g, kRoomX, kJoinY, TrText("Войти по коду"));
   Centred(g, kJoinY + 30,
           code ? TrText("Код комнаты — пять латинских букв; войдите с ним в комнату.")
                : TrText("Адрес набирается цифрами, точками и двоеточием перед портом."));
@@ -200,7 +200,7 @@ void NetworkStep(Game& g) {
 void NetworkClick(Game& g) {
   NetworkScreen& n = g.Network;
   if (PointerIn(g, kButtonX, kHostY)) n.request = NetworkScreen::Request::Host;
-  // A room's code typed: «Войти в игру» goes into that room, as «Войти в комнату» does.
+  // A room's code typed: «Войти в игру» goes into that room, as «Войти по коду» does.
   if (PointerIn(g, kButtonX, kJoinY) && !n.address.empty())
     n.request =
         IsRoomCode(n.address) ? NetworkScreen::Request::JoinRoom : NetworkScreen::Request::Join;

@@ -85,7 +85,11 @@ void TypeServer(Game& g) {
 void DrawServer(Game& g) {
   const int y = ServerY(g);
   g.Canvas.AddedTextOut(kNameX, y, TrText("Сервер комнат"));
-  const std::string& server = g.Settings.Server;
+  // A long name shows its end, where the typing is: the screen ends at its right edge.
+  constexpr size_t kShown = 36;
+  const std::string& whole = g.Settings.Server;
+  const std::string server =
+      whole.size() > kShown ? "..." + whole.substr(whole.size() - kShown) : whole;
   const bool typing = g.Network.serverTyping;
   if (typing || OverServer(g)) g.Canvas.FontColor = 0x0000FFFF;  // yellow
   g.Canvas.AddedTextOut(kValueX, y,

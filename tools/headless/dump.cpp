@@ -174,9 +174,8 @@ void WriteRoom(JsonWriter& w, const net::RoomLink& r) {
   w.String(r.Code());
   w.Key("Ready");
   w.Bool(r.Ready());
-  const int other = r.FirstReached();
   w.Key("Way");
-  w.String(kWays[static_cast<int>(r.WayTo(other < 0 ? 0 : other))]);
+  w.String(kWays[static_cast<int>(r.Way())]);
   w.Key("Trouble");
   w.String(r.Trouble());
   w.EndObject();
@@ -444,6 +443,11 @@ std::string DumpJson(const Game& g, const DumpExtras& x) {
     // What the network says under the setup screen.
     w.Key("NetworkSetupLine");
     w.String(Cp1251ToUtf8(g.Network.setupLine));
+  }
+  if (g.ScreenState == Screen::ssNetwork && !g.Network.status.empty()) {
+    // What the network says on its screen.
+    w.Key("NetworkStatus");
+    w.String(Cp1251ToUtf8(g.Network.status));
   }
   if (!g.Network.found.empty()) {
     // The games «Найти игры» found, and the page of them shown.
