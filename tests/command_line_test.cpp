@@ -133,10 +133,10 @@ TEST(CommandLine, UsageNamesEveryOptionInOneColumn) {
                                           [](char c) { return (c & 0xC0) != 0x80; })));
     at = usage.find("\n  --", end);
   }
-  ASSERT_EQ(columns.size(), 11u) << usage;
+  ASSERT_EQ(columns.size(), 14u) << usage;
   for (size_t c : columns) EXPECT_EQ(c, columns[0]) << usage;
-  EXPECT_NE(usage.find("  --join АДРЕС[:ПОРТ]  "), std::string::npos) << usage;  // the longest
-  EXPECT_NE(usage.find("  --host [ПОРТ] "), std::string::npos) << usage;         // may be left out
+  EXPECT_NE(usage.find("  --server СЕРВЕР[:ПОРТ]  "), std::string::npos) << usage;  // the longest
+  EXPECT_NE(usage.find("  --host [ПОРТ] "), std::string::npos) << usage;  // may be left out
 }
 
 }  // namespace
