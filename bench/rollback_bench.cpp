@@ -66,7 +66,7 @@ void RollBackEightFrames(benchmark::State& state) {
   vt::net::GameFrames frames(g);
   vt::StateRing ring(vt::net::Rollback::kKeptFrames);
   constexpr uint32_t kBack = 8;
-  vt::net::PlayedInput in;
+  vt::net::FrameInput in;
   for (uint32_t f = 0; f < kBack; ++f) {
     ring.Keep(g, f);
     frames.Run(f, in, false);

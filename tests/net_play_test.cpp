@@ -187,11 +187,11 @@ class NetPlayTest : public ::testing::Test {
   std::vector<std::unique_ptr<Machine>> machines;
 };
 
-// The input delay follows the round trip here, as in the window.
+// The own input's delay stays as in the window, whatever the trip: the guesses hide the rest.
 TEST_F(NetPlayTest, TwoMachinesPlayTheSameGame) {
   Play(1, {}, 400);
   ExpectSameGame({"host", "peer1"});
-  EXPECT_GT(Dump("peer1").at("Net").at("InputDelay").num, 3) << "the delay followed the trip";
+  EXPECT_EQ(Dump("peer1").at("Net").at("InputDelay").num, 2);
 }
 
 // A longer, fixed delay lets runners that wait for no clock play faster than real time.
@@ -216,7 +216,10 @@ TEST_F(NetPlayTest, ComputerPlayersPlayACampaignInStep) {
     ExpectSameGame(names);
     const jcheck::Value levels = Dump("levels");
     EXPECT_EQ(levels.at("Net").at("LevelHashes").arr.size(), 3u) << "three levels ended";
-    EXPECT_EQ(levels.at("LevelNumber").num, 3) << "the first two won";
+    // Level ends count once every machine's input confirms them; a click on the third
+    // result, run a few frames sooner, may have begun the fourth level already.
+    EXPECT_GE(levels.at("LevelNumber").num, 3) << "the first two won";
+    EXPECT_LE(levels.at("LevelNumber").num, 4);
     int standing = 0;
     for (const jcheck::Value& slot : levels.at("PlayerSlot").arr)
       standing += slot.at("Health").num > 0 ? 1 : 0;

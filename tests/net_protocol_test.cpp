@@ -66,6 +66,15 @@ TEST(NetProtocol, EveryKindReadsBackAsWritten) {
   EXPECT_EQ(in->inputs.ackMask, 0b1001);
   EXPECT_EQ(in->inputs.ack, inputs.inputs.ack);
 
+  Message end;
+  end.kind = Kind::Hash;
+  end.hash = {2, 331, 0xABCDEF0123456789ull, 1};
+  auto e = RoundTrip(end);
+  ASSERT_TRUE(e);
+  EXPECT_EQ(e->hash.frame, 331u);
+  EXPECT_EQ(e->hash.hash, 0xABCDEF0123456789ull);
+  EXPECT_EQ(e->hash.end, 1) << "the game's end";
+
   auto ackOnly = RoundTrip(InputsOf(1, 1, 3, {}));
   ASSERT_TRUE(ackOnly) << "an acknowledgement alone";
   EXPECT_TRUE(ackOnly->inputs.frames.empty());

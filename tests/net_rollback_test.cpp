@@ -156,7 +156,7 @@ TEST_P(RollbackMachinesTest, EveryMachineHashesAsTheLockstepGame) {
   GameFrames frames(lockstep->game());
   std::map<uint32_t, uint64_t> expected;
   for (uint32_t f = 0; f < kFrames; ++f) {
-    PlayedInput in;
+    FrameInput in;
     for (int p = 0; p < kPlayerSlots; ++p) {
       const Machine& x = ms[owner[static_cast<size_t>(p)]];
       in.actions[static_cast<size_t>(p)] = x.sent.at(f).actions[static_cast<size_t>(p)];

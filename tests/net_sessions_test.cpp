@@ -39,6 +39,7 @@ TEST_F(NetSessionsTest, AHostAndTwoPeersPlayTheSameFramesToTheEnd) {
   // Back at the menu on every machine at the same frame: the game is over, nothing amiss.
   for (Box* b : All()) b->g.ScreenState = Screen::ssMainMenu;
   RunFrames(1);
+  PumpUntilEnded();
   for (Box* b : All()) {
     EXPECT_EQ(b->net->GetPhase(), Phase::Ended);
     EXPECT_EQ(b->net->Notice(), "");
@@ -137,6 +138,103 @@ TEST_F(NetSessionsTest, AHostThatSendsGarbageEndsThePeersGameWithTheReasonLogged
   EXPECT_TRUE(peer.LogHas("game ended: the host sent what is no message")) << peer.Log();
   raw.Poll();
   EXPECT_TRUE(raw.cut) << "the peer closed its side";
+}
+
+// Trips of several frames and lost inputs: every machine plays its own input after its delay,
+// guesses the others', and goes back when a guess was wrong. The frames confirmed are the same
+// everywhere, and every confirmed hash is the one a game waiting for every input would have.
+TEST_F(NetSessionsTest, MachinesThatGuessAgreeWithAGameThatWaits) {
+  struct Trip {
+    const char* name;
+    int peers;
+    int delay;      // polls each way
+    int loseEvery;  // unreliable messages
+  };
+  const Trip trips[] = {
+      {"two machines, a trip of 8 frames", 1, 4, 0},
+      {"two machines, 12 frames and loss", 1, 6, 7},
+      {"four machines, 8 frames and loss", 3, 4, 5},
+  };
+  for (const Trip& t : trips) {
+    SCOPED_TRACE(t.name);
+    Fresh();
+    HostGame();
+    for (int p = 1; p <= t.peers; ++p) Join(static_cast<uint8_t>(1 << p));
+    Start();
+    const std::vector<uint8_t> start = PlayStateBytes(host->g);
+    network->DelayBy(t.delay);
+    network->LoseEvery(t.loseEvery);
+    RunFrames(300);
+    uint64_t again = 0;
+    for (Box* b : All()) {
+      ASSERT_EQ(b->net->GetPhase(), Phase::Playing) << b->Log();
+      EXPECT_GE(b->net->HashesCompared(), 5u);
+      again += b->net->Rollbacks().framesAgain;
+    }
+    EXPECT_GT(again, 0u) << "wrong guesses were gone back over";
+    for (auto& p : peers) ExpectSameFrames(*host, *p);
+    const std::map<uint32_t, uint64_t> lockstep = LockstepHashes(start);
+    for (Box* b : All()) {
+      ASSERT_FALSE(b->net->OwnHashes().empty());
+      for (const auto& [frame, hash] : b->net->OwnHashes()) {
+        ASSERT_TRUE(lockstep.count(frame)) << "frame " << frame;
+        EXPECT_EQ(hash, lockstep.at(frame)) << "frame " << frame;
+      }
+    }
+  }
+}
+
+// The game ends on a click that the other machine had guessed without and played on past: it
+// goes back, ends at the click's frame as the clicking machine did, and runs nothing after.
+TEST_F(NetSessionsTest, AGameEndedByALateClickEndsAtItsFrameEverywhere) {
+  HostGame();
+  Box& clicking = Join(0b0010);
+  Start();
+  RunFrames(20);
+  // Both on the results of a level nobody survived, where a click goes back to the menu.
+  for (Box* b : All()) {
+    b->g.ScreenState = Screen::ssLevelResult;
+    for (PlayerSlotRecord& slot : b->g.PlayerSlot) slot.Health = 0;
+  }
+  clicking.net->InputFrom([n = 0](const Game&) mutable {
+    net::LocalInput in;
+    in.click = ++n == 3;
+    return in;
+  });
+  network->DelayBy(4);
+  RunFrames(40);
+  PumpUntilEnded();
+  // Each machine's end hash reaches the others, ended or not, and is compared.
+  for (Box* b : All()) b->net->AwaitDelivery(b->g, 500);
+  for (Box* b : All()) {
+    ASSERT_EQ(b->net->GetPhase(), Phase::Ended) << b->Log();
+    EXPECT_EQ(b->net->Notice(), "") << "the states at the end agree: " << b->Log();
+    EXPECT_EQ(b->g.ScreenState, Screen::ssMainMenu);
+  }
+  EXPECT_GT(host->net->Rollbacks().framesAgain, 0u) << "the host had guessed past the click";
+  EXPECT_EQ(host->net->Frame(), clicking.net->Frame()) << "the game ended at one frame";
+  EXPECT_EQ(PlayStateHash(host->g), PlayStateHash(clicking.g));
+}
+
+// A machine that stops is guessed for a few frames only: the others wait for it, and go on
+// with it, in step, once it goes on.
+TEST_F(NetSessionsTest, AMachineBeyondTheGuessesIsWaitedFor) {
+  HostGame();
+  Box& slow = Join(0b0010);
+  Start();
+  RunFrames(20);
+  RunFrames(60, &slow);
+  const uint32_t ahead = host->net->Frame() - slow.net->Frame();
+  EXPECT_GE(ahead, net::kPredictionWindow);
+  EXPECT_LE(ahead, net::kPredictionWindow + net::kMaxOwnDelay + 1);
+  EXPECT_EQ(host->net->WaitingFor(), 1);
+  EXPECT_EQ(host->net->GetPhase(), Phase::Playing);
+  const uint32_t held = host->net->Frame();
+  RunFrames(60);
+  EXPECT_EQ(slow.net->GetPhase(), Phase::Playing);
+  EXPECT_GT(host->net->Frame(), held + 40) << "the host went on with it";
+  ExpectSameFrames(*host, slow);
+  EXPECT_GT(host->net->HashesCompared(), 0u);
 }
 
 }  // namespace

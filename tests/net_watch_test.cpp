@@ -45,6 +45,69 @@ TEST(NetHashCheck, HashesAreComparedWhicheverComesFirst) {
   EXPECT_TRUE(check.Their(2, 60, 9, 61).differ) << "each machine compared";
 }
 
+// The game's end is hashed after whatever frame it came: the machines that end at one frame
+// alike agree; one that ends elsewhere, or plays on past another's end, is out of step,
+// whichever hash comes first. Nothing comes after a machine's end.
+TEST(NetHashCheck, TheGamesEndIsComparedWhereverItComes) {
+  struct Hashed {
+    bool own;
+    uint32_t frame;
+    uint64_t hash;
+    bool end;
+  };
+  const struct {
+    const char* what;
+    std::vector<Hashed> order;
+    bool differ;
+    uint32_t frame;
+  } cases[] = {
+      {"both end at 47, theirs first", {{false, 47, 5, true}, {true, 47, 5, true}}, false, 0},
+      {"both end at 47, own first", {{true, 47, 5, true}, {false, 47, 5, true}}, false, 0},
+      {"both end at 60, after its hash",
+       {{true, 60, 5, false}, {true, 60, 5, true}, {false, 60, 5, false}, {false, 60, 5, true}},
+       false,
+       0},
+      {"both end at 60, theirs first",
+       {{false, 60, 5, false}, {false, 60, 5, true}, {true, 60, 5, false}, {true, 60, 5, true}},
+       false,
+       0},
+      {"alike frame, not alike state", {{false, 47, 5, true}, {true, 47, 6, true}}, true, 47},
+      {"theirs ended at 47, this one played on to 60",
+       {{false, 47, 5, true}, {true, 60, 5, false}},
+       true,
+       47},
+      {"this one at 60 already when theirs ended at 47",
+       {{true, 60, 5, false}, {false, 47, 5, true}},
+       true,
+       47},
+      {"theirs ended at 60, this one hashed 60 and went on",
+       {{false, 60, 5, true}, {true, 60, 5, false}, {true, 90, 5, false}},
+       true,
+       60},
+      {"this one ended at 50, theirs at 47", {{true, 50, 5, true}, {false, 47, 5, true}}, true, 47},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    HashCheck check;
+    check.Own(30, 1);
+    EXPECT_FALSE(check.Their(1, 30, 1, 31).differ);
+    HashCheck::Result last;
+    for (const Hashed& h : c.order) {
+      const HashCheck::Result r =
+          h.own ? check.Own(h.frame, h.hash, h.end) : check.Their(1, h.frame, h.hash, 61, h.end);
+      EXPECT_EQ(r.refused, "");
+      if (r.differ && !last.differ) last = r;
+    }
+    EXPECT_EQ(last.differ, c.differ);
+    if (c.differ) {
+      EXPECT_EQ(last.frame, c.frame);
+    }
+  }
+  HashCheck check;
+  EXPECT_EQ(check.Their(1, 47, 5, 40, true).refused, "");
+  EXPECT_NE(check.Their(1, 60, 5, 40).refused, "") << "a hash after its end";
+}
+
 // A machine far behind may still send a hash of a frame kept; older ones are refused, and
 // nothing a machine sends makes the check hold more than a few dozen hashes.
 TEST(NetHashCheck, WhatIsHeldStaysBounded) {

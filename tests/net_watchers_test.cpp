@@ -56,6 +56,7 @@ class NetWatchersTest : public NetSessionsTest {
         if (w->net->WaitingFor() >= 0 || w->net->GetPhase() != Phase::Playing) continue;
         w->net->BeforeTick(w->g, w->calls);
         w->driven.push_back(w->g.DrivenActions);
+        if (!w->net->RunFrame(w->g, 0)) w->calls.FrameTick(0);
         w->net->AfterFrame(w->g, w->calls);
         ran = true;
       }
@@ -76,6 +77,7 @@ class NetWatchersTest : public NetSessionsTest {
       if (w.net->FramesBehind() == 0) continue;
       w.net->BeforeTick(w.g, w.calls);
       w.driven.push_back(w.g.DrivenActions);
+      if (!w.net->RunFrame(w.g, 0)) w.calls.FrameTick(0);
       w.net->AfterFrame(w.g, w.calls);
     }
     ASSERT_EQ(w.net->Frame(), at);

@@ -7,20 +7,24 @@
 
 namespace vt::net {
 
-void GameFrames::Tick(const PlayedInput& in) {
-  g_.Keyboard.Clear();
-  if (in.escape) g_.Keyboard.Set(vk::Escape, true);
-  g_.DrivenSlots = 0x0F;
-  g_.DrivenActions = in.actions;
+void EnterFrameInput(Game& g, const FrameInput& in) {
+  g.Keyboard.Clear();
+  if (in.escape) g.Keyboard.Set(vk::Escape, true);
+  g.DrivenSlots = (1 << kPlayerSlots) - 1;  // every slot, by its machine's actions
+  g.DrivenActions = in.actions;
   for (int p = 0; p < kPlayerSlots; ++p) {
     if (!((in.goneSlots >> p) & 1)) continue;
     // The player leaves the arena at once, at this frame on every machine, and the result
     // screens list it as gone.
-    PlayerSlotRecord& slot = g_.PlayerSlot[static_cast<size_t>(p)];
+    PlayerSlotRecord& slot = g.PlayerSlot[static_cast<size_t>(p)];
     slot.Present = 0;
     if (slot.Sprite) slot.Sprite->Y = kParkedY;
-    g_.Network.goneSlots |= static_cast<uint8_t>(1 << p);
+    g.Network.goneSlots |= static_cast<uint8_t>(1 << p);
   }
+}
+
+void GameFrames::Tick(const FrameInput& in) {
+  EnterFrameInput(g_, in);
   if (in.click) RunEvent(g_, [&] { ButtonPressed(g_, MouseButton::Left); });
   g_.Canvas.ClearLog();
   RunEvent(g_, [&] { FrameTick(g_, nowMs); });
@@ -28,7 +32,8 @@ void GameFrames::Tick(const PlayedInput& in) {
   g_.DrivenSlots = 0;
 }
 
-void GameFrames::Run(uint32_t frame, const PlayedInput& in, bool again) {
+void GameFrames::Run(uint32_t frame, const FrameInput& in, bool again) {
+  const Screen before = g_.ScreenState;
   g_.Sound.FrameBegins(frame, again);
   if (!again) {
     Tick(in);
@@ -44,6 +49,10 @@ void GameFrames::Run(uint32_t frame, const PlayedInput& in, bool again) {
     g_.FramesPerSecond = fps;
   }
   g_.Sound.FrameEnds();
+  // Back at the menu the network game is over.
+  over_ = g_.ScreenState == Screen::ssMainMenu;
+  levelEnded_ = g_.ScreenState != before && (g_.ScreenState == Screen::ssLevelResult ||
+                                             g_.ScreenState == Screen::ssRoundResult);
 }
 
 }  // namespace vt::net

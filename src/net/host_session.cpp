@@ -77,7 +77,7 @@ void HostSession::OnDisconnected(Game& g, int conn) {
 void HostSession::Watch(Game& g) {
   DropSilentConnections(g, false);
   if (phase_ == Phase::Playing) {
-    if (const int w = feed_.Laggard(gate_.Frame(), MsSince(Clock::time_point{})); w >= 0)
+    if (const int w = feed_.Laggard(gate_.Confirmed(), MsSince(Clock::time_point{})); w >= 0)
       DropWatcher(w, DropReason::WatcherBehind);
   }
   const int m = StalledMachine((1 << kMachines) - 1);
@@ -141,7 +141,7 @@ void HostSession::PlayOnWithout(int machine) {
   Lockstep& steps = gate_.Steps();
   if (!steps.Plays(machine)) return;
   const uint32_t from = steps.NextFrom(machine);
-  steps.Leave(machine, from);
+  gate_.Leave(machine, from);
   Depart(machine);
   stalls_.Forget(machine);
   Message m;
@@ -161,7 +161,10 @@ void HostSession::OnReceived(Game& g, int conn, const std::vector<uint8_t>& byte
   if (c.machine <= 0) return TakeHello(g, conn, c, *m);
   // After the game the others may still be finishing theirs: what they send is needed by
   // nobody now, and cutting them off would lose what is still on its way to them.
-  if (phase_ == Phase::Ended) return;
+  if (phase_ == Phase::Ended) {
+    if (m->kind == Kind::Hash) HashAfterEnd(c.machine, m->hash);
+    return;
+  }
   switch (m->kind) {
     case Kind::Claim:
       if (phase_ != Phase::Lobby) return;  // too late; not a fault
@@ -241,7 +244,7 @@ void HostSession::TakeWatch(Game& g, int conn, const Message& m) {
   }
   // A watcher is no machine of the game: it leaves the connections the players' rules watch.
   conns_.erase(conn);
-  feed_.Add(conn, gate_.Frame(), MsSince(Clock::time_point{}));
+  feed_.Add(conn, gate_.Confirmed(), MsSince(Clock::time_point{}));
   Log("host welcomes watcher connection " + std::to_string(conn) + " (" +
       std::to_string(feed_.Watchers()) + " watching)");
   if (phase_ == Phase::Playing) {
@@ -283,7 +286,7 @@ void HostSession::DropWatcher(int conn, DropReason why, const std::string& detai
   feed_.Remove(conn);
 }
 
-void HostSession::Entered(Game&, const FrameInput& in) {
+void HostSession::Confirmed(uint32_t, const FrameInput& in) {
   feed_.Keep(in);
   if (feed_.Watchers() == 0) return;
   for (const int conn : feed_.Ids()) SendFrames(conn, false);
@@ -313,7 +316,7 @@ void HostSession::TakeInputs(Game& g, int conn, int machine, const Inputs& in) {
   Lockstep& steps = gate_.Steps();
   if (!kept_.TakeAcks(conn, in, steps.Machines())) return Drop(g, conn, DropReason::AcksNeverSent);
   const uint32_t before = steps.NextFrom(machine);
-  if (const Outcome<> taken = steps.Receive(in); !taken)
+  if (const Outcome<> taken = gate_.Receive(in); !taken)
     return Drop(g, conn, DropReason::BadInputs, taken.Failure().reason);
   const uint32_t after = steps.NextFrom(machine);
   kept_.Keep(machine, in, before, after);

@@ -55,7 +55,7 @@ class HostSession final : public NetGame {
   void Closing(const Ending& e, bool wasPlaying) override;
   // Watchers are not waited for: what is on its way to them goes if it can.
   bool Delivered() const override { return conns_.empty(); }
-  void Entered(Game& g, const FrameInput& in) override;
+  void Confirmed(uint32_t frame, const FrameInput& in) override;
 
   // The one way a peer goes: told in the log why, cut off (unless it went by itself), and
   // in the lobby its claims freed, in the game its slots gone from the next frame it lacks.

@@ -42,6 +42,11 @@ class Lockstep {
   // The frame the machine's next input is for: every one before it is had.
   uint32_t NextFrom(int machine) const { return next_[static_cast<size_t>(machine)]; }
 
+  // Machine m's input for `frame` as it came: Frame() <= frame < NextFrom(machine).
+  const std::vector<uint8_t>& Held(int machine, uint32_t frame) const {
+    return queue_[static_cast<size_t>(machine)][frame - frame_];
+  }
+
   // Machine m leaves: from `frame` on its input is not waited for and its slots are absent.
   void Leave(int machine, uint32_t frame);
 

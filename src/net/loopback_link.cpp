@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace vt::net {
@@ -13,7 +14,8 @@ struct LoopbackNetwork::Wire {
     bool open = false;
   };
   struct Endpoint {
-    std::deque<Link::Event> inbox;
+    std::deque<std::pair<uint64_t, Link::Event>> inbox;  // (due at this clock, the event)
+    uint64_t clock = 0;                                  // times polled empty
     std::vector<Conn> conns;
     uint16_t port = 0;
     uint64_t sent = 0, received = 0;
@@ -24,7 +26,12 @@ struct LoopbackNetwork::Wire {
   int nextEndpoint = 0;
   uint16_t nextClientPort = 40000;
   int loseEvery = 0;
+  int delay = 0;
   uint64_t unreliable = 0;
+
+  void Post(Endpoint& to, Link::Event e) {
+    to.inbox.emplace_back(to.clock + static_cast<uint64_t>(delay), std::move(e));
+  }
 
   void Deliver(int from, int peer, const std::vector<uint8_t>& bytes) {
     Endpoint& me = endpoints.at(from);
@@ -33,7 +40,7 @@ struct LoopbackNetwork::Wire {
     me.sent += bytes.size();
     Endpoint& other = endpoints.at(c.endpoint);
     other.received += bytes.size();
-    other.inbox.push_back({Link::Event::Type::Received, c.peer, bytes});
+    Post(other, {Link::Event::Type::Received, c.peer, bytes});
   }
 
   // Ends the connection on both sides; the other side hears it, and this one when `told`.
@@ -45,8 +52,8 @@ struct LoopbackNetwork::Wire {
     c.open = false;
     Endpoint& other = endpoints.at(c.endpoint);
     other.conns[static_cast<size_t>(c.peer)].open = false;
-    other.inbox.push_back({Link::Event::Type::Disconnected, c.peer, {}});
-    if (told) me.inbox.push_back({Link::Event::Type::Disconnected, peer, {}});
+    Post(other, {Link::Event::Type::Disconnected, c.peer, {}});
+    if (told) Post(me, {Link::Event::Type::Disconnected, peer, {}});
   }
 };
 
@@ -67,10 +74,13 @@ class LoopbackLink final : public Link {
   }
 
   bool Poll(Event& e, uint32_t) override {
-    auto& inbox = wire_->endpoints.at(me_).inbox;
-    if (inbox.empty()) return false;
-    e = std::move(inbox.front());
-    inbox.pop_front();
+    auto& me = wire_->endpoints.at(me_);
+    if (me.inbox.empty() || me.inbox.front().first > me.clock) {
+      ++me.clock;
+      return false;
+    }
+    e = std::move(me.inbox.front().second);
+    me.inbox.pop_front();
     return true;
   }
   void Send(int peer, const std::vector<uint8_t>& bytes) override {
@@ -108,6 +118,10 @@ void LoopbackNetwork::LoseEvery(int n) {
   wire_->loseEvery = n;
 }
 
+void LoopbackNetwork::DelayBy(int polls) {
+  wire_->delay = polls;
+}
+
 std::unique_ptr<Link> LoopbackNetwork::Listen(uint16_t port, int peers) {
   if (wire_->listening.count(port)) return nullptr;
   const int id = wire_->nextEndpoint++;
@@ -132,14 +146,14 @@ std::unique_ptr<Link> LoopbackNetwork::Connect(uint16_t port) {
     }
   }
   if (place < 0) {
-    me.inbox.push_back({Link::Event::Type::Disconnected, 0, {}});
+    wire_->Post(me, {Link::Event::Type::Disconnected, 0, {}});
     return std::make_unique<LoopbackLink>(wire_, id);
   }
   Wire::Endpoint& h = wire_->endpoints.at(host->second);
   h.conns[static_cast<size_t>(place)] = {id, 0, true};
   me.conns[0] = {host->second, place, true};
-  h.inbox.push_back({Link::Event::Type::Connected, place, {}});
-  me.inbox.push_back({Link::Event::Type::Connected, 0, {}});
+  wire_->Post(h, {Link::Event::Type::Connected, place, {}});
+  wire_->Post(me, {Link::Event::Type::Connected, 0, {}});
   return std::make_unique<LoopbackLink>(wire_, id);
 }
 

@@ -24,6 +24,9 @@ class LoopbackNetwork {
   std::unique_ptr<Link> Connect(uint16_t port);
   // Every n-th message sent unreliably is lost (0: none is).
   void LoseEvery(int n);
+  // What is sent reaches the other end only after it has polled its inbox empty `polls`
+  // more times (a trip of so many of its frames); 0: at its next Poll.
+  void DelayBy(int polls);
 
   struct Wire;
 

@@ -4,14 +4,13 @@
 
 #include "engine/text_catalogue.h"
 #include "state/codes.h"
+#include "state/play_state.h"
 
 namespace vt::net {
 namespace {
 
 // How often a waiting machine repeats its inputs: a frame's time.
 constexpr int64_t kRepeatMs = 30;
-// The level starts' clock readings of a network game: the start's seed, then this far apart.
-constexpr uint64_t kClockReadingStep = 7919;
 
 int64_t NowMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -67,9 +66,14 @@ void NetGame::Pump(Game& g, uint32_t waitMs) {
     }
   }
   Watch(g);
+  // At the menu on a guess: what arrived may undo it, or confirm the game's end.
+  if (phase_ == Phase::Playing && atMenu_) {
+    gate_.CatchUp();
+    Settle(g);
+  }
   // Lost inputs come again: while this machine waits, it repeats what the others lack, lest
   // they wait for it in turn. Else each frame it runs sends them.
-  if (phase_ == Phase::Playing && gate_.WaitingFor() >= 0 && MsSince(lastSend_) >= kRepeatMs)
+  if (phase_ == Phase::Playing && WaitingFor() >= 0 && MsSince(lastSend_) >= kRepeatMs)
     SendPending();
   // Every wait has its limit.
   if (phase_ == Phase::Connecting && MsSince(phaseSince_) > kWaitLimitMs) {
@@ -81,7 +85,7 @@ void NetGame::Pump(Game& g, uint32_t waitMs) {
 
 int NetGame::StalledMachine(uint8_t watched) {
   if (phase_ != Phase::Playing) return -1;
-  stalls_.Look(gate_.Steps().Lacking() & watched, NowMs());
+  stalls_.Look(gate_.Lacking() & watched, NowMs());
   const int m = stalls_.OverLimit();
   if (m < 0) return -1;
   stalls_.Forget(m);
@@ -91,7 +95,16 @@ int NetGame::StalledMachine(uint8_t watched) {
 void NetGame::Begin(Game& g, const Start& s) {
   const auto bindings = g.KeyBindings;  // the start's play state brings the host's
   if (!TakeStartState(g, s)) return End(g, EndReason::HostBadStart);
-  gate_.Begin(s.owner, s.machines, bindings);
+  frames_ = std::make_unique<GameFrames>(g);
+  // Going back sets the clock's readings back too: a level started again reads the same.
+  frames_->KeepAlong(&clockReads_);
+  gate_.Begin(g, *frames_, s.owner, s.machines, machine_, bindings);
+  gate_.ConfirmedTo([this](uint32_t frame, const FrameInput& in) {
+    Confirmed(frame, in);
+    if (confirmedSink_) confirmedSink_(frame, in);
+  });
+  atMenu_ = false;
+  replayForgone_ = false;
   sentAtStart_ = BytesSent();
   clockSeed_ = s.clockSeed;
   clockReads_ = 0;
@@ -107,15 +120,13 @@ void NetGame::Begin(Game& g, const Start& s) {
   departures_.clear();
   g.Network.goneSlots = 0;
   lastSend_ = Clock::now();
-  // The round trip is known from the lobby's messages: the delay follows it from the start.
-  gate_.FollowRoundTrip(RoundTripMs());
   lastScreen_ = g.ScreenState;
   phase_ = Phase::Playing;
   phaseSince_ = Clock::now();
 }
 
 void NetGame::SendInputs(const Game& g) {
-  const Inputs mine = gate_.Sample(g, machine_);
+  const Inputs mine = gate_.Sample(g);
   if (!mine.frames.empty()) {
     kept_.Keep(machine_, mine, mine.first, gate_.NextSend());
     // With nobody left to send to, nothing is kept.
@@ -157,18 +168,32 @@ void NetGame::SendLacked(int conn, uint8_t ackMask, int only, bool reliable) {
   }
 }
 
+int NetGame::WaitingFor() const {
+  if (phase_ != Phase::Playing) return -1;
+  return atMenu_ ? gate_.Unconfirmed() : gate_.WaitingFor();
+}
+
 void NetGame::BeforeTick(Game& g, replay::GameCalls& calls) {
   if (phase_ == Phase::Lobby) LobbyTick(g);
   if (phase_ != Phase::Playing) return;
   // The caller runs a frame only when it may; should it not, the game is stopped rather
-  // than played on this machine's input alone.
-  if (gate_.WaitingFor() >= 0) return End(g, EndReason::FrameWithoutInput);
+  // than played on a guess too far from what the others did.
+  if (WaitingFor() >= 0) return End(g, EndReason::FrameWithoutInput);
+  if (!replayForgone_) {
+    replayForgone_ = true;
+    calls.ForgoGame();
+  }
   SendInputs(g);
-  gate_.Enter(g, calls);
-  Entered(g, gate_.Entered());
 }
 
-void NetGame::AfterFrame(Game& g, replay::GameCalls& calls) {
+bool NetGame::RunFrame(Game&, uint64_t nowMs) {
+  if (phase_ != Phase::Playing || !frames_) return false;
+  frames_->nowMs = nowMs;
+  gate_.RunFrame();
+  return true;
+}
+
+void NetGame::AfterFrame(Game& g, replay::GameCalls&) {
   if (phase_ == Phase::Lobby) {
     const bool left = lastScreen_ == Screen::ssSetup && g.ScreenState == Screen::ssMainMenu;
     const bool started = lastScreen_ == Screen::ssSetup &&
@@ -179,20 +204,37 @@ void NetGame::AfterFrame(Game& g, replay::GameCalls& calls) {
     return LobbyFrame(g, started);
   }
   if (phase_ != Phase::Playing) return;
-  gate_.Exit(g, calls);
-  // A level's end, or a battle round's.
-  const bool levelEnded = g.ScreenState != lastScreen_ && (g.ScreenState == Screen::ssLevelResult ||
-                                                           g.ScreenState == Screen::ssRoundResult);
   lastScreen_ = g.ScreenState;
-  const uint32_t done = gate_.Frame();
-  const HashCheck::Result r = check_.AfterFrame(g, machine_, done, levelEnded,
-                                                [this](const Message& m) { Tell(Encode(m)); });
-  if (r.differ) End(g, Ending{EndReason::OutOfStep, r.frame});
-  if (phase_ != Phase::Playing) return;
-  if (done % kDelayEvery == 0) gate_.FollowRoundTrip(RoundTripMs());
-  // The game is over on every machine at this very frame.
-  if (g.ScreenState == Screen::ssMainMenu) return End(g, EndReason::PlayedOut);
-  gate_.NoteWaiting();
+  Settle(g);
+  if (phase_ == Phase::Playing) gate_.NoteWaiting();
+}
+
+void NetGame::Settle(Game& g) {
+  for (const auto& [done, h] : gate_.TakeHashes()) {
+    const HashCheck::Result r =
+        check_.Own(machine_, done, h, [this](const Message& m) { Tell(Encode(m)); });
+    if (r.differ) return End(g, Ending{EndReason::OutOfStep, r.frame});
+  }
+  for (uint64_t h : gate_.TakeLevelHashes()) check_.LevelEnded(h);
+  // The game is over on every machine at this very frame, once no guess may undo it.
+  atMenu_ = g.ScreenState == Screen::ssMainMenu;
+  if (!atMenu_ || gate_.Unconfirmed() >= 0) return;
+  // The state the game ended in is compared as well: every machine ends at this frame, alike.
+  const HashCheck::Result r = check_.Own(
+      machine_, gate_.Frame(), PlayStateHash(g), [this](const Message& m) { Tell(Encode(m)); },
+      true);
+  if (r.differ) return End(g, Ending{EndReason::OutOfStep, r.frame});
+  End(g, EndReason::PlayedOut);
+}
+
+void NetGame::HashAfterEnd(int from, const Hash& h) {
+  // Machines that end together may each be over before the other's end comes.
+  if (!h.end || !check_.OwnEnded()) return;
+  const HashCheck::Result r = check_.Their(from, h, gate_.Frame());
+  if (!r.differ) return;
+  const Ending e{EndReason::OutOfStep, r.frame};
+  message_ = EndingMessage(e, Where());
+  Log("game ended: " + EndingLogLine(e));
 }
 
 void NetGame::End(Game& g, const Ending& why) {

@@ -1,15 +1,17 @@
 #pragma once
 // A network game on this machine: what the host's session (net/host_session.h) and the peer's
 // (net/peer_session.h) share. Every machine runs the whole game; only the players' inputs
-// travel. A frame runs only when every machine's input for it is in (net/frame_gate.h), and
-// then every machine applies the same input; every kHashEvery frames the machines compare
-// state hashes (net/state_check.h). A NetGame of its own is no game yet: no role, off.
+// travel. A frame runs at once on what is known of the others' input, guessed where it has
+// not come yet, and again when the guess proves wrong (net/frame_gate.h); every kHashEvery
+// frames, once confirmed, the machines compare state hashes (net/state_check.h). A NetGame
+// of its own is no game yet: no role, off.
 //
 // The phases (Phase) and what moves a game between them are drawn in docs/architecture.md,
 // "The parts of net/": Off, then Connecting (a peer) or Lobby (the host), Playing, and
 // Ended, always by End.
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,6 +19,7 @@
 
 #include "net/endings.h"
 #include "net/frame_gate.h"
+#include "net/game_frames.h"
 #include "net/kept_inputs.h"
 #include "net/link.h"
 #include "net/protocol.h"
@@ -33,6 +36,9 @@ namespace vt::net {
 inline constexpr int64_t kWaitLimitMs = 20000;
 // How long a player who leaves waits for what it said to arrive.
 inline constexpr int64_t kLeaveDeliveryMs = 1000;
+
+// The level starts' clock readings of a network game: the start's seed, then this far apart.
+inline constexpr uint64_t kClockReadingStep = 7919;
 
 enum class Role { None, Host, Peer, Watcher };
 enum class Phase { Off, Connecting, Lobby, Playing, Ended };
@@ -70,7 +76,7 @@ class NetGame : public InputTakeover {
 
   // Playing: the machine whose input the next frame waits for (its number from 0, the
   // host's 0), or -1 when the frame may run.
-  virtual int WaitingFor() const { return phase_ == Phase::Playing ? gate_.WaitingFor() : -1; }
+  virtual int WaitingFor() const;
   // How long the current wait has lasted, ms (0 when not waiting).
   virtual int64_t WaitedMs() const { return gate_.WaitedMs(); }
   // A watcher: frames had and not run yet, run fast without drawing while over
@@ -87,7 +93,11 @@ class NetGame : public InputTakeover {
   void InputFrom(std::function<LocalInput(const Game&)> source) {
     gate_.InputFrom(std::move(source));
   }
-  // A fixed input delay instead of one following the round trip (0: follow it).
+  // Every frame's input as it is confirmed (the tests' record of the game).
+  void ConfirmedTo(std::function<void(uint32_t, const FrameInput&)> sink) {
+    confirmedSink_ = std::move(sink);
+  }
+  // The delay of this machine's own input, frames (0 .. kMaxOwnDelay), for the games to come.
   void FixInputDelay(uint32_t frames) { gate_.FixDelay(frames); }
   // Where the log's lines go (stderr unless told).
   void LogTo(std::function<void(const std::string&)> log) { log_ = std::move(log); }
@@ -113,11 +123,19 @@ class NetGame : public InputTakeover {
   // Milliseconds spent waiting for others' input in all, and the frames that waited.
   int64_t TotalWaitMs() const { return gate_.TotalWaitMs(); }
   uint32_t FramesWaited() const { return gate_.FramesWaited(); }
+  // Frames run on every machine's real input, and what the guesses have cost.
+  uint32_t FramesConfirmed() const { return gate_.Confirmed(); }
+  RollbackFigures Rollbacks() const { return gate_.Figures(); }
+  // The start's seed of the clock readings.
+  uint64_t ClockSeed() const { return clockSeed_; }
+  // This machine's last confirmed hashes: (frames run, hash), oldest first.
+  const std::deque<std::pair<uint32_t, uint64_t>>& OwnHashes() const { return check_.OwnHashes(); }
   uint16_t Port() const { return link_ ? link_->Port() : 0; }
 
   // InputTakeover.
   bool Active() const override { return phase_ == Phase::Playing; }
   void BeforeTick(Game& g, replay::GameCalls& calls) override;
+  bool RunFrame(Game& g, uint64_t nowMs) override;
   void AfterFrame(Game& g, replay::GameCalls& calls) override;
   void ButtonPressed() override { gate_.ButtonPressed(); }
 
@@ -146,8 +164,9 @@ class NetGame : public InputTakeover {
   virtual void Closing(const Ending&, bool /*wasPlaying*/) {}
   // Everything sent has arrived and the others have gone.
   virtual bool Delivered() const { return true; }
-  // The host: a frame's input, as every machine runs it, entered into the game here.
-  virtual void Entered(Game&, const FrameInput&) {}
+  // Every frame's input once every machine's real input for it is in, in order (the host
+  // feeds its watchers with them).
+  virtual void Confirmed(uint32_t /*frame*/, const FrameInput&) {}
 
   // The game begins from the host's start, on every machine alike.
   void Begin(Game& g, const Start& s);
@@ -157,6 +176,9 @@ class NetGame : public InputTakeover {
   // To connection `conn`: the input it lacks (of machine `only`, -1: of all), acknowledging
   // the input of `ackMask`'s machines; nothing lacked and `only` -1: the acknowledgement alone.
   void SendLacked(int conn, uint8_t ackMask, int only, bool reliable);
+  // Machine `from`'s hash come after this machine's game ended: should the game have ended
+  // apart there, it is said and logged.
+  void HashAfterEnd(int from, const Hash& h);
   // A machine left: its slots are gone, and the others are told who.
   void Depart(int machine);
   // The machine over the stall limit among `watched`, forgotten by the watch; -1 none.
@@ -178,8 +200,17 @@ class NetGame : public InputTakeover {
 
  private:
   void SendInputs(const Game& g);
+  // The hashes of the frames now confirmed compared, the level ends' kept; at the game's end
+  // on the menu, once every frame is confirmed, the game is over.
+  void Settle(Game& g);
+
+  std::unique_ptr<GameFrames> frames_;
+  // The game reached the menu on a frame not yet confirmed: no frame runs until it is.
+  bool atMenu_ = false;
+  bool replayForgone_ = false;
 
   std::function<void(const std::string&)> log_;
+  std::function<void(uint32_t, const FrameInput&)> confirmedSink_;  // the tests' record
   Clock::time_point lastSend_{};
   uint64_t clockSeed_ = 0;
   uint64_t clockReads_ = 0;

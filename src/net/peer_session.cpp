@@ -144,6 +144,7 @@ void PeerSession::Received(Game& g, const Message& m) {
       if (phase_ != Phase::Playing) return;
       return TakeInputs(g, m.inputs);
     case Kind::Hash: {
+      if (phase_ == Phase::Ended) return HashAfterEnd(0, m.hash);
       if (phase_ != Phase::Playing) return;
       // The host sends its own hashes only.
       const HashCheck::Result r = check_.Their(0, m.hash, gate_.Frame());
@@ -153,7 +154,7 @@ void PeerSession::Received(Game& g, const Message& m) {
     }
     case Kind::Gone:
       if (phase_ != Phase::Playing) return;
-      gate_.Steps().Leave(m.gone.machine, m.gone.frame);
+      gate_.Leave(m.gone.machine, m.gone.frame);
       Depart(m.gone.machine);
       return;
     case Kind::Stop:
@@ -186,7 +187,7 @@ void PeerSession::TakeLobby(Game& g, const Lobby& l) {
 void PeerSession::TakeInputs(Game& g, const Inputs& in) {
   Lockstep& steps = gate_.Steps();
   const uint8_t own = static_cast<uint8_t>(steps.Machines() & (1 << machine_));
-  if (in.machine == machine_ || !kept_.TakeAcks(hostConn_, in, own) || !steps.Receive(in))
+  if (in.machine == machine_ || !kept_.TakeAcks(hostConn_, in, own) || !gate_.Receive(in))
     return End(g, EndReason::HostBadInputs);
   kept_.Trim();
   if (kept_.OverLimit().first >= 0) End(g, EndReason::HostNoAcks);

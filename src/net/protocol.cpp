@@ -130,6 +130,7 @@ std::vector<uint8_t> Encode(const Message& m) {
       w.U8(m.hash.machine);
       w.U32(m.hash.frame);
       w.U64(m.hash.hash);
+      w.U8(m.hash.end);
       break;
     case Kind::Gone:
       w.U8(m.gone.machine);
@@ -221,7 +222,8 @@ std::optional<Message> Decode(const uint8_t* bytes, size_t size) {
       m.hash.machine = r.U8();
       m.hash.frame = r.U32();
       m.hash.hash = r.U64();
-      ok = m.hash.machine < kMachines;
+      m.hash.end = r.U8();
+      ok = m.hash.machine < kMachines && m.hash.end <= 1;
       break;
     case Kind::Gone:
       m.gone.machine = r.U8();

@@ -17,7 +17,7 @@ inline constexpr uint16_t kDefaultPort = 27960;
 inline constexpr int kMaxPeers = 3;  // besides the host
 inline constexpr int kMachines = 4;  // the host is machine 0
 inline constexpr uint8_t kNoOwner = 0xFF;
-inline constexpr uint32_t kProtocolVersion = 4;
+inline constexpr uint32_t kProtocolVersion = 5;  // 5: a hash marks the game's end
 inline constexpr size_t kMaxVersionBytes = 64;
 inline constexpr size_t kMaxStateBytes = 1 << 20;  // a start's play state
 inline constexpr size_t kMaxFramesPerInputs = 32;  // frames one inputs message may carry
@@ -109,6 +109,7 @@ struct Hash {
   uint8_t machine = 0;
   uint32_t frame = 0;
   uint64_t hash = 0;
+  uint8_t end = 0;  // 1: the game ended after this frame, and this is its last hash
 };
 
 struct Gone {

@@ -1,24 +1,30 @@
 #include "net/rollback.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "state/play_state.h"
 
 namespace vt::net {
 
 void Rollback::Begin(const std::array<uint8_t, kPlayerSlots>& owner, uint8_t machines, int me,
-                     uint32_t delay) {
+                     uint32_t delay, uint32_t lead) {
   owner_ = owner;
   machines_ = machines;
   me_ = me;
   delay_ = std::min(delay, kMaxOwnDelay);
   frame_ = 0;
+  over_ = false;
   wrongFrom_ = kNone;
-  next_.fill(0);
   goneAt_.fill(kNone);
+  for (auto& r : real_) r.fill(MachineInput{});
+  for (auto& r : played_) r.fill(MachineInput{});
+  // The lead frames: nothing held, nothing pressed, on every machine.
+  for (int m = 0; m < kMachines; ++m) next_[static_cast<size_t>(m)] = Plays(m) ? lead : 0;
   states_.Clear();
   guessed_.clear();
   hashes_.clear();
+  levelHashes_.clear();
   figures_ = {};
 }
 
@@ -67,9 +73,26 @@ MachineInput Rollback::Input(int machine, uint32_t frame) const {
 
 int Rollback::WaitingFor() const {
   if (frame_ >= next_[static_cast<size_t>(me_)]) return me_;
+  return Behind();
+}
+
+int Rollback::Behind() const {
+  const uint8_t behind = BehindMask();
+  return behind ? std::countr_zero(behind) : -1;
+}
+
+uint8_t Rollback::BehindMask() const {
+  uint8_t mask = 0;
   for (int m = 0; m < kMachines; ++m) {
     if (m != me_ && Plays(m) && Known(m) != UINT32_MAX && frame_ >= Known(m) + kPredictionWindow)
-      return m;
+      mask |= static_cast<uint8_t>(1 << m);
+  }
+  return mask;
+}
+
+int Rollback::Unconfirmed() const {
+  for (int m = 0; m < kMachines; ++m) {
+    if (Plays(m) && Known(m) < frame_) return m;
   }
   return -1;
 }
@@ -83,23 +106,38 @@ uint32_t Rollback::Confirmed() const {
 }
 
 void Rollback::RunFrame() {
-  if (wrongFrom_ < frame_ && states_.Load(wrongFrom_, g_)) {
-    runner_.SetSide(states_.Side(wrongFrom_));
-    const uint32_t again = frame_ - wrongFrom_;
-    for (uint32_t f = wrongFrom_; f < frame_; ++f) Step(f, true);
-    ++figures_.rollbacks;
-    figures_.framesAgain += again;
-    figures_.mostAgain = std::max(figures_.mostAgain, again);
-  }
-  wrongFrom_ = kNone;
+  CatchUp();
+  if (over_) return;  // a frame run again ended the game: nothing follows it
   Step(frame_, false);
   ++frame_;
   Settle();
 }
 
+void Rollback::CatchUp() {
+  if (wrongFrom_ < frame_ && states_.Load(wrongFrom_, g_)) {
+    runner_.SetSide(states_.Side(wrongFrom_));
+    uint32_t again = 0;
+    for (uint32_t f = wrongFrom_; f < frame_; ++f) {
+      Step(f, true);
+      ++again;
+      if (!over_) continue;
+      // The real input ended the game at this frame, and every machine stops here: the frames
+      // guessed after it never were, nor their hashes.
+      frame_ = f + 1;
+      std::erase_if(guessed_, [&](const Taken& t) { return t.frame > frame_; });
+      break;
+    }
+    ++figures_.rollbacks;
+    figures_.framesAgain += again;
+    figures_.mostAgain = std::max(figures_.mostAgain, again);
+  }
+  wrongFrom_ = kNone;
+  Settle();
+}
+
 void Rollback::Step(uint32_t f, bool again) {
   states_.Keep(g_, f, runner_.Side());
-  PlayedInput in;
+  FrameInput in;
   for (int m = 0; m < kMachines; ++m) {
     if (!Plays(m)) continue;
     const size_t i = static_cast<size_t>(m);
@@ -128,20 +166,24 @@ void Rollback::Step(uint32_t f, bool again) {
     }
   }
   runner_.Run(f, in, again);
+  over_ = runner_.GameOver();
   const uint32_t done = f + 1;
-  if (done % hashEvery_ != 0) return;
-  const uint64_t h = PlayStateHash(g_);
-  for (auto& [frame, hash] : guessed_) {
-    if (frame == done) return void(hash = h);
-  }
-  guessed_.emplace_back(done, h);
+  // A frame run again replaces what its first run said, level end or not.
+  std::erase_if(guessed_, [&](const Taken& t) { return t.frame == done; });
+  const bool due = done % hashEvery_ == 0, levelEnd = runner_.LevelEnded();
+  if (due || levelEnd) guessed_.push_back({done, PlayStateHash(g_), due, levelEnd});
 }
 
 void Rollback::Settle() {
   const uint32_t confirmed = Confirmed();
-  auto ready = [&](const std::pair<uint32_t, uint64_t>& e) { return e.first <= confirmed; };
-  for (const auto& e : guessed_) {
-    if (ready(e)) hashes_.push_back(e);
+  auto ready = [&](const Taken& t) { return t.frame <= confirmed; };
+  // Frames run again come after the later ones they were replaced among.
+  std::sort(guessed_.begin(), guessed_.end(),
+            [](const Taken& a, const Taken& b) { return a.frame < b.frame; });
+  for (const Taken& t : guessed_) {
+    if (!ready(t)) continue;
+    if (t.due) hashes_.emplace_back(t.frame, t.hash);
+    if (t.levelEnd) levelHashes_.push_back(t.hash);
   }
   std::erase_if(guessed_, ready);
 }
@@ -149,6 +191,12 @@ void Rollback::Settle() {
 std::vector<std::pair<uint32_t, uint64_t>> Rollback::TakeHashes() {
   std::vector<std::pair<uint32_t, uint64_t>> out;
   out.swap(hashes_);
+  return out;
+}
+
+std::vector<uint64_t> Rollback::TakeLevelHashes() {
+  std::vector<uint64_t> out;
+  out.swap(levelHashes_);
   return out;
 }
 

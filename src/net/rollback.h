@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "net/lockstep.h"
 #include "net/protocol.h"
 #include "state/game.h"
 #include "state/kept_state.h"
@@ -32,25 +33,22 @@ struct MachineInput {
   bool operator==(const MachineInput&) const = default;
 };
 
-// What every machine's input makes of one frame, as the lockstep makes it.
-struct PlayedInput {
-  std::array<uint8_t, kPlayerSlots> actions{};  // by slot, 1 << actUp .. 1 << actBomb
-  bool escape = false;
-  bool click = false;
-  uint8_t goneSlots = 0;  // slots whose machine left: absent from this frame on
-};
-
 // The frames as the game runs them.
 class FrameRunner {
  public:
   virtual ~FrameRunner() = default;
   // Runs frame `frame` on `in`. `again`: it ran before, on a guess that proved wrong, and is
   // run again silently and without a picture.
-  virtual void Run(uint32_t frame, const PlayedInput& in, bool again) = 0;
+  virtual void Run(uint32_t frame, const FrameInput& in, bool again) = 0;
   // A value of the runner's own that frames change and going back must set back (a network
   // game's clock readings so far); kept with every state.
   virtual uint64_t Side() const { return 0; }
   virtual void SetSide(uint64_t) {}
+  // The frame just run brought a level's or a battle round's result up: its state's hash is
+  // kept for the dumps once the frame is confirmed.
+  virtual bool LevelEnded() const { return false; }
+  // The frame just run ended the game (back at the menu): no frame follows it.
+  virtual bool GameOver() const { return false; }
 };
 
 // What rollback has done, for the figures.
@@ -73,9 +71,10 @@ class Rollback {
 
   // A game starts at frame 0. owner: the machine of each slot (kNoOwner: nobody's); machines:
   // bit m, machine m plays; me: this machine; delay: frames its own input waits
-  // (0..kMaxOwnDelay).
+  // (0..kMaxOwnDelay); lead: frames that run on nobody's input, the same everywhere (no
+  // machine sends them).
   void Begin(const std::array<uint8_t, kPlayerSlots>& owner, uint8_t machines, int me,
-             uint32_t delay);
+             uint32_t delay, uint32_t lead = 0);
 
   // This machine's input sampled now, for frame Frame() + delay. Returns the first frame of
   // its input fixed by it; those up to NextFrom(me) are to be sent (the first call fixes the
@@ -97,17 +96,32 @@ class Rollback {
   // A machine whose input the next frame must wait for (this one's own, or one more than
   // kPredictionWindow frames behind), or -1 when it may run.
   int WaitingFor() const;
+  // WaitingFor but for this machine's own input (not sampled yet for the next frame).
+  int Behind() const;
+  // Every machine WaitingFor may name but this one, bit m for machine m.
+  uint8_t BehindMask() const;
+  // A machine whose real input for a frame run is still missing, or -1 when all is confirmed.
+  int Unconfirmed() const;
   // Goes back to the first frame guessed wrong, if any, and runs the frames since again; then
-  // runs the next frame. Only when WaitingFor() is -1.
+  // runs the next frame, unless the game is over. Only when WaitingFor() is -1.
   void RunFrame();
+  // Only the going back, when a guess proved wrong: the present is then as the real inputs
+  // make it, and no new frame has run. Should a frame run again end the game, the frames
+  // guessed after it never were: Frame() is then the one after it.
+  void CatchUp();
   // Frames run.
   uint32_t Frame() const { return frame_; }
+  // The last frame run ended the game.
+  bool Over() const { return over_; }
   // Frames run on every machine's real input: 0 .. Confirmed() - 1.
   uint32_t Confirmed() const;
 
   // The hashes of confirmed states, after every hashEvery-th frame: (frames run, hash) in
   // order, each handed out once.
   std::vector<std::pair<uint32_t, uint64_t>> TakeHashes();
+  // The hashes of the confirmed frames that brought a level's or round's result up, in order,
+  // each handed out once.
+  std::vector<uint64_t> TakeLevelHashes();
   const RollbackFigures& Figures() const { return figures_; }
 
  private:
@@ -133,13 +147,21 @@ class Rollback {
   int me_ = 0;
   uint32_t delay_ = 0;
   uint32_t frame_ = 0;
+  bool over_ = false;
   uint32_t wrongFrom_ = kNone;  // the first frame run on a guess that proved wrong
   std::array<uint32_t, kMachines> next_{};
   std::array<uint32_t, kMachines> goneAt_{};  // UINT32_MAX while it plays
   std::array<std::array<MachineInput, kInputFrames>, kMachines> real_{};
   std::array<std::array<MachineInput, kInputFrames>, kMachines> played_{};  // as last run
-  std::vector<std::pair<uint32_t, uint64_t>> guessed_;  // hashes of frames not yet confirmed
-  std::vector<std::pair<uint32_t, uint64_t>> hashes_;   // confirmed, not yet taken
+  struct Taken {
+    uint32_t frame;
+    uint64_t hash;
+    bool due;       // a hashEvery-th frame
+    bool levelEnd;  // a level's or round's result came up
+  };
+  std::vector<Taken> guessed_;                         // hashes of frames not yet confirmed
+  std::vector<std::pair<uint32_t, uint64_t>> hashes_;  // confirmed, not yet taken
+  std::vector<uint64_t> levelHashes_;                  // confirmed, not yet taken
   RollbackFigures figures_;
 };
 

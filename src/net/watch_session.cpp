@@ -37,7 +37,7 @@ uint32_t WatchSession::RoundTripMs() const {
 
 int WatchSession::WaitingFor() const {
   if (phase_ != Phase::Playing) return -1;
-  return frames_.empty() || refilling_ ? 0 : -1;
+  return had_.empty() || refilling_ ? 0 : -1;
 }
 
 int64_t WatchSession::WaitedMs() const {
@@ -45,7 +45,7 @@ int64_t WatchSession::WaitedMs() const {
 }
 
 uint32_t WatchSession::FramesBehind() const {
-  return phase_ == Phase::Playing ? static_cast<uint32_t>(frames_.size()) : 0;
+  return phase_ == Phase::Playing ? static_cast<uint32_t>(had_.size()) : 0;
 }
 
 void WatchSession::OnConnected(Game&, int conn) {
@@ -108,15 +108,14 @@ void WatchSession::OnReceived(Game& g, int conn, const std::vector<uint8_t>& byt
 
 void WatchSession::TakeFrames(Game& g, const Frames& f) {
   // Frames come reliably, in order, each once, and never more than the host keeps.
-  const uint64_t next = static_cast<uint64_t>(frame_) + frames_.size();
-  if (over_ || f.first != next ||
-      frames_.size() + f.frames.size() > kWatchKeptFrames + kWatchWindow)
+  const uint64_t next = static_cast<uint64_t>(frame_) + had_.size();
+  if (over_ || f.first != next || had_.size() + f.frames.size() > kWatchKeptFrames + kWatchWindow)
     return End(g, EndReason::HostBadFrames);
-  frames_.insert(frames_.end(), f.frames.begin(), f.frames.end());
+  had_.insert(had_.end(), f.frames.begin(), f.frames.end());
 }
 
 bool WatchSession::TakeStartState(Game& g, const Start& s) {
-  frames_.clear();
+  had_.clear();
   frame_ = 0;
   told_ = 0;
   over_ = false;
@@ -128,14 +127,14 @@ bool WatchSession::TakeStartState(Game& g, const Start& s) {
 
 void WatchSession::Watch(Game& g) {
   if (phase_ != Phase::Playing) return;
-  if (frames_.empty() && !over_) refilling_ = true;
-  if (frames_.size() >= kWatchFollowFrames || over_) refilling_ = false;
+  if (had_.empty() && !over_) refilling_ = true;
+  if (had_.size() >= kWatchFollowFrames || over_) refilling_ = false;
   if (WaitingFor() >= 0 && !waiting_) {
     waiting_ = true;
     waitSince_ = Clock::now();
   }
   // The host's last frame run, and the host gone: nothing more will come.
-  if (frames_.empty() && over_ && hostConn_ < 0) return End(g, EndReason::HostLeft);
+  if (had_.empty() && over_ && hostConn_ < 0) return End(g, EndReason::HostLeft);
   TellWatched(false);
 }
 
@@ -155,10 +154,10 @@ void WatchSession::BeforeTick(Game& g, replay::GameCalls& calls) {
   if (phase_ != Phase::Playing) return NetGame::BeforeTick(g, calls);
   // The players' Escape was cleared after their frame: one down now is this machine's.
   if (g.Keyboard.IsDown(vk::Escape)) return End(g, EndReason::Left);
-  if (frames_.empty()) return End(g, EndReason::FrameWithoutInput);
+  if (had_.empty()) return End(g, EndReason::FrameWithoutInput);
   waiting_ = false;
-  gate_.EnterGiven(g, calls, FromWatchFrame(frames_.front()));
-  frames_.pop_front();
+  gate_.EnterGiven(g, calls, FromWatchFrame(had_.front()));
+  had_.pop_front();
 }
 
 void WatchSession::AfterFrame(Game& g, replay::GameCalls& calls) {
@@ -169,10 +168,13 @@ void WatchSession::AfterFrame(Game& g, replay::GameCalls& calls) {
                                                            g.ScreenState == Screen::ssRoundResult);
   lastScreen_ = g.ScreenState;
   const uint32_t done = ++frame_;
-  check_.AfterFrame(g, 0, done, levelEnded, [](const Message&) {});
-  if (frames_.empty() && !over_) refilling_ = true;
+  // Its own hashes, kept for the dumps: it tells nobody and nobody tells it.
+  if (levelEnded) check_.LevelEnded(PlayStateHash(g));
+  if (done % kHashEvery == 0)
+    static_cast<void>(check_.Own(0, done, PlayStateHash(g), [](const Message&) {}));
+  if (had_.empty() && !over_) refilling_ = true;
   if (g.ScreenState == Screen::ssMainMenu) return End(g, EndReason::PlayedOut);
-  TellWatched(frames_.empty());
+  TellWatched(had_.empty());
   // Over the picture, which the next frame draws afresh: the players' screen, and a word that
   // this machine only watches.
   if (g.DrawPictures) {

@@ -37,6 +37,8 @@ class WatchSession final : public NetGame {
   uint32_t Frame() const override { return frame_; }
   void BeforeTick(Game& g, replay::GameCalls& calls) override;
   void AfterFrame(Game& g, replay::GameCalls& calls) override;
+  // Its frames are the players' confirmed ones: run as they come, never guessed, never again.
+  bool RunFrame(Game&, uint64_t) override { return false; }
   void ButtonPressed() override {}
 
  private:
@@ -54,10 +56,10 @@ class WatchSession final : public NetGame {
   void TellWatched(bool now);
 
   int hostConn_ = -1;
-  std::deque<WatchFrame> frames_;  // had, not run: from frame_ on
-  uint32_t frame_ = 0;             // the frame about to run
-  bool over_ = false;              // the host sent its last frame
-  bool refilling_ = false;         // ran out: waits for kWatchFollowFrames
+  std::deque<WatchFrame> had_;  // had, not run: from frame_ on
+  uint32_t frame_ = 0;          // the frame about to run
+  bool over_ = false;           // the host sent its last frame
+  bool refilling_ = false;      // ran out: waits for kWatchFollowFrames
   bool waiting_ = false;
   Clock::time_point waitSince_{};
   uint32_t told_ = 0;

@@ -137,8 +137,8 @@ void GameCalls::Observe() {
   } else if (now == Screen::ssLevelResult || now == Screen::ssRoundResult) {
     recorder_->LevelEnd(PlayStateHash(g_));
   } else if (now == Screen::ssMainMenu) {
-    if (played_) finished_ = recorder_->File(GameVersion(), PlayStateHash(g_));
-    started_ = played_ = false;
+    if (played_ && !forgone_) finished_ = recorder_->File(GameVersion(), PlayStateHash(g_));
+    started_ = played_ = forgone_ = false;
   }
 }
 

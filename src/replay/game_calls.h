@@ -59,8 +59,11 @@ class GameCalls {
   Game& game() { return g_; }
   // A game has been played and is back at the main menu: its replay file, taken once.
   std::optional<std::vector<uint8_t>> TakeFinishedGame();
-  // Between a game's first play frame and its return to the menu.
-  bool InGame() const { return played_; }
+  // Between a game's first play frame and its return to the menu (of a game kept).
+  bool InGame() const { return played_ && !forgone_; }
+  // The game under way is not to be kept: its frames do not all pass through here (a network
+  // game runs some of them again on better input), so its replay would not play back.
+  void ForgoGame() { forgone_ = true; }
   // The replay of everything so far, ending with the state as it is now.
   std::vector<uint8_t> FileSoFar() const;
 
@@ -79,6 +82,7 @@ class GameCalls {
   Screen lastScreen_;
   bool started_ = false;  // a game's setup screen has been entered
   bool played_ = false;
+  bool forgone_ = false;
   std::optional<std::vector<uint8_t>> finished_;
 };
 

@@ -50,7 +50,7 @@ void FrameSession::Frame(uint64_t nowMs) {
   keyTaps_.AddTo(g_.Keyboard);  // a key tapped since the last frame still counts as down
   if (int x = 0, y = 0; pads_.SteerPointer(g_, x, y)) PointerMoved(x, y);
   if (takeover_) takeover_->BeforeTick(g_, calls_);
-  calls_.FrameTick(nowMs);
+  if (!takeover_ || !takeover_->RunFrame(g_, nowMs)) calls_.FrameTick(nowMs);
   frames_++;
   if (taps_.FrameRan()) calls_.ButtonReleased(heldBackRelease_);
   if (takeover_) takeover_->AfterFrame(g_, calls_);

@@ -29,6 +29,9 @@ class InputTakeover {
   virtual ~InputTakeover() = default;
   virtual bool Active() const = 0;
   virtual void BeforeTick(Game& g, replay::GameCalls& calls) = 0;
+  // Runs the frame's tick itself (true), or leaves it to the session (false). A frame the
+  // takeover runs is not one of the calls: it may be run again, on better input.
+  virtual bool RunFrame(Game&, uint64_t /*nowMs*/) { return false; }
   virtual void AfterFrame(Game& g, replay::GameCalls& calls) = 0;
   virtual void ButtonPressed() = 0;
 };

@@ -4,16 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "net/game_frames.h"
+#include "net/hash_check.h"
 #include "net/host_session.h"
 #include "net/loopback_link.h"
 #include "net/peer_session.h"
 #include "replay/data_files.h"
 #include "replay/game_calls.h"
 #include "replay/replay_host.h"
+#include "state/play_state.h"
 #include "support/game_fixture.h"
 
 namespace vt::testing {
@@ -29,7 +33,8 @@ struct Box {
   replay::GameCalls calls{g};
   std::unique_ptr<net::NetGame> net;
   std::vector<std::string> log;
-  std::vector<std::array<uint8_t, kPlayerSlots>> driven;  // the actions of every frame run
+  std::vector<std::array<uint8_t, kPlayerSlots>> driven;  // the actions of every frame confirmed
+  std::vector<net::FrameInput> confirmed;                 // and the whole of its input
 
   bool LogHas(const std::string& part) const {
     for (const std::string& line : log) {
@@ -56,6 +61,10 @@ class NetSessionsTest : public GameTest {
   void Attach(Box& b, std::unique_ptr<net::NetGame> session, int number) {
     b.net = std::move(session);
     b.net->LogTo([&b](const std::string& line) { b.log.push_back(line); });
+    b.net->ConfirmedTo([&b](uint32_t, const net::FrameInput& in) {
+      b.driven.push_back(in.actions);
+      b.confirmed.push_back(in);
+    });
     // Each machine holds its own run of actions, changing every few frames.
     b.net->InputFrom([number, n = 0](const Game&) mutable {
       net::LocalInput in;
@@ -109,7 +118,7 @@ class NetSessionsTest : public GameTest {
   }
   // Every machine still playing runs `frames` frames more, each when lockstep lets it; the
   // host goes first in every round, as a loop over machines would have it.
-  void RunFrames(uint32_t frames) {
+  void RunFrames(uint32_t frames, const Box* still = nullptr) {
     std::vector<uint32_t> target;
     for (Box* b : All()) target.push_back(b->net->Frame() + frames);
     for (int round = 0; round < 50 * static_cast<int>(frames); ++round) {
@@ -117,17 +126,47 @@ class NetSessionsTest : public GameTest {
       std::vector<Box*> all = All();
       for (size_t i = 0; i < all.size(); ++i) {
         Box& b = *all[i];
+        if (&b == still) continue;
         if (b.net->GetPhase() != net::Phase::Playing || b.net->Frame() >= target[i]) continue;
         behind = true;
         b.net->Pump(b.g);
-        if (b.net->WaitingFor() >= 0) continue;
+        // A game that ended as its last input came runs no frame of this machine's own after.
+        if (b.net->GetPhase() != net::Phase::Playing || b.net->WaitingFor() >= 0) continue;
         b.net->BeforeTick(b.g, b.calls);
-        b.driven.push_back(b.g.DrivenActions);
+        if (!b.net->RunFrame(b.g, 0)) b.calls.FrameTick(0);
         b.net->AfterFrame(b.g, b.calls);
       }
       if (!behind) return;
     }
-    ADD_FAILURE() << "the frames stopped: " << host->Log();
+    if (!still) ADD_FAILURE() << "the frames stopped: " << host->Log();
+  }
+  // The frames the host confirmed, run one after another on its start's state, as a game that
+  // waits for every input would: the hash after every kHashEvery-th frame.
+  std::map<uint32_t, uint64_t> LockstepHashes(const std::vector<uint8_t>& start) {
+    std::unique_ptr<Box> ref = MakeBox();
+    EXPECT_TRUE(ReadPlayStateBytes(start, ref->g));
+    ref->clock.ClockFrom([seed = host->net->ClockSeed(), n = uint64_t{0}]() mutable {
+      return seed + net::kClockReadingStep * ++n;
+    });
+    net::GameFrames frames(ref->g);
+    std::map<uint32_t, uint64_t> hashes;
+    for (uint32_t f = 0; f < host->confirmed.size(); ++f) {
+      frames.Run(f, host->confirmed[f], false);
+      if ((f + 1) % net::kHashEvery == 0) hashes[f + 1] = PlayStateHash(ref->g);
+    }
+    ref->clock.ClockFrom(nullptr);
+    return hashes;
+  }
+  // Pumps until every machine has ended (a game's end waits for its last frames' input).
+  void PumpUntilEnded() {
+    for (int round = 0; round < 20; ++round) {
+      bool playing = false;
+      for (Box* b : All()) {
+        b->net->Pump(b->g);
+        playing = playing || b->net->GetPhase() == net::Phase::Playing;
+      }
+      if (!playing) return;
+    }
   }
   // The frames both machines ran, alike.
   static void ExpectSameFrames(const Box& a, const Box& b) {

@@ -160,6 +160,12 @@ void WriteNet(JsonWriter& w, const net::NetGame& n) {
   IntMember(w, "FramesWaited", n.FramesWaited());
   IntMember(w, "Watchers", n.Watchers());
   IntMember(w, "FramesBehind", n.FramesBehind());
+  IntMember(w, "FramesConfirmed", n.FramesConfirmed());
+  const vt::net::RollbackFigures rb = n.Rollbacks();
+  IntMember(w, "WrongGuesses", static_cast<int64_t>(rb.wrongGuesses));
+  IntMember(w, "Rollbacks", static_cast<int64_t>(rb.rollbacks));
+  IntMember(w, "FramesAgain", static_cast<int64_t>(rb.framesAgain));
+  IntMember(w, "MostAgain", rb.mostAgain);
   w.Key("Message");
   w.String(n.Notice());
   w.EndObject();

@@ -25,6 +25,9 @@ namespace {
 
 // The most frames the sync test goes back: more than any network game guesses ahead.
 constexpr int64_t kMaxSyncBack = 64;
+// Scripts of the waiting games asked for delays up to 30 frames; a delay past the longest the
+// guesses allow is taken as that longest.
+constexpr int64_t kOldestDelayLimit = 30;
 
 int Usage() {
   std::cerr
@@ -89,7 +92,7 @@ int main(int argc, char** argv) {
   std::string joinRoom;
   std::string server;
   bool roomRelayed = false;
-  int64_t inputDelay = 0;
+  int64_t inputDelay = -1;
   bool paced = false;
   int syncBack = 0;  // --sync-test
   std::optional<uint16_t> screenPort;
@@ -148,9 +151,9 @@ int main(int argc, char** argv) {
     } else if (arg == "--input-delay" && i + 1 < argc) {
       const std::string v = argv[++i];
       auto res = std::from_chars(v.data(), v.data() + v.size(), inputDelay);
-      if (res.ec != std::errc() || res.ptr != v.data() + v.size() || inputDelay < 3 ||
-          inputDelay > vt::net::kMaxInputDelay) {
-        std::cerr << "bad input delay '" << v << "' (3 .. " << vt::net::kMaxInputDelay << ")\n";
+      if (res.ec != std::errc() || res.ptr != v.data() + v.size() || inputDelay < 0 ||
+          inputDelay > kOldestDelayLimit) {
+        std::cerr << "bad input delay '" << v << "' (0 .. " << vt::net::kMaxOwnDelay << ")\n";
         return 2;
       }
     } else if (arg == "--sync-test" && i + 1 < argc) {
@@ -265,7 +268,7 @@ int main(int argc, char** argv) {
       std::cerr << net.Failure().message << "\n";
       return 1;
     }
-    if (inputDelay) runner.Net()->FixInputDelay(static_cast<uint32_t>(inputDelay));
+    if (inputDelay >= 0) runner.Net()->FixInputDelay(static_cast<uint32_t>(inputDelay));
     runner.PaceNet(paced);
   }
   const std::string error = runner.RunScript(script);

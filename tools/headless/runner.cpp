@@ -415,8 +415,12 @@ void Runner::RunFrame() {
   if (net::NetGame* net_ = Net()) {
     // A network frame waits for every machine's input; the game gives up by itself on a
     // machine silent too long, so this ends.
+    const bool playing = net_->GetPhase() == net::Phase::Playing;
     net_->Pump(*game_);
     while (net_->WaitingFor() >= 0) net_->Pump(*game_, 2);
+    // The game ended while this machine waited (at the menu, for its last frames to be
+    // confirmed): the frame it waited for is not run, as on the machines that ended at once.
+    if (playing && net_->GetPhase() != net::Phase::Playing) return;
     if (paced_ && net_->Active()) {
       const auto due = lastNetFrame_ + std::chrono::milliseconds(FramePacer::kFrameIntervalMs);
       while (std::chrono::steady_clock::now() < due) net_->Pump(*game_, 1);
