@@ -49,6 +49,9 @@ TEST(CommandLine, NetworkGameOptions) {
     int hostPort;  // -1 not hosting, 0 the default port
     const char* join;
     const char* watch = "";
+    bool hostRoom = false;
+    const char* joinRoom = "";
+    const char* server = "";
   } cases[] = {
       {{"--host"}, 0, ""},
       {{"--host", "4000"}, 4000, ""},
@@ -56,6 +59,14 @@ TEST(CommandLine, NetworkGameOptions) {
       {{"--host", "--window"}, 0, ""},  // the port left out, the next option read as one
       {{"--join", "192.0.2.5:4000"}, -1, "192.0.2.5:4000"},
       {{"--watch", "192.0.2.5"}, -1, "", "192.0.2.5"},
+      {{"--server", "rooms.example.org", "--host-room"}, -1, "", "", true, "", "rooms.example.org"},
+      {{"--join-room", "kfrwa", "--server=192.0.2.7:4000"},
+       -1,
+       "",
+       "",
+       false,
+       "kfrwa",
+       "192.0.2.7:4000"},
   };
   for (const auto& c : cases) {
     vt::CommandLine cl;
@@ -63,6 +74,9 @@ TEST(CommandLine, NetworkGameOptions) {
     EXPECT_EQ(cl.hostPort.value_or(-1), c.hostPort) << ::testing::PrintToString(c.args);
     EXPECT_EQ(cl.join, c.join);
     EXPECT_EQ(cl.watch, c.watch);
+    EXPECT_EQ(cl.hostRoom, c.hostRoom);
+    EXPECT_EQ(cl.joinRoom, c.joinRoom);
+    EXPECT_EQ(cl.server, c.server);
   }
 }
 
@@ -88,6 +102,12 @@ TEST(CommandLine, RefusesWhatItDoesNotKnow) {
       {{"--watch"}, "после --watch нужно указать АДРЕС[:ПОРТ]"},
       {{"--join", "a", "--watch", "b"},
        "смотреть игру можно, только не открывая свою и не присоединяясь к другой"},
+      {{"--server"}, "после --server нужно указать СЕРВЕР[:ПОРТ]"},
+      {{"--join-room"}, "после --join-room нужно указать КОД"},
+      {{"--host-room=1"}, "параметр --host-room не принимает значения"},
+      {{"--host-room", "--join-room", "KFRWA"},
+       "за один раз — одна сетевая игра: открыть, войти или смотреть"},
+      {{"--host", "--host-room"}, "за один раз — одна сетевая игра: открыть, войти или смотреть"},
   };
   for (const Case& c : cases) {
     vt::CommandLine cl;
@@ -113,10 +133,10 @@ TEST(CommandLine, UsageNamesEveryOptionInOneColumn) {
                                           [](char c) { return (c & 0xC0) != 0x80; })));
     at = usage.find("\n  --", end);
   }
-  ASSERT_EQ(columns.size(), 11u) << usage;
+  ASSERT_EQ(columns.size(), 14u) << usage;
   for (size_t c : columns) EXPECT_EQ(c, columns[0]) << usage;
-  EXPECT_NE(usage.find("  --join АДРЕС[:ПОРТ]  "), std::string::npos) << usage;  // the longest
-  EXPECT_NE(usage.find("  --host [ПОРТ] "), std::string::npos) << usage;         // may be left out
+  EXPECT_NE(usage.find("  --server СЕРВЕР[:ПОРТ]  "), std::string::npos) << usage;  // the longest
+  EXPECT_NE(usage.find("  --host [ПОРТ] "), std::string::npos) << usage;  // may be left out
 }
 
 }  // namespace

@@ -429,7 +429,7 @@ TEST_F(NetPlayTest, APeerBreakingTheRulesIsCutOff) {
 
 // The window's way in: «Сеть» on the setup screen, «Открыть игру» on one machine, the host's
 // address typed and «Войти в игру» on another; both are then in the shared setup.
-TEST_F(NetPlayTest, TheNetworkScreenHostsAndJoins) {
+TEST_F(NetPlayTest, TheNetworkScreenHostsJoinsAndWatches) {
   const uint16_t port = FreshPort();
   // The question goes to a port of this test's own, not the game's fixed one, which a game of
   // another test running at the same time may hold.
@@ -439,7 +439,7 @@ TEST_F(NetPlayTest, TheNetworkScreenHostsAndJoins) {
   Machine host(dir.path(), "host", {"--port", std::to_string(port)},
                std::string(kMenuToSetup) + openNetwork + "screenshot " + d +
                    "network.bmp\nmouse 320 130\nbutton left down\nbutton left up\nframes 5\n"
-                   "net wait-players 2\nframes 5\nscreenshot " +
+                   "net wait-players 2\nnet wait-watchers 1\nframes 5\nscreenshot " +
                    d + "hosting.bmp\ndump " + d + "host.json\n",
                true);
   // The setup screen, then the address typed key by key: digits, dots and ';' for the colon.
@@ -452,12 +452,25 @@ TEST_F(NetPlayTest, TheNetworkScreenHostsAndJoins) {
   peerScript += openNetwork + typing + "screenshot " + d + "typed.bmp\nkey enter tap\nframes 2\n" +
                 "net claim 2\nframes 5\ndump " + d + "peer1.json\n";
   Machine peer(dir.path(), "peer1", {}, peerScript, true);
+  // A third machine types the same address and clicks «Смотреть»; `net claim` of no slot
+  // waits for the host's welcome.
+  std::string watchScript = kMenuToSetup;
+  watchScript.replace(watchScript.rfind("mouse 90 110"), std::string::npos, "");
+  watchScript += openNetwork + typing + "mouse 200 260\nbutton left down\nbutton left up\n" +
+                 "frames 2\nnet claim\nframes 5\ndump " + d + "watcher.json\n";
+  Machine watcher(dir.path(), "watcher", {}, watchScript);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   ASSERT_EQ(host.Wait(deadline), 0) << host.Output();
   ASSERT_EQ(peer.Wait(deadline), 0) << peer.Output();
+  ASSERT_EQ(watcher.Wait(deadline), 0) << watcher.Output();
+  const jcheck::Value w = Dump("watcher");
+  EXPECT_EQ(w.at("Net").at("Role").str, "watcher");
+  EXPECT_EQ(w.at("Net").at("Phase").str, "lobby");
+  EXPECT_EQ(w.at("Net").at("OwnSlots").num, 0);
   const jcheck::Value h = Dump("host"), p = Dump("peer1");
   EXPECT_EQ(h.at("Net").at("Role").str, "host");
   EXPECT_EQ(h.at("Net").at("Peers").num, 1);
+  EXPECT_EQ(h.at("Net").at("Watchers").num, 1);
   EXPECT_EQ(h.at("ScreenState").num, 5) << "back on the setup screen";
   EXPECT_EQ(h.at("PlayerSlot").arr.at(1).at("Present").num, 1) << "the peer's player";
   EXPECT_EQ(p.at("Net").at("Role").str, "peer");

@@ -18,8 +18,7 @@
 
 #include "net/room_client.h"
 #include "rooms/room_code.h"
-
-extern char** environ;
+#include "support/room_server_process.h"
 
 namespace vt::net {
 namespace {
@@ -27,45 +26,10 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using Type = RoomClient::Event::Type;
 
-// A UDP port free on loopback now.
+using testing::ServerProcess;
 uint16_t FreePort() {
-  const int s = socket(AF_INET, SOCK_DGRAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t n = sizeof a;
-  getsockname(s, reinterpret_cast<sockaddr*>(&a), &n);
-  close(s);
-  return ntohs(a.sin_port);
+  return testing::FreeUdpPort();
 }
-
-// The server as a process of its own, on 127.0.0.1 only.
-class ServerProcess {
- public:
-  explicit ServerProcess(std::vector<std::string> extra = {}) : port_(FreePort()) {
-    std::vector<std::string> args = {VERTUSHAN_SERVER,      "--address", "127.0.0.1", "--port",
-                                     std::to_string(port_), "--stats",   "0"};
-    args.insert(args.end(), extra.begin(), extra.end());
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    if (posix_spawn(&pid_, VERTUSHAN_SERVER, nullptr, nullptr, argv.data(), environ) != 0)
-      pid_ = -1;
-  }
-  ~ServerProcess() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    int status = 0;
-    waitpid(pid_, &status, 0);
-  }
-  bool Running() const { return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
-  ServerAddress Address() const { return {"127.0.0.1", port_}; }
-
- private:
-  uint16_t port_;
-  pid_t pid_ = -1;
-};
 
 // Polls every client until `done` holds or `seconds` pass; the events each had, in order.
 struct Recorded {

@@ -7,6 +7,7 @@
 
 #include "app/shell.h"
 #include "data/settings.h"
+#include "engine/key_codes.h"
 #include "engine/rounding.h"
 #include "scenery/scenery.h"
 #include "screens/screens.h"
@@ -140,6 +141,37 @@ TEST_F(OptionsTest, BackOrEscapeReturnsToTheMenuAndKeepsTheSettings) {
   EXPECT_EQ(g.ScreenState, Screen::ssMainMenu);
   EXPECT_TRUE(LoadSettings(nullptr, nullptr).MusicRepeats);
   EXPECT_TRUE(host.errors.empty());
+}
+
+// «Сервер комнат»: a click on its value types it (small letters, digits, dots, ';' for the
+// colon), Enter ends the typing, and leaving keeps it in the file.
+TEST_F(OptionsTest, TheRoomServerIsTypedAfterAClickAndKept) {
+  EXPECT_FALSE(Drawn(U("не задан")).empty());
+  Pointer(360, 357);
+  ScreenClick(g);
+  ASSERT_TRUE(g.Network.serverTyping);
+  const int keys[] = {'R', 'O', 'O', 'M', 'S', '.', 'O', 'R',
+                      'G', ';', '2', '7', 'X', 8,   ';', vk::Num0 + 4};
+  for (const int k : keys) g.KeysPressed.Pressed(k);
+  g.KeysPressed.FrameStarts();
+  Run(OptionsStep);
+  EXPECT_EQ(g.Settings.Server, "rooms.org:274");  // the second colon not typed, X taken back
+  EXPECT_FALSE(Drawn(U("rooms.org:274_")).empty());
+  g.KeysPressed.Pressed(vk::Enter);
+  g.KeysPressed.Pressed('Z');  // after Enter: not typed
+  g.KeysPressed.FrameStarts();
+  Run(OptionsStep);
+  EXPECT_FALSE(g.Network.serverTyping);
+  EXPECT_EQ(g.Settings.Server, "rooms.org:274");
+  g.KeysPressed.FrameStarts();  // nothing pressed since
+  // A click elsewhere starts no typing; Escape leaves and the file keeps the server.
+  Pointer(600, 20);
+  ScreenClick(g);
+  EXPECT_FALSE(g.Network.serverTyping);
+  g.Keyboard.Set(27, true);
+  Run(OptionsStep);
+  EXPECT_EQ(g.ScreenState, Screen::ssMainMenu);
+  EXPECT_EQ(LoadSettings(nullptr, nullptr).Server, "rooms.org:274");
 }
 
 TEST_F(OptionsTest, AFailedSaveIsReportedAndTheSettingsStillHold) {

@@ -20,7 +20,8 @@ namespace fs = std::filesystem;
 bool operator==(const PlayerSettings& a, const PlayerSettings& b) {
   return a.MusicVolume == b.MusicVolume && a.EffectsVolume == b.EffectsVolume &&
          a.MusicRepeats == b.MusicRepeats && a.FullScreen == b.FullScreen &&
-         a.MusicOn == b.MusicOn && a.Comforts == b.Comforts && a.Language == b.Language;
+         a.MusicOn == b.MusicOn && a.Comforts == b.Comforts && a.Language == b.Language &&
+         a.Server == b.Server;
 }
 
 PlayerSettings Changed() {
@@ -32,6 +33,7 @@ PlayerSettings Changed() {
   s.MusicOn = false;
   s.Comforts = true;
   s.Language = "en";
+  s.Server = "rooms.example.org:27971";
   return s;
 }
 
@@ -41,6 +43,7 @@ TEST(SettingsText, EveryValueComesBack) {
     if (s == back) back = PlayerSettings{};
     // A language not chosen is not written (LanguageOnlyOnceChosen), so nothing brings it back.
     if (s.Language.empty()) back.Language.clear();
+    if (s.Server.empty()) back.Server.clear();  // nor a server not given
     std::vector<int> bad;
     DecodeSettings(EncodeSettings(s), back, &bad);
     EXPECT_TRUE(back == s) << EncodeSettings(s);
@@ -103,6 +106,35 @@ TEST(SettingsText, LanguageOnlyOnceChosen) {
     EXPECT_EQ(s.Language, c.language) << c.text;
     EXPECT_EQ(bad, c.bad) << c.text;
   }
+}
+
+// The room server is written only once given, and read only as a host and port: nothing in
+// it can be taken for another line or a command.
+TEST(SettingsText, ServerOnlyOnceGiven) {
+  EXPECT_EQ(EncodeSettings(PlayerSettings{}).find("server"), std::string::npos);
+  struct Case {
+    const char* text;
+    const char* server;
+    std::vector<int> bad;
+  } cases[] = {
+      {"server = rooms.example.org\n", "rooms.example.org", {}},
+      {"server = 127.0.0.1:27970\n", "127.0.0.1:27970", {}},
+      {"server = my-host.lan:4000\n", "my-host.lan:4000", {}},
+      {"server = a b\n", "", {1}},
+      {"server = host;rm\n", "", {1}},
+      {"server = x.org\nserver = \n", "", {}},  // emptied: no server again
+      {"server = $(whoami)\n", "", {1}},
+  };
+  for (const Case& c : cases) {
+    PlayerSettings s;
+    std::vector<int> bad;
+    DecodeSettings(c.text, s, &bad);
+    EXPECT_EQ(s.Server, c.server) << c.text;
+    EXPECT_EQ(bad, c.bad) << c.text;
+  }
+  PlayerSettings tooLong;
+  DecodeSettings("server = " + std::string(kServerTextLimit + 1, 'a') + "\n", tooLong, nullptr);
+  EXPECT_EQ(tooLong.Server, "");
 }
 
 class SettingsFileTest : public TempDirTest {};

@@ -56,6 +56,13 @@ const std::vector<Option>& Options() {
        [](CommandLine& c, const std::string& v) { c.watch = v; }},
       {"--comforts", nullptr, N_("с удобствами (как «Удобства: вкл» в «Параметрах»)"), nullptr,
        [](CommandLine& c, const std::string&) { c.comforts = true; }},
+      {"--server", N_("СЕРВЕР[:ПОРТ]"),
+       N_("сервер комнат на этот раз (вместо указанного в «Параметрах»)"), nullptr,
+       [](CommandLine& c, const std::string& v) { c.server = v; }},
+      {"--host-room", nullptr, N_("открыть комнату на сервере комнат"), nullptr,
+       [](CommandLine& c, const std::string&) { c.hostRoom = true; }},
+      {"--join-room", N_("КОД"), N_("войти в комнату на сервере комнат по её коду"), nullptr,
+       [](CommandLine& c, const std::string& v) { c.joinRoom = v; }},
   };
   return kOptions;
 }
@@ -109,6 +116,10 @@ std::string ParseCommandLine(const std::vector<std::string>& args, CommandLine& 
     return Tr("нельзя сразу открыть игру и присоединиться к другой");
   if (!out.watch.empty() && (out.hostPort || !out.join.empty()))
     return Tr("смотреть игру можно, только не открывая свою и не присоединяясь к другой");
+  const int games = (out.hostPort ? 1 : 0) + (out.join.empty() ? 0 : 1) +
+                    (out.watch.empty() ? 0 : 1) + (out.hostRoom ? 1 : 0) +
+                    (out.joinRoom.empty() ? 0 : 1);
+  if (games > 1) return Tr("за один раз — одна сетевая игра: открыть, войти или смотреть");
   return {};
 }
 

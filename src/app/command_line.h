@@ -23,6 +23,11 @@ struct CommandLine {
   std::string lang;       // --lang ru|en: the texts' language for this run; "" as chosen before
   std::string watch;      // --watch ADDRESS[:PORT]: watches one, with no seat
   bool comforts = false;  // --comforts: the comforts on (the options screen keeps them so)
+  // --server HOST[:PORT]: the room server for this run, instead of the settings' one;
+  // --host-room opens a room on it, --join-room CODE joins the room of that code.
+  std::string server;
+  bool hostRoom = false;
+  std::string joinRoom;
 };
 
 // The exit status of a bad command line: the usage goes to stderr.

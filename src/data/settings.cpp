@@ -11,6 +11,16 @@
 
 namespace vt {
 
+bool IsServerText(const std::string& v) {
+  if (v.size() > kServerTextLimit) return false;
+  for (const char c : v) {
+    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                    c == '.' || c == '-' || c == ':';
+    if (!ok) return false;
+  }
+  return true;
+}
+
 namespace {
 
 std::string Trim(const std::string& s) {
@@ -80,6 +90,15 @@ const Field kFields[] = {
        return true;
      },
      [](const PlayerSettings& s) { return s.Language; }},
+    // Written only once given. Letters, digits, dots, dashes and a colon: a host name or
+    // address and its port, nothing that could be taken for more.
+    {"server",
+     [](const std::string& v, PlayerSettings& s) {
+       if (!IsServerText(v)) return false;
+       s.Server = v;
+       return true;
+     },
+     [](const PlayerSettings& s) { return s.Server; }},
 };
 
 // "строка 3", "строки 3, 5" ... at most a few numbers: a binary file has hundreds of lines.

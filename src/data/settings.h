@@ -13,6 +13,9 @@ namespace vt {
 
 inline constexpr const char* kSettingsFile = "settings.ini";
 inline constexpr int kVolumeStep = 10;  // the options screen's step, in percent
+// The room server's address as kept: a host name or address and a port, at most this long.
+inline constexpr size_t kServerTextLimit = 64;
+bool IsServerText(const std::string& v);
 
 // The file's text for a set of settings.
 std::string EncodeSettings(const PlayerSettings& s);

@@ -69,6 +69,8 @@ std::string EndingMessage(const Ending& e, const std::string& where) {
       return Tr("Кадр пошёл без ходов всех игроков: сетевая игра остановлена.");
     case EndReason::HostBadFrames:
       return Tr("Хозяин прислал неверные кадры: смотреть игру дальше нельзя.");
+    case EndReason::RoomClosed:
+      return Tr("Комната на сервере закрыта.");
   }
   return {};
 }
@@ -109,6 +111,8 @@ std::string EndingLogLine(const Ending& e) {
       return "a frame ran without every machine's input";
     case EndReason::HostBadFrames:
       return "the host sent frames that break the rules";
+    case EndReason::RoomClosed:
+      return "the room on the room server was refused or closed";
   }
   return "ended";
 }

@@ -27,6 +27,7 @@ enum class EndReason : uint8_t {
   NoInput,            // a machine's input did not come within kWaitLimitMs (`machine`)
   FrameWithoutInput,  // a frame ran before every machine's input for it was in
   HostBadFrames,      // watcher: the host's frames broke the rules
+  RoomClosed,         // host: its room on the room server was refused or closed
 };
 
 struct Ending {

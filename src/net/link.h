@@ -3,9 +3,10 @@
 // events, and bytes sent reliably (in order, never lost) or once (unsequenced, for what is
 // repeated anyway). The host listens and every peer connects to it alone; the host passes on
 // what one peer says to the others. Only bytes here: what they mean is the session's.
-// Two kinds: ENet over UDP (net/enet_link.h) and an in-memory one for tests
-// (net/loopback_link.h).
+// Three kinds: ENet over UDP (net/enet_link.h), a room on a room server (net/room_link.h),
+// and an in-memory one for tests (net/loopback_link.h).
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace vt::net {
@@ -37,6 +38,9 @@ class Link {
   virtual uint64_t BytesReceived() const = 0;
   // The port listened on (host) or connected from.
   virtual uint16_t Port() const = 0;
+  // Why the way to the others is gone, for the player (Russian, UTF-8): a room refused or
+  // closed by its server. "" while it is not, and always for a plain connection.
+  virtual std::string Trouble() const { return {}; }
 };
 
 }  // namespace vt::net

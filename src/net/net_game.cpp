@@ -319,6 +319,11 @@ void NetGame::End(Game& g, const Ending& why) {
   phase_ = Phase::Ended;
   message_ = EndingMessage(why, Where());
   if (!message_.empty()) Log("game ended: " + EndingLogLine(why));
+  // A room's server says better why the others cannot be reached (a wrong code, a room
+  // closed); its reason is in the log already.
+  const bool unreached = why.reason == EndReason::NoAnswer || why.reason == EndReason::HostLeft ||
+                         why.reason == EndReason::RoomClosed;
+  if (unreached && link_ && !link_->Trouble().empty()) message_ = link_->Trouble();
   clock_.ClockFrom(nullptr);
   if (wasPlaying) {
     KeepReplay(g, false);  // as far as it is confirmed, before the menu takes over

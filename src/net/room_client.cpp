@@ -341,4 +341,24 @@ uint32_t RoomClient::RoundTripMs(int member) const {
   return server_ ? server_->roundTripTime : 0;
 }
 
+bool RoomClient::Delivered(int member) const {
+  if (member < 0 || member >= rooms::kMaxMembers) return true;
+  const Other& o = others_[member];
+  const ENetPeer* p = o.way == Way::Direct && o.direct ? o.direct : server_;
+  if (!p) return true;
+  return enet_list_empty(&p->outgoingCommands) && enet_list_empty(&p->sentReliableCommands);
+}
+
+uint64_t RoomClient::BytesSent() const {
+  return host_ ? host_->totalSentData : 0;
+}
+
+uint64_t RoomClient::BytesReceived() const {
+  return host_ ? host_->totalReceivedData : 0;
+}
+
+uint16_t RoomClient::Port() const {
+  return host_ ? host_->address.port : 0;
+}
+
 }  // namespace vt::net

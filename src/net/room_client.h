@@ -74,6 +74,13 @@ class RoomClient {
   int Member() const { return member_; }  // own number in the room, -1 before Ready
   Way WayTo(int member) const;
   uint32_t RoundTripMs(int member) const;
+  // Nothing sent to `member` is still on its way out of this machine: queued, or not yet
+  // acknowledged by the next hop (the member, or the server that passes it on).
+  bool Delivered(int member) const;
+  // Bytes sent and received so far, to the server and the members, ENet's headers included.
+  uint64_t BytesSent() const;
+  uint64_t BytesReceived() const;
+  uint16_t Port() const;  // the port connected from
 
  private:
   struct Other {

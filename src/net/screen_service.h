@@ -10,6 +10,7 @@
 #include "engine/outcome.h"
 #include "net/discovery.h"
 #include "net/net_game.h"
+#include "net/room_link.h"
 #include "replay/replay_host.h"
 #include "session/frame_session.h"
 #include "state/game.h"
@@ -28,6 +29,15 @@ class ScreenService {
   Outcome<> Join(Game& g, const std::string& where);
   // Watches the game at "ADDRESS[:PORT]" (the command line's --watch): no seat, no input.
   Outcome<> Watch(Game& g, const std::string& where);
+  // Opens a room on the room server, or joins the room of `code` (--host-room, --join-room).
+  Outcome<> HostRoom(Game& g);
+  Outcome<> JoinRoom(Game& g, const std::string& code);
+  // The room server for this run (--server), instead of the settings' one.
+  void UseServer(const std::string& server) { server_ = server; }
+  // How the machines of a room reach each other (tests: always through the server).
+  void RoomSettings(const RoomClient::Settings& s) { roomSettings_ = s; }
+  // The room of the game, when it goes through one.
+  const RoomLink* Room() const { return net_ ? room_ : nullptr; }
   // The requests of the screen, the network's events, the screen's texts.
   void Serve(Game& g);
   // The network game, once one has been asked for.
@@ -46,10 +56,19 @@ class ScreenService {
   Outcome<> StartHost(Game& g, uint16_t port);
   Outcome<> StartJoin(Game& g, const std::string& where);
   Outcome<> StartWatch(Game& g, const std::string& where);
+  // A room opened or joined (`code` empty: opened); `watch`: to watch it.
+  Outcome<> StartRoom(Game& g, const std::string& code, bool watch);
+  // The room server's address: --server, else the settings'.
+  Outcome<ServerAddress> Server(const Game& g) const;
+  // The room's lines on the screens while its game is on.
+  void ShowRoom(Game& g);
   replay::ReplayHost& clock_;
   FrameSession& session_;
   uint16_t port_;
   std::unique_ptr<NetGame> net_;
+  RoomLink* room_ = nullptr;  // net_'s link, when it goes through a room
+  std::string server_;
+  RoomClient::Settings roomSettings_;
   std::unique_ptr<Discovery> seeker_;
   std::string discoverAt_ = "255.255.255.255";
   Phase shownPhase_ = Phase::Off;

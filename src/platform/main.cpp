@@ -301,9 +301,13 @@ int RunProgram(const vt::CommandLine& commandLine) {
   SDL_ShowWindow(sdl.window);
   vt::WindowLoop loop(sdl.window, host, *calls, text.get(), keep);
   loop.UseNetwork(replayHost, vt::net::kDefaultPort);
-  if (commandLine.hostPort || !commandLine.join.empty() || !commandLine.watch.empty()) {
+  if (!commandLine.server.empty()) loop.Network()->UseServer(commandLine.server);
+  if (commandLine.hostPort || !commandLine.join.empty() || !commandLine.watch.empty() ||
+      commandLine.hostRoom || !commandLine.joinRoom.empty()) {
     const vt::Outcome<> net =
-        commandLine.hostPort
+        commandLine.hostRoom            ? loop.Network()->HostRoom(*game)
+        : !commandLine.joinRoom.empty() ? loop.Network()->JoinRoom(*game, commandLine.joinRoom)
+        : commandLine.hostPort
             ? loop.Network()->Host(
                   *game, static_cast<uint16_t>(*commandLine.hostPort ? *commandLine.hostPort
                                                                      : vt::net::kDefaultPort))

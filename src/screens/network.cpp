@@ -20,8 +20,11 @@ constexpr int kButtonW = 100, kButtonH = 20;
 constexpr int kSetupButtonX = 500, kSetupButtonY = 460;
 constexpr int kHostY = 120, kJoinY = 250, kSeekY = 340, kFoundY = 368, kBackY = 440;
 constexpr int kButtonX = 270, kFoundX = 220, kFoundW = 200, kFoundH = 18;
+// «Смотреть» left of «Войти в игру»; the room server's buttons in a column on the right.
+constexpr int kWatchX = 150, kRoomX = 390;
 constexpr size_t kFoundShown = 3;  // a page of the games found
 constexpr int kMoreX = 450, kMoreY = kFoundY + 20, kMoreW = 120;
+constexpr int kRoomCodeX = 10, kRoomCodeY = 396, kRoomCodeSize = 24;
 constexpr size_t kAddressLimit = 21;  // 255.255.255.255:65535
 constexpr uint8_t kTypeDelay = 4;
 
@@ -41,18 +44,26 @@ void Centred(Game& g, int y, const std::string& text) {
   g.Canvas.TextOut(320 - Round(TextLength(text) * 3.7), y, text);
 }
 
-// The character a key types into the address, 0 for none.
+// A room's code is letters; an address has none.
+bool IsRoomCode(const std::string& typed) {
+  for (const char c : typed)
+    if (c >= 'A' && c <= 'Z') return true;
+  return false;
+}
+
+// The character a key types into the address (or a room's code), 0 for none.
 char AddressChar(int k, const std::string& address) {
   if (k >= '0' && k <= '9') return static_cast<char>(k);
+  if (k >= 'A' && k <= 'Z') return static_cast<char>(k);
   if (k >= vk::Num0 && k <= vk::Num0 + 9) return static_cast<char>('0' + (k - vk::Num0));
   if (k == '.' || k == vk::NumPoint) return '.';
   if (k == ';' && address.find(':') == std::string::npos) return ':';
   return 0;
 }
 
-// Digits, dots and one colon. Every key pressed since the last frame is typed, in the order
-// pressed (polling once a frame with a delay lost and merged keys typed quickly); a key
-// held on repeats every few frames, as the editor's names do.
+// Digits, dots and one colon, or a room's letters. Every key pressed since the last frame is typed,
+// in the order pressed (polling once a frame with a delay lost and merged keys typed quickly); a
+// key held on repeats every few frames, as the editor's names do.
 void TypeAddress(Game& g) {
   NetworkScreen& n = g.Network;
   bool pressed = false;
@@ -118,6 +129,15 @@ void NetworkOnSetup(Game& g) {
   Button(g, kSetupButtonX, kSetupButtonY,
          g.Network.active ? TrText("Сеть: в игре") : TrText("Сеть"));
   if (!g.Network.setupLine.empty()) g.Canvas.TextOut(10, 440, g.Network.setupLine);
+  if (!g.Network.roomCode.empty()) {
+    // Large, to be read out to friends over the phone.
+    g.Canvas.AddedTextOut(kRoomCodeX, kRoomCodeY + 12, TrText("Код комнаты:"));
+    g.Canvas.Bold = true;
+    g.Canvas.FontSize = kRoomCodeSize;
+    g.Canvas.AddedTextOut(kRoomCodeX + 100, kRoomCodeY, g.Network.roomCode);
+    g.Canvas.FontSize = 10;
+    g.Canvas.Bold = false;
+  }
 }
 
 bool NetworkSetupClick(Game& g) {
@@ -140,9 +160,19 @@ void NetworkStep(Game& g) {
   Button(g, kButtonX, kHostY, TrText("Открыть игру"));
   Centred(g, kHostY + 30, TrText("Другие присоединятся по адресу этой машины."));
   Centred(g, kJoinY - 60, TrText("Или присоединиться к игре на другой машине:"));
-  Centred(g, kJoinY - 35, TrText("адрес хозяина: ") + n.address + "_");
+  const bool code = IsRoomCode(n.address);
+  Centred(g, kJoinY - 35,
+          (code ? TrText("код комнаты: ") : TrText("адрес хозяина: ")) + n.address + "_");
   Button(g, kButtonX, kJoinY, TrText("Войти в игру"));
-  Centred(g, kJoinY + 30, TrText("Адрес набирается цифрами, точками и двоеточием перед портом."));
+  Button(g, kWatchX, kJoinY, TrText("Смотреть"));
+  // A room on a room server: opened here, or joined by the code a friend read out.
+  g.Canvas.TextOut(kRoomX + kButtonW / 2 - Round(TextLength(TrText("Комната на сервере")) * 3.5),
+                   kHostY - 22, TrText("Комната на сервере"));
+  Button(g, kRoomX, kHostY, TrText("Новая комната"));
+  Button(g, kRoomX, kJoinY, TrText("Войти по коду"));
+  Centred(g, kJoinY + 30,
+          code ? TrText("Код комнаты — пять латинских букв; войдите с ним в комнату.")
+               : TrText("Адрес набирается цифрами, точками и двоеточием перед портом."));
   if (!n.status.empty()) Centred(g, 305, n.status);
   Button(g, kButtonX, kSeekY, TrText("Найти игры"));
   const size_t start = PageStart(n);
@@ -162,16 +192,24 @@ void NetworkStep(Game& g) {
     g.Canvas.FontColor = kWhite;
   }
   Button(g, kButtonX, kBackY, TrText("Назад"));
-  if (g.Keyboard.IsDown(vk::Enter) && !n.address.empty()) n.request = NetworkScreen::Request::Join;
+  if (g.Keyboard.IsDown(vk::Enter) && !n.address.empty())
+    n.request = code ? NetworkScreen::Request::JoinRoom : NetworkScreen::Request::Join;
   if (g.Keyboard.IsDown(vk::Escape)) g.ScreenState = Screen::ssSetup;
 }
 
 void NetworkClick(Game& g) {
   NetworkScreen& n = g.Network;
   if (PointerIn(g, kButtonX, kHostY)) n.request = NetworkScreen::Request::Host;
+  // A room's code typed: «Войти в игру» goes into that room, as «Войти по коду» does.
   if (PointerIn(g, kButtonX, kJoinY) && !n.address.empty())
-    n.request = NetworkScreen::Request::Join;
+    n.request =
+        IsRoomCode(n.address) ? NetworkScreen::Request::JoinRoom : NetworkScreen::Request::Join;
   if (PointerIn(g, kButtonX, kSeekY)) n.request = NetworkScreen::Request::Seek;
+  if (PointerIn(g, kWatchX, kJoinY) && !n.address.empty())
+    n.request = NetworkScreen::Request::Watch;
+  if (PointerIn(g, kRoomX, kHostY)) n.request = NetworkScreen::Request::OpenRoom;
+  if (PointerIn(g, kRoomX, kJoinY) && !n.address.empty())
+    n.request = NetworkScreen::Request::JoinRoom;
   const size_t start = PageStart(n);
   for (size_t i = 0; start + i < n.found.size() && i < kFoundShown; ++i) {
     if (InFoundLine(g, i)) {

@@ -44,6 +44,61 @@ bool OverComforts(const Game& g) {
                      kButtonH);
 }
 
+// The room server's row: drawn by the step under the comforts, a line of text (an address
+// may be longer than a button) that is clicked to type it; Enter or another click ends the
+// typing. Only the typing is new here: without it the rows and buttons are where they were.
+constexpr int kServerGap = 30, kServerW = 200, kServerH = 16;
+int ServerY(const Game& g) {
+  return ComfortsY(g) + kServerGap;
+}
+bool OverServer(const Game& g) {
+  return PointInRect(g.PointerSprite->X, g.PointerSprite->Y, kValueX, ServerY(g), kServerW,
+                     kServerH);
+}
+
+// The character a key types into the server's address, 0 for none: letters (small), digits,
+// dots, dashes and a colon.
+char ServerChar(int k, const std::string& typed) {
+  if (k >= 'A' && k <= 'Z') return static_cast<char>(k - 'A' + 'a');
+  if (k >= '0' && k <= '9') return static_cast<char>(k);
+  if (k >= vk::Num0 && k <= vk::Num0 + 9) return static_cast<char>('0' + (k - vk::Num0));
+  if (k == '.' || k == vk::NumPoint) return '.';
+  if (k == vk::NumMinus) return '-';  // the keypad's: the main row's minus has no code
+  if (k == ';' && typed.find(':') == std::string::npos) return ':';
+  return 0;
+}
+
+void TypeServer(Game& g) {
+  std::string& typed = g.Settings.Server;
+  for (size_t i = 0; i < g.KeysPressed.Count(); ++i) {
+    const int k = g.KeysPressed.At(i);
+    if (k == vk::Enter) {
+      g.Network.serverTyping = false;
+      return;
+    }
+    if (k == vk::Backspace && !typed.empty()) typed.pop_back();
+    const char c = ServerChar(k, typed);
+    if (c && typed.size() < kServerTextLimit) typed += c;
+  }
+}
+
+void DrawServer(Game& g) {
+  const int y = ServerY(g);
+  g.Canvas.AddedTextOut(kNameX, y, TrText("Сервер комнат"));
+  // A long name shows its end, where the typing is: the screen ends at its right edge.
+  constexpr size_t kShown = 36;
+  const std::string& whole = g.Settings.Server;
+  const std::string server =
+      whole.size() > kShown ? "..." + whole.substr(whole.size() - kShown) : whole;
+  const bool typing = g.Network.serverTyping;
+  if (typing || OverServer(g)) g.Canvas.FontColor = 0x0000FFFF;  // yellow
+  g.Canvas.AddedTextOut(kValueX, y,
+                        typing           ? server + "_"
+                        : server.empty() ? TrText("не задан")
+                                         : server);
+  g.Canvas.FontColor = 0x00FFFFFF;
+}
+
 // The screen's texts, converted once.
 enum TextId {
   kTitle,
@@ -152,6 +207,7 @@ int Stepped(int volume, int step) {
 
 void Leave(Game& g) {
   g.ScreenState = Screen::ssMainMenu;
+  g.Network.serverTyping = false;
   const Outcome<> saved = SaveSettings(g.Settings);
   // They still hold for this run.
   if (!saved) g.host.ReportError(Tr("Параметры не сохранены. ") + saved.Failure().message);
@@ -180,6 +236,7 @@ void DrawTexts(Game& g) {
   g.Canvas.TextOut(kNameX, Round(back->Y) + 50, Text(kHint));
   g.Canvas.TextOut(kNameX, Round(back->Y) + 70, Text(kStartHint));
   DrawLanguage(g);
+  DrawServer(g);
 }
 
 }  // namespace
@@ -198,6 +255,7 @@ void OptionsStep(Game& g) {
     if (over) g.HoveredItem = i + 1;
     b->SetPicture(&g.ImageList, over ? 4 : 1);
   }
+  if (g.Network.serverTyping) TypeServer(g);
   DrawTexts(g);
   if (g.Keyboard.IsDown(vk::Escape)) Leave(g);
 }
@@ -205,6 +263,8 @@ void OptionsStep(Game& g) {
 void OptionsClick(Game& g) {
   const int up = g.MouseNotLeft ? -1 : 1;  // left raises, any other button lowers
   if (OverComforts(g)) g.Settings.Comforts = !g.Settings.Comforts;
+  // A click on the server's row types it; any other click ends the typing.
+  g.Network.serverTyping = OverServer(g) && !g.Network.serverTyping;
   if (OverLanguage(g)) SwitchLanguage(g);
   for (int i = 0; i < kOptionButtons; i++) {
     if (!UnderPointer(g, g.OptionButtons[static_cast<size_t>(i)])) continue;

@@ -21,6 +21,9 @@ struct PlayerSettings {
   // The language of the game's texts, "ru" or "en"; empty until the player chooses one on the
   // options screen, and the desktop's language is followed (app/language.h).
   std::string Language;
+  // The room server's "HOST[:PORT]" for games over the internet (net/room_client.h); empty
+  // until the player gives one: there is no public server to name by default.
+  std::string Server;
 };
 
 }  // namespace vt

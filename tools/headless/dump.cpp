@@ -172,6 +172,22 @@ void WriteNet(JsonWriter& w, const net::NetGame& n) {
   w.EndObject();
 }
 
+// The room a network game goes through: its code, and the way to the others.
+void WriteRoom(JsonWriter& w, const net::RoomLink& r) {
+  static const char* kWays[] = {"trying", "direct", "relayed"};
+  w.Key("Room");
+  w.BeginObject();
+  w.Key("Code");
+  w.String(r.Code());
+  w.Key("Ready");
+  w.Bool(r.Ready());
+  w.Key("Way");
+  w.String(kWays[static_cast<int>(r.Way())]);
+  w.Key("Trouble");
+  w.String(r.Trouble());
+  w.EndObject();
+}
+
 }  // namespace
 
 std::string DumpJson(const Game& g, const DumpExtras& x) {
@@ -359,6 +375,10 @@ std::string DumpJson(const Game& g, const DumpExtras& x) {
     w.Key("Language");
     w.String(g.Settings.Language);
   }
+  if (!g.Settings.Server.empty()) {
+    w.Key("Server");
+    w.String(g.Settings.Server);
+  }
   w.EndObject();
   // The language the texts are drawn in, only when not the game's own Russian.
   if (vt::CurrentLanguage() != vt::Language::Russian) {
@@ -420,10 +440,21 @@ std::string DumpJson(const Game& g, const DumpExtras& x) {
     }
   }
   if (x.net) WriteNet(w, *x.net);
+  if (x.room) WriteRoom(w, *x.room);
+  if (g.Network.serverTyping) {
+    // The options screen's room server being typed.
+    w.Key("ServerTyping");
+    w.Bool(true);
+  }
   if (!g.Network.setupLine.empty()) {
     // What the network says under the setup screen.
     w.Key("NetworkSetupLine");
     w.String(Cp1251ToUtf8(g.Network.setupLine));
+  }
+  if (g.ScreenState == Screen::ssNetwork && !g.Network.status.empty()) {
+    // What the network says on its screen.
+    w.Key("NetworkStatus");
+    w.String(Cp1251ToUtf8(g.Network.status));
   }
   if (!g.Network.found.empty()) {
     // The games «Найти игры» found, and the page of them shown.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "net/net_game.h"
+#include "net/room_link.h"
 #include "pads/pad_set.h"
 #include "state/game.h"
 
@@ -25,6 +26,7 @@ struct DumpExtras {
   bool musicMuted = false;
   std::array<pad::PadInfo, pad::kMaxPads> pads;  // by pad number - 1
   const net::NetGame* net = nullptr;             // with --host or --join
+  const net::RoomLink* room = nullptr;           // its room, when through a room server
 };
 
 std::string DumpJson(const Game& g, const DumpExtras& extras);

@@ -37,7 +37,9 @@ int Usage() {
          "       vertushan-headless --data DIR --replay FILE [--verify] [--no-draw] [SCRIPT]\n"
          "       (either with --sync-test N: every frame made again N frames later)\n"
          "       vertushan-headless --data DIR (--host [PORT] | --join ADDRESS[:PORT] | "
-         "--watch ADDRESS[:PORT])\n"
+         "--watch ADDRESS[:PORT] |\n"
+         "                          --host-room | --join-room CODE) [--server HOST[:PORT]] "
+         "[--room-relayed]\n"
          "                          [--input-delay N] [--paced] [--port N] [--discover-at ADDRESS] "
          "[--discovery-port N] "
          "[--seed N] [--no-draw] "
@@ -86,6 +88,10 @@ int main(int argc, char** argv) {
   std::optional<uint16_t> hostPort;
   std::string joinAddress;
   std::string watchAddress;
+  bool hostRoom = false;
+  std::string joinRoom;
+  std::string server;
+  bool roomRelayed = false;
   int64_t inputDelay = -1;
   bool paced = false;
   int syncBack = 0;  // --sync-test
@@ -134,6 +140,14 @@ int main(int argc, char** argv) {
       joinAddress = argv[++i];
     } else if (arg == "--watch" && i + 1 < argc) {
       watchAddress = argv[++i];
+    } else if (arg == "--host-room") {
+      hostRoom = true;
+    } else if (arg == "--join-room" && i + 1 < argc) {
+      joinRoom = argv[++i];
+    } else if (arg == "--server" && i + 1 < argc) {
+      server = argv[++i];
+    } else if (arg == "--room-relayed") {
+      roomRelayed = true;
     } else if (arg == "--input-delay" && i + 1 < argc) {
       const std::string v = argv[++i];
       auto res = std::from_chars(v.data(), v.data() + v.size(), inputDelay);
@@ -169,9 +183,11 @@ int main(int argc, char** argv) {
   // A replay brings its own clock and records nothing.
   if (replaying && (seed || !recordPath.empty())) return Usage();
   if (verify && !replaying) return Usage();
-  const bool networked = hostPort || !joinAddress.empty() || !watchAddress.empty();
-  const int roles =
-      (hostPort ? 1 : 0) + (joinAddress.empty() ? 0 : 1) + (watchAddress.empty() ? 0 : 1);
+  const bool networked =
+      hostPort || !joinAddress.empty() || !watchAddress.empty() || hostRoom || !joinRoom.empty();
+  const int roles = (hostPort ? 1 : 0) + (joinAddress.empty() ? 0 : 1) +
+                    (watchAddress.empty() ? 0 : 1) + (hostRoom ? 1 : 0) +
+                    (joinRoom.empty() ? 0 : 1);
   if (networked && (replaying || roles > 1)) return Usage();
   // Going back is this machine's alone: a network game's frames wait for the others'.
   if (networked && syncBack) return Usage();
@@ -196,6 +212,8 @@ int main(int argc, char** argv) {
   runner.SetComforts(comforts);
   if (screenPort) runner.SetScreenPort(*screenPort);
   if (!discoverAt.empty()) runner.DiscoverAt(discoverAt);
+  if (!server.empty()) runner.UseServer(server);
+  if (roomRelayed) runner.RoomsRelayed();
   if (syncBack) runner.StartSyncTest(syncBack);
   // The sync test's verdict, once the run is over or stopped at a difference.
   auto syncVerdict = [&](int status) {
@@ -243,6 +261,8 @@ int main(int argc, char** argv) {
     }
     const vt::Outcome<> net = hostPort                ? runner.HostNet(*hostPort)
                               : !watchAddress.empty() ? runner.WatchNet(watchAddress)
+                              : hostRoom              ? runner.HostRoom()
+                              : !joinRoom.empty()     ? runner.JoinRoom(joinRoom)
                                                       : runner.JoinNet(joinAddress);
     if (!net) {
       std::cerr << net.Failure().message << "\n";

@@ -215,7 +215,8 @@ std::string ParseScript(const std::string& text, std::vector<Command>& out) {
     if (cmd == "net") {
       // net wait-peers N | net wait-players N | net wait-start | net claim SLOT... |
       // net wander SEED | net play-out N | net play-levels L N | net leave | net vanish |
-      // net wait-watchers N | net save-replay FILE
+      // net wait-watchers N | net save-replay FILE | net host-room | net join-room CODE |
+      // net wait-room
       if (w.size() < 2) return fail("'net' needs a word");
       c.op = Command::Op::Net;
       c.file = Lower(w[1]);
@@ -240,7 +241,11 @@ std::string ParseScript(const std::string& text, std::vector<Command>& out) {
         const std::string rest = Trim(line);
         c.path = Trim(rest.substr(rest.find(w[1]) + w[1].size()));
         if (c.path.empty()) return fail("'net save-replay' needs a file name");
-      } else if (c.file == "wait-start" || c.file == "leave" || c.file == "vanish") {
+      } else if (c.file == "join-room") {
+        if (w.size() != 3) return fail("'net join-room' needs a room's code");
+        c.text = w[2];
+      } else if (c.file == "wait-start" || c.file == "leave" || c.file == "vanish" ||
+                 c.file == "host-room" || c.file == "wait-room") {
         if (w.size() != 2) return fail("too many arguments to 'net " + c.file + "'");
       } else {
         return fail("unknown network command '" + w[1] + "'");
@@ -507,6 +512,31 @@ std::string Runner::ExecuteNet(const Command& c) {
     }
     return {};
   }
+  if (c.file == "host-room" || c.file == "join-room") {
+    // As the command line's --host-room and --join-room; a failure is the screen's status.
+    const Outcome<> room = c.file == "host-room" ? HostRoom() : JoinRoom(c.text);
+    if (!room) host_.errors.push_back(room.Failure().message);
+    return {};
+  }
+  if (c.file == "wait-room") {
+    // Until the room is open (its host) or its host reached (the others), or it came to
+    // nothing; served as between frames.
+    const auto since = std::chrono::steady_clock::now();
+    const auto settled = [&] {
+      const net::RoomLink* r = network_->Room();
+      if (!r || !r->Trouble().empty()) return true;
+      if (!Net() || Net()->GetPhase() == net::Phase::Ended) return true;
+      return Net()->GetRole() == net::Role::Host ? r->Ready() : r->FirstReached() >= 0;
+    };
+    while (!settled()) {
+      network_->Serve(*game_);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      if (std::chrono::steady_clock::now() - since > std::chrono::milliseconds(net::kWaitLimitMs))
+        return fail("gave up waiting for the room");
+    }
+    network_->Serve(*game_);
+    return {};
+  }
   if (!Net()) return fail("no network game: start with --host or --join");
   net::NetGame& n = *Net();
   std::string e;
@@ -579,6 +609,7 @@ std::string Runner::Dump() {
   x.musicMuted = audio_.musicMuted;
   for (int n = 0; n < pad::kMaxPads; ++n) x.pads[static_cast<size_t>(n)] = session_->Pads().Info(n);
   x.net = Net();
+  x.room = network_ ? network_->Room() : nullptr;
   return DumpJson(*game_, x);
 }
 

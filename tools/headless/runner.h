@@ -92,6 +92,7 @@ struct Command {
   int64_t a = 0, b = 0, c = 0;
   std::string file;  // also a pad's name; the network command's word
   std::string path;  // net save-replay: where
+  std::string text;  // the network command's word after it (a room's code)
 };
 
 // Parses a whole script; on error returns "line N: ..." and leaves `out` incomplete.
@@ -152,6 +153,17 @@ class Runner {
   Outcome<> HostNet(uint16_t port);
   Outcome<> JoinNet(const std::string& where);
   Outcome<> WatchNet(const std::string& where);
+  // A network game through a room on the room server: opened, or joined by its code.
+  Outcome<> HostRoom() { return network_->HostRoom(*game_); }
+  Outcome<> JoinRoom(const std::string& code) { return network_->JoinRoom(*game_, code); }
+  // The room server of this run (--server), and its rooms' machines always meeting through
+  // it (--room-relayed: the tests of the relay).
+  void UseServer(const std::string& server) { network_->UseServer(server); }
+  void RoomsRelayed() {
+    net::RoomClient::Settings s;
+    s.tryDirect = false;
+    network_->RoomSettings(s);
+  }
   net::NetGame* Net() { return network_ ? network_->Net() : nullptr; }
   // The port the network screen's «Открыть игру» listens on.
   void SetScreenPort(uint16_t port) {
