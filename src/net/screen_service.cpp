@@ -85,7 +85,6 @@ Outcome<> ScreenService::StartRoom(vt::Game& g, const std::string& code, bool wa
 void ScreenService::ShowRoom(vt::Game& g) {
   if (!room_ || !net_) return;
   NetworkScreen& s = g.Network;
-  const Phase phase = net_->GetPhase();
   if (net_->GetRole() != Role::Host || net_->GetPhase() != Phase::Lobby) return;
   s.roomCode = room_->Code();
   const std::string line = room_->Ready() ? Tr("Комната открыта, машин: ") +
