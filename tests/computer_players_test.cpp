@@ -8,10 +8,12 @@
 
 #include "ai/arena_view.h"
 #include "ai/fight.h"
+#include "flow/lifecycle.h"
 #include "headless/runner.h"
 #include "measure/level_trial.h"
 #include "replay/format.h"
 #include "screens/screens.h"
+#include "state/arena_grid.h"
 #include "state/play_state.h"
 #include "support/data_copy.h"
 #include "support/game_fixture.h"
@@ -128,6 +130,45 @@ TEST(ComputerSearch, StepsMapCountsBricksAndTheNearestSource) {
       EXPECT_EQ(out[static_cast<size_t>(ai::CellAt(col, 0))], c.steps[static_cast<size_t>(col)])
           << c.name << ", column " << col;
     EXPECT_EQ(out[static_cast<size_t>(ai::CellAt(0, 1))], kFar) << c.name << ": behind a wall";
+  }
+}
+
+// In the levels the view foresees each enemy's walk, as the game walks it: with nobody
+// moving and no bomb laid, every enemy stands where it was foreseen at every mark.
+TEST(ComputerForesight, EnemiesWalkWhereForeseen) {
+  struct Case {
+    int level;
+    uint64_t seed;
+  };
+  // Open fields, rooms, rings and corridors, with slow, quick and stuck enemies.
+  const Case cases[] = {{1, 1}, {6, 2}, {11, 3}, {17, 1}, {22, 6}, {24, 3}, {24, 12}};
+  for (const Case& c : cases) {
+    headless::Runner runner(c.seed, VERTUSHAN_DATA_DIR);
+    ASSERT_EQ(runner.RunScript("activate\nframes 1"), "");
+    runner.SetDrawing(false);
+    Game& g = runner.game();
+    measure::SeatPlayers(g, {1, 0, 0, 0}, {0, 0, 0, 0}, 0);
+    g.GameMode = Mode::gmCampaign;
+    g.LevelNumber = c.level;
+    StartLevel(g);
+    g.ScreenState = Screen::ssPlay;
+    g.PlayerSlot[0].Health = 1 << 20;  // the enemies' touches must not end the level
+    ai::ArenaView v;
+    ai::BuildArenaView(g, v);
+    ASSERT_GT(v.enemies, 0) << "level " << c.level;
+    for (int k = 0; k < ai::ArenaView::kPathSteps; ++k) {
+      ASSERT_EQ(runner.RunScript("frames " + std::to_string(ai::ArenaView::kPathStep)), "");
+      int e = 0;
+      for (const EnemySlotRecord& en : g.EnemySlot) {
+        if (en.Alive == 0) continue;
+        const int at = ai::CellAt(TileOf(en.X), TileOf(en.Y));
+        const size_t s = static_cast<size_t>(e++);
+        EXPECT_EQ(v.enemyPath[s][static_cast<size_t>(k)], at)
+            << "level " << c.level << ", seed " << c.seed << ", enemy " << e - 1 << ", frame "
+            << (k + 1) * ai::ArenaView::kPathStep;
+        if (v.enemyStill[s]) EXPECT_EQ(v.enemyCell[s], at) << "level " << c.level << ": still";
+      }
+    }
   }
 }
 

@@ -72,6 +72,66 @@ void MarkClosingWalls(const Game& g, ArenaView& v) {
   }
 }
 
+// Whether an enemy's look ahead at arena point (x, y) finds its way shut: the field's edge, a
+// wall or brick, or a ticking bomb (taken as filling its cell).
+bool Shut(const ArenaView& v, const std::array<uint8_t, kCells>& bomb, double x, double y) {
+  if (x < -15 || y < -15 || x > 585 || y > 435) return true;
+  const int c = TileOf(x), r = TileOf(y);
+  if (!InField(c, r)) return true;
+  const size_t n = static_cast<size_t>(CellAt(c, r));
+  return !v.open[n] || bomb[n];
+}
+
+// Walks each living enemy on as the game does (it turns toward a player in its row or column,
+// goes straight on, and turns back where its way is shut), the players standing still.
+void ForeseeEnemies(const Game& g, ArenaView& v) {
+  constexpr int kDx[4] = {0, 1, 0, -1};  // enemy directions: 0 up, 1 right, 2 down, 3 left
+  constexpr int kDy[4] = {-1, 0, 1, 0};
+  std::array<uint8_t, kCells> bomb{};
+  for (int k = 0; k < v.bombs; ++k)
+    bomb[static_cast<size_t>(v.bombCell[static_cast<size_t>(k)])] = 1;
+  int e = 0;
+  for (const EnemySlotRecord& en : g.EnemySlot) {
+    if (en.Alive == 0) continue;
+    auto& path = v.enemyPath[static_cast<size_t>(e)];
+    const int s = Round(en.Character.Speed / 25.0);
+    double x = en.X, y = en.Y;
+    int dir = en.Direction & 3;
+    const auto shut = [&] {
+      const double reach = 15 + s;
+      return Shut(v, bomb, x + kDx[dir] * reach, y + kDy[dir] * reach);
+    };
+    const auto choose = [&] {
+      for (const PlayerSlotRecord& pl : g.PlayerSlot) {
+        if (pl.Present == 0) continue;
+        const double cx = x + TileSize / 2, cy = y + TileSize / 2;
+        if (cx >= pl.X - 5 && cx <= pl.X + 35) dir = pl.Y >= y ? 2 : 0;
+        if (cy >= pl.Y - 5 && cy <= pl.Y + 35) dir = pl.X >= x ? 1 : 3;
+      }
+      if (shut()) dir = (dir + 2) & 3;
+    };
+    const int start = v.enemyCell[static_cast<size_t>(e)];
+    bool still = true;
+    for (int f = 1; f <= ArenaView::kPathStep * ArenaView::kPathSteps; ++f) {
+      choose();
+      if (!shut()) {
+        x += kDx[dir] * s;
+        y += kDy[dir] * s;
+      } else {
+        choose();
+      }
+      if (f % ArenaView::kPathStep == 0) {
+        const int c = TileOf(x), r = TileOf(y);
+        const int cell = InField(c, r) ? CellAt(c, r) : -1;
+        path[static_cast<size_t>(f / ArenaView::kPathStep - 1)] = static_cast<int16_t>(cell);
+        still = still && cell == start;
+      }
+    }
+    v.enemyStill[static_cast<size_t>(e)] = still ? 1 : 0;
+    ++e;
+  }
+}
+
 }  // namespace
 
 void BurstCross(const std::array<uint8_t, kCells>& open, const std::array<uint8_t, kCells>& brick,
@@ -233,6 +293,8 @@ void BuildArenaView(const Game& g, ArenaView& v) {
       r += kEdr[dir];
     }
   }
+
+  if (!v.battle && v.enemies > 0) ForeseeEnemies(g, v);
 
   v.gateCell = -1;
   if (g.GateSprite) {

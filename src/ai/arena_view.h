@@ -59,6 +59,13 @@ struct ArenaView {
   std::array<uint8_t, kBombSlots> bombOwner{};
   int bombs = 0;
   std::array<int16_t, kEnemySlots> enemyCell{};
+  // Where each enemy will be in the levels: its cell every kPathStep frames from the next one
+  // on, walking as enemies walk with the players standing where they are now; and whether it
+  // stays in one cell all that time (stuck across a corridor, or held facing a player).
+  static constexpr int kPathStep = 5;
+  static constexpr int kPathSteps = 48;
+  std::array<std::array<int16_t, kPathSteps>, kEnemySlots> enemyPath{};
+  std::array<uint8_t, kEnemySlots> enemyStill{};
 
   // The battle's: players fight each other, each bomb throws its owner's reach, flames set
   // off the bombs they reach, pick-ups lie on the field and the arena closes in.

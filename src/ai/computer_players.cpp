@@ -224,12 +224,53 @@ bool PickUpWorthIt(const Mind& m, uint8_t kind) {
   return kind != CodeNumber(PickUp::puHealth) || m.me.Health < m.me.Character.Health;
 }
 
-// What a bomb laid on `cell` would do: bricks opened and enemies caught.
-int BombValue(const Mind& m, int cell, bool gateFound) {
+// The enemies whose walk, as foreseen, takes them into `cross` while it burns, laid at frame t.
+int EnemiesCaught(const ArenaView& v, const ai::Cross& cross, int t) {
+  // The cross as its arms' ends: a cell is in it when in line with the middle and within them.
+  const int c0 = cross.cells[0] % kColumns, r0 = cross.cells[0] / kColumns;
+  int left = c0, right = c0, top = r0, bottom = r0;
+  for (int i = 1; i < cross.count; ++i) {
+    const int c = cross.cells[static_cast<size_t>(i)] % kColumns;
+    const int r = cross.cells[static_cast<size_t>(i)] / kColumns;
+    left = std::min(left, c);
+    right = std::max(right, c);
+    top = std::min(top, r);
+    bottom = std::max(bottom, r);
+  }
+  const auto in = [&](int n) {
+    const int c = n % kColumns, r = n / kColumns;
+    return n >= 0 && ((r == r0 && c >= left && c <= right) || (c == c0 && r >= top && r <= bottom));
+  };
+  int caught = 0;
+  const int from = t + kBombFuse, to = from + kFlameLife - 1;
+  for (int e = 0; e < v.enemies; ++e) {
+    if (v.enemyStill[static_cast<size_t>(e)]) {
+      caught += in(v.enemyCell[static_cast<size_t>(e)]);
+      continue;
+    }
+    const auto& path = v.enemyPath[static_cast<size_t>(e)];
+    for (int f = from; f <= to; f += ArenaView::kPathStep) {
+      const int k = f / ArenaView::kPathStep - 1;
+      if (k >= ArenaView::kPathSteps) break;
+      if (in(path[static_cast<size_t>(k)])) {
+        ++caught;
+        break;
+      }
+    }
+  }
+  return caught;
+}
+
+// What a bomb laid on `cell` at frame t would do: bricks opened and enemies caught.
+int BombValue(const Mind& m, int cell, int t, bool gateFound) {
   ai::Cross cross;
   const int reach = m.v.reachOf[static_cast<size_t>(m.p)];
   ai::BurstCross(m.v.open, m.v.brick, cell, reach, cross);
-  int value = cross.bricks * (gateFound ? ai::kWorth.brickGateFound : ai::kWorth.brick);
+  // In the levels a hidden gate is found by opening bricks; the strong dig for it harder.
+  const int brick = m.v.battle ? ai::kWorth.brick : m.temper.brickInLevels;
+  int value = cross.bricks * (gateFound ? ai::kWorth.brickGateFound : brick);
+  if (!m.v.battle && m.temper.foresee > 0 && m.v.enemies > 0)
+    value += m.temper.foresee * EnemiesCaught(m.v, cross, t);
   if (m.v.battle) {
     // The opponents: one in the cross now is worth going for; one near it may step in.
     for (int q = 0; q < kPlayerSlots; ++q) {
@@ -343,7 +384,7 @@ void ChooseGoal(Mind& m, const Route& route, bool safeHere) {
 
   const bool canBomb = m.me.BombsLeft > 0 && v.ownTicking[m.p] < m.temper.bombs;
   const bool fireHere = ai::Burns(v, nullptr, m.cell, 0, ai::kNever, m.walker.shield);
-  if (!safeHere && !fireHere && canBomb && BombValue(m, m.cell, true) >= 90) {
+  if (!safeHere && !fireHere && canBomb && BombValue(m, m.cell, 0, true) >= 90) {
     // An enemy upon it: a bomb where it stands, if it can get away from it.
     ai::Cross cross;
     if (CanEscape(m, m.cell, 0, cross)) {
@@ -414,7 +455,8 @@ void ChooseGoal(Mind& m, const Route& route, bool safeHere) {
       ++traps;
       const int trap = TrapValue(m, n, t);
       if (trap >= ai::kWorth.squeeze) {
-        list[static_cast<size_t>(count++)] = {n, -t / 2, trap + BombValue(m, n, gateFound), true};
+        list[static_cast<size_t>(count++)] = {n, -t / 2, trap + BombValue(m, n, t, gateFound),
+                                              true};
       }
       continue;
     }
@@ -425,7 +467,7 @@ void ChooseGoal(Mind& m, const Route& route, bool safeHere) {
       score += ai::kWorth.pickUp;
     if (v.battle) score -= BattlePlace(m, n);  // the fight is where the others are
     if (searches) score -= SearchPlace(m, n, gateFound);
-    int bomb = canBomb ? BombValue(m, n, gateFound) : 0;
+    int bomb = canBomb ? BombValue(m, n, t, gateFound) : 0;
     if (trapLook) {
       ++traps;
       bomb += TrapValue(m, n, t);

@@ -36,12 +36,16 @@ struct Strength {
   // to another place: enemies held in line behind walls stand still while it stays.
   int wander;
   int misjudgeInLevels;  // as misjudge, in the campaign's levels and the other modes
+  // Points an enemy is worth whose walk, foreseen, takes it into a bomb's flames (0: it
+  // reckons only with the enemies on or just before the cross).
+  int foresee;
+  int brickInLevels;  // points a brick a bomb opens is worth in the levels, the gate hidden
 };
 constexpr Strength kStrengths[4] = {
-    {1, 0, 0, 1, 99, 0, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-    {28, 60, 45, 1, 99, 16, 0, 0, 0, 80, 0, 0, 2, 12, 0, 0, 20, 0, 0, 0, 85},
-    {12, 20, 10, 2, 99, 10, 1, 8, 0, 0, 0, 300, 3, 6, 0, 0, 0, 0, 0, 0, 20},
-    {4, 2, 0, 3, 99, 16, 2, 8, 60, 0, 1, 900, 4, 3, 2, 2500, 0, 12, 4, 60, 2},
+    {1, 0, 0, 1, 99, 0, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 60},
+    {28, 60, 45, 1, 99, 16, 0, 0, 0, 80, 0, 0, 2, 12, 0, 0, 20, 0, 0, 0, 85, 0, 60},
+    {12, 20, 10, 2, 99, 10, 1, 8, 0, 0, 0, 300, 3, 6, 0, 0, 0, 0, 0, 0, 20, 0, 60},
+    {4, 2, 0, 3, 99, 16, 2, 8, 60, 0, 1, 900, 4, 3, 2, 2500, 0, 4, 4, 60, 2, 60, 300},
 };
 
 // What things are worth.

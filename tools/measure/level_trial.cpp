@@ -1,5 +1,6 @@
 #include "measure/level_trial.h"
 
+#include "arena/map.h"
 #include "arena/players.h"
 #include "engine/hit_test.h"
 #include "flow/lifecycle.h"
@@ -69,6 +70,13 @@ TrialResult PlayLevel(const std::string& dataDir, const TrialSetup& setup) {
   }
   result.won = g.ScreenState == Screen::ssLevelResult && AnyPlayerStanding(g);
   result.out = !AnyPlayerStanding(g);
+  for (const EnemySlotRecord& e : g.EnemySlot) result.enemiesLeft += e.Alive != 0;
+  for (int c = 0; c < kPlayfieldColumns; ++c) {
+    for (int r = 0; r < kPlayfieldRows; ++r) result.bricksLeft += TileAt(g, c, r) == Tile::tcBrick;
+  }
+  if (g.GateSprite) {
+    result.gateOpen = TileAtPixel(g, g.GateSprite->X - ArenaLeft, g.GateSprite->Y) == Tile::tcEmpty;
+  }
   return result;
 }
 

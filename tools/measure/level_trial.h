@@ -30,7 +30,10 @@ struct TrialResult {
   std::array<int, 4> healthLost{};
   std::array<int, 4> ownBurns{};
   std::array<int, 4> computerBurns{};
-  std::string error;  // the runner's complaint, if any
+  int enemiesLeft = 0;    // enemies still alive at the end
+  int bricksLeft = 0;     // bricks still standing at the end
+  bool gateOpen = false;  // the gate's brick was gone at the end
+  std::string error;      // the runner's complaint, if any
 };
 
 TrialResult PlayLevel(const std::string& dataDir, const TrialSetup& setup);

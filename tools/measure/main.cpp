@@ -1,9 +1,10 @@
 // vertushan-level-measure --data DIR [--seeds N] [--first L] [--last L] [--frames LIMIT]
-//                         [--strength 1..3]
+//                         [--strength 1..3] [--losses 1]
 // Plays each campaign level with one computer player alone (strong unless told), over N
 // seeds (1..N), headless and without pictures, and writes a Markdown table: how often it
 // wins, how long it takes, what it loses. Every seed plays the same hero (the first record of
-// players.dat), so the levels alone make the difference.
+// players.dat), so the levels alone make the difference. `--losses 1` lists each game lost
+// on stderr, with the enemies and bricks left and whether the gate was open.
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -24,6 +25,7 @@ int Number(const char* text, int fallback) {
 int main(int argc, char** argv) {
   std::string data;
   int seeds = 20, first = 1, last = 25, frames = 6000, strength = 3;
+  bool losses = false;  // each game lost, with what was left, on stderr
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string flag = argv[i];
     if (flag == "--data")
@@ -36,6 +38,8 @@ int main(int argc, char** argv) {
       last = Number(argv[i + 1], last);
     else if (flag == "--frames")
       frames = Number(argv[i + 1], frames);
+    else if (flag == "--losses")
+      losses = Number(argv[i + 1], losses) != 0;
     else if (flag == "--strength")
       strength = Number(argv[i + 1], strength);
   }
@@ -43,7 +47,7 @@ int main(int argc, char** argv) {
       strength > 3) {
     std::fprintf(stderr,
                  "usage: vertushan-level-measure --data DIR [--seeds N] [--first L] [--last L] "
-                 "[--frames LIMIT] [--strength 1..3]\n");
+                 "[--frames LIMIT] [--strength 1..3] [--losses 1]\n");
     return 2;
   }
   std::printf(
@@ -67,6 +71,11 @@ int main(int argc, char** argv) {
       if (r.won) {
         ++won;
         winFrames += r.frames;
+      }
+      if (losses && !r.won) {
+        std::fprintf(stderr, "level %d seed %d: %s, %d enemies left, %d bricks, gate %s\n", level,
+                     s, r.out ? "out" : "time up", r.enemiesLeft, r.bricksLeft,
+                     r.gateOpen ? "open" : "hidden");
       }
       out += r.out ? 1 : 0;
       lost += r.healthLost[0];
