@@ -21,9 +21,9 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 sed "s|@REPLAY@|$here/network.vtr|" "$here/network-host.txt" > "$work/host.txt"
 "$build/vertushan-headless" --data "$build/data" --no-draw --seed 11 --host "$port" \
-  --input-delay 30 "$work/host.txt" > "$work/host.out" 2>&1 &
+  "$work/host.txt" > "$work/host.out" 2>&1 &
 host=$!
 "$build/vertushan-headless" --data "$build/data" --no-draw --seed 21 --join "127.0.0.1:$port" \
-  --input-delay 30 "$here/network-peer.txt" > "$work/peer.out" 2>&1 || { cat "$work/peer.out"; exit 1; }
+  "$here/network-peer.txt" > "$work/peer.out" 2>&1 || { cat "$work/peer.out"; exit 1; }
 wait "$host" || { cat "$work/host.out"; exit 1; }
 "$build/vertushan-headless" --data "$build/data" --replay "$here/network.vtr" --verify
