@@ -251,6 +251,28 @@ TEST_F(EnglishTexts, ABattleSpeaksEnglish) {
   EXPECT_FALSE(AnyCyrillic(g));
 }
 
+// A language changed while the game runs shows at once, on the battle's setup too (its line
+// asking for a second player was once kept in the first language it was drawn in).
+TEST_F(EnglishTexts, TheBattleSetupFollowsALanguageChange) {
+  ASSERT_TRUE(vt::OpenLanguage(Language::English));
+  TempDir dir;
+  fs::copy(VERTUSHAN_DATA_DIR, dir.path() / "data", fs::copy_options::recursive);
+  vt::headless::Runner r(9, (dir.path() / "data").string());
+  const std::string nextMode =
+      "mouse 320 35\nbutton left down\nbutton left up\nmouse 600 300\nframes 2\n";
+  const std::string pressStart = "mouse 375 480\nbutton left down\nframes 1\n";
+  const std::string release = "button left up\nmouse 600 300\nframes 2\n";
+  ASSERT_EQ(r.RunScript(std::string(kToMenu) + kToSetup + kFirstSlot + nextMode + nextMode +
+                        nextMode + pressStart),
+            "");
+  vt::Game& g = r.game();
+  ASSERT_EQ(g.GameMode, vt::Mode::gmBattle);
+  EXPECT_TRUE(Shows(g, "two")) << ::testing::PrintToString(Texts(g));
+  ASSERT_TRUE(vt::OpenLanguage(Language::Russian));
+  ASSERT_EQ(r.RunScript(release + pressStart), "");
+  EXPECT_TRUE(Shows(g, "Для битвы нужны хотя бы двое")) << ::testing::PrintToString(Texts(g));
+}
+
 // The runner's own --lang: the texts of its dumps are English, and said to be.
 TEST_F(EnglishTexts, TheRunnersLangOption) {
   TempDir dir;

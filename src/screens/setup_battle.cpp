@@ -106,7 +106,8 @@ void SetupBattle(Game& g, int present) {
   const std::string kArenaTitle = TrText("Арена:");
   const std::string kRoundsTitle = TrText("Матч:");
   const std::string kTeamsTitle = TrText("Команды:");
-  static const std::string kNeedTwo = TrText("Для битвы нужны хотя бы двое: включите ещё игрока!");
+  // Looked up each frame, never kept: the language may change between two frames.
+  const std::string kNeedTwo = TrText("Для битвы нужны хотя бы двое: включите ещё игрока!");
 
   const double rowY = g.ModeButton->Y + kBattleRowBelowMode;
   for (int i = 0; i < kBattleButtons; ++i) {
