@@ -106,6 +106,64 @@ TEST_F(RoomPlayTest, ARoomIsPlayedToALevelEndDirectlyAndThroughTheServer) {
   EXPECT_TRUE(server.Running());
 }
 
+// A third machine watches the room: its code typed on the network screen and «Смотреть»
+// clicked, it follows the game from the start and ends with the players' hashes.
+TEST_F(RoomPlayTest, ARoomIsWatchedByItsCode) {
+  ASSERT_TRUE(server.Running());
+  const std::vector<std::string> args = {"--server", server.Text()};
+  std::ostringstream host;
+  host << kHostToSetup << "net wait-room\ndump " << Path("room.json")
+       << "\nnet wait-peers 1\nnet wait-players 2\ndump " << Path("joined.json")
+       << "\nnet wait-watchers 1\nframes 2\nnet wander 1\n"
+          "mouse 325 468\nbutton left down\nframes 1\nbutton left up\nnet play-out 400\n"
+          "key escape down\nnet play-out 3\nkey escape up\nnet play-out 5000\ndump "
+       << Path("host.json") << "\n";
+  std::vector<std::string> hostArgs = {"--seed", "11", "--host-room"};
+  hostArgs.insert(hostArgs.end(), args.begin(), args.end());
+  Machine hostMachine(dir.path(), "host", hostArgs, host.str());
+  jcheck::Value room;
+  ASSERT_TRUE(ReadDump("room", room, 30)) << hostMachine.Output();
+  const std::string code = room.at("Room").at("Code").str;
+  ASSERT_EQ(code.size(), 5u) << hostMachine.Output();
+
+  std::vector<std::string> peerArgs = {"--seed", "21", "--join-room", code};
+  peerArgs.insert(peerArgs.end(), args.begin(), args.end());
+  Machine peerMachine(dir.path(), "peer", peerArgs,
+                      "activate\nframes 20\nnet claim 2\nnet wait-start\nnet wander 2\n"
+                      "net play-out 5000\ndump " +
+                          Path("peer.json") + "\n");
+  // The watcher comes once the player is in: two machines entering a room at the same moment
+  // do not yet both reach its host.
+  jcheck::Value joined;
+  ASSERT_TRUE(ReadDump("joined", joined, 30)) << hostMachine.Output() << peerMachine.Output();
+  // The way a player goes: the setup screen, «Сеть», the code typed key by key, «Смотреть».
+  std::string watch = kMenuToSetup;
+  watch.replace(watch.rfind("mouse 90 110"), std::string::npos, "");  // no slot of its own
+  watch += "mouse 550 470\nbutton left down\nbutton left up\nframes 5\n";
+  for (const char c : code) watch += "key " + std::to_string(int(c)) + " tap\nframes 5\n";
+  watch +=
+      "mouse 200 260\nbutton left down\nbutton left up\nframes 2\nnet wait-start\n"
+      "net play-out 5000\ndump " +
+      Path("watcher.json") + "\n";
+  Machine watcher(dir.path(), "watcher", {"--seed", "31", "--server", server.Text()}, watch);
+
+  // A guard against a hang, never a measure: a game takes seconds.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+  ASSERT_EQ(hostMachine.Wait(deadline), 0) << hostMachine.Output();
+  ASSERT_EQ(peerMachine.Wait(deadline), 0) << peerMachine.Output();
+  ASSERT_EQ(watcher.Wait(deadline), 0) << watcher.Output();
+  jcheck::Value h, w;
+  ASSERT_TRUE(ReadDump("host", h));
+  ASSERT_TRUE(ReadDump("watcher", w));
+  EXPECT_EQ(w.at("Net").at("Role").str, "watcher");
+  EXPECT_EQ(w.at("Net").at("Message").str, "");
+  EXPECT_EQ(w.at("Room").at("Code").str, code);
+  EXPECT_FALSE(LevelHashes(h).empty()) << "a level was played to its end";
+  EXPECT_EQ(LevelHashes(w), LevelHashes(h));
+  EXPECT_EQ(w.at("StateHash").str, h.at("StateHash").str);
+  EXPECT_TRUE(server.Running());
+}
+
 // What a player who cannot get into a room is told, on the setup screen and in the game's
 // message; the server's own English stays in the log.
 TEST_F(RoomPlayTest, ARoomThatCannotBeEnteredIsRefusedInRussian) {
