@@ -107,14 +107,15 @@ TEST_F(RoomPlayTest, ARoomIsPlayedToALevelEndDirectlyAndThroughTheServer) {
 }
 
 // A third machine watches the room: its code typed on the network screen and «Смотреть»
-// clicked, it follows the game from the start and ends with the players' hashes.
+// clicked, it follows the game from the start and ends with the players' hashes. The player
+// and the watcher come at the same moment, so the host may reach one of them before the
+// server has told it whose room it is in.
 TEST_F(RoomPlayTest, ARoomIsWatchedByItsCode) {
   ASSERT_TRUE(server.Running());
   const std::vector<std::string> args = {"--server", server.Text()};
   std::ostringstream host;
   host << kHostToSetup << "net wait-room\ndump " << Path("room.json")
-       << "\nnet wait-peers 1\nnet wait-players 2\ndump " << Path("joined.json")
-       << "\nnet wait-watchers 1\nframes 2\nnet wander 1\n"
+       << "\nnet wait-peers 1\nnet wait-players 2\nnet wait-watchers 1\nframes 2\nnet wander 1\n"
           "mouse 325 468\nbutton left down\nframes 1\nbutton left up\nnet play-out 400\n"
           "key escape down\nnet play-out 3\nkey escape up\nnet play-out 5000\ndump "
        << Path("host.json") << "\n";
@@ -132,10 +133,6 @@ TEST_F(RoomPlayTest, ARoomIsWatchedByItsCode) {
                       "activate\nframes 20\nnet claim 2\nnet wait-start\nnet wander 2\n"
                       "net play-out 5000\ndump " +
                           Path("peer.json") + "\n");
-  // The watcher comes once the player is in: two machines entering a room at the same moment
-  // do not yet both reach its host.
-  jcheck::Value joined;
-  ASSERT_TRUE(ReadDump("joined", joined, 30)) << hostMachine.Output() << peerMachine.Output();
   // The way a player goes: the setup screen, «Сеть», the code typed key by key, «Смотреть».
   std::string watch = kMenuToSetup;
   watch.replace(watch.rfind("mouse 90 110"), std::string::npos, "");  // no slot of its own

@@ -197,6 +197,13 @@ void RoomClient::Take(const ENetEvent& ev) {
         return;
       }
     }
+    if (member_ < 0 && !closed_) {
+      for (Early& e : early_) {
+        if (e.peer) continue;
+        e = {ev.peer, ev.data};
+        return;
+      }
+    }
     enet_peer_disconnect_now(ev.peer, 0);  // a stranger, or a newcomer's opening
     return;
   }
@@ -209,6 +216,10 @@ void RoomClient::Take(const ENetEvent& ev) {
                          {}});
     enet_packet_destroy(ev.packet);
     return;
+  }
+  if (ev.type == ENET_EVENT_TYPE_DISCONNECT) {
+    for (Early& e : early_)
+      if (e.peer == ev.peer) e = Early{};
   }
   if (ev.type == ENET_EVENT_TYPE_DISCONNECT && m >= 0) {
     Other& o = others_[m];
@@ -271,6 +282,21 @@ void RoomClient::Meet(int member, const Message& m) {
   o.at = m.endpoint;
   o.word = m.word;
   o.way = Way::Trying;
+  // The host's connection, come before the server's answer: taken now; the others closed
+  // (docs/quirks.md).
+  for (Early& e : early_) {
+    if (!e.peer) continue;
+    if (settings_.tryDirect && member_ != 0 && member == 0 && e.word == m.word && !o.in) {
+      enet_peer_timeout(e.peer, 0, kSilenceMs, kSilenceMs);
+      KeepEverything(e.peer);
+      o.in = o.direct = e.peer;
+      o.way = Way::Direct;
+      events_.push_back({Event::Type::Connected, member, {}, {}});
+    } else {
+      enet_peer_disconnect_now(e.peer, 0);
+    }
+    e = Early{};
+  }
   if (!settings_.tryDirect) {
     o.way = Way::Relayed;
     events_.push_back({Event::Type::Connected, member, {}, {}});

@@ -117,6 +117,14 @@ class RoomClient {
   std::string code_;
   int member_ = -1;
   Other others_[rooms::kMaxMembers];
+  // Connections come to a newcomer before the server's answer that says whose they are (the
+  // host may hear of it first and reach it sooner): held until that answer, then the host's
+  // taken and the rest closed.
+  struct Early {
+    _ENetPeer* peer = nullptr;
+    uint32_t word = 0;
+  };
+  Early early_[rooms::kMaxMembers];
   std::deque<Event> events_;
 };
 
