@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,17 @@ class EnglishTexts : public ::testing::Test {
     vt::SetCatalogueFolders({(fs::path(VERTUSHAN_DATA_DIR).parent_path() / "locale").string()});
   }
   void TearDown() override { vt::OpenLanguage(Language::Russian); }
+
+  // A runner on a copy of the data, as the tests' game.
+  vt::headless::Runner& Run() {
+    fs::copy(VERTUSHAN_DATA_DIR, data_.path() / "data", fs::copy_options::recursive);
+    runner_ = std::make_unique<vt::headless::Runner>(9, (data_.path() / "data").string());
+    return *runner_;
+  }
+
+ private:
+  TempDir data_;
+  std::unique_ptr<vt::headless::Runner> runner_;
 };
 
 TEST_F(EnglishTexts, LookupsInEachLanguage) {
@@ -163,6 +175,8 @@ const char* const kEscape = "key escape down\nframes 2\nkey escape up\nframes 70
 const char* const kToSetup =
     "mouse 135 100\nbutton left down\nframes 1\nbutton left up\nmouse 600 300\nframes 90\n";
 const char* const kFirstSlot = "mouse 90 110\nbutton left down\nbutton left up\nframes 10\n";
+const std::string kNextMode =
+    "mouse 320 35\nbutton left down\nbutton left up\nmouse 600 300\nframes 2\n";
 const char* const kStart =
     "mouse 325 468\nbutton left down\nframes 1\nbutton left up\nframes 130\n";
 
@@ -233,14 +247,10 @@ TEST_F(EnglishTexts, TheOptionsSwitchChangesEveryScreenAndIsKept) {
 // A battle played in English: its setup row, its round and its result texts.
 TEST_F(EnglishTexts, ABattleSpeaksEnglish) {
   ASSERT_TRUE(vt::OpenLanguage(Language::English));
-  TempDir dir;
-  fs::copy(VERTUSHAN_DATA_DIR, dir.path() / "data", fs::copy_options::recursive);
-  vt::headless::Runner r(9, (dir.path() / "data").string());
-  const std::string nextMode =
-      "mouse 320 35\nbutton left down\nbutton left up\nmouse 600 300\nframes 2\n";
+  vt::headless::Runner& r = Run();
   ASSERT_EQ(r.RunScript(std::string(kToMenu) + kToSetup + kFirstSlot +
-                        "mouse 240 110\nbutton left down\nbutton left up\nframes 10\n" + nextMode +
-                        nextMode + nextMode),
+                        "mouse 240 110\nbutton left down\nbutton left up\nframes 10\n" + kNextMode +
+                        kNextMode + kNextMode),
             "");
   vt::Game& g = r.game();
   ASSERT_EQ(g.GameMode, vt::Mode::gmBattle);
@@ -255,15 +265,11 @@ TEST_F(EnglishTexts, ABattleSpeaksEnglish) {
 // asking for a second player was once kept in the first language it was drawn in).
 TEST_F(EnglishTexts, TheBattleSetupFollowsALanguageChange) {
   ASSERT_TRUE(vt::OpenLanguage(Language::English));
-  TempDir dir;
-  fs::copy(VERTUSHAN_DATA_DIR, dir.path() / "data", fs::copy_options::recursive);
-  vt::headless::Runner r(9, (dir.path() / "data").string());
-  const std::string nextMode =
-      "mouse 320 35\nbutton left down\nbutton left up\nmouse 600 300\nframes 2\n";
+  vt::headless::Runner& r = Run();
   const std::string pressStart = "mouse 375 480\nbutton left down\nframes 1\n";
   const std::string release = "button left up\nmouse 600 300\nframes 2\n";
-  ASSERT_EQ(r.RunScript(std::string(kToMenu) + kToSetup + kFirstSlot + nextMode + nextMode +
-                        nextMode + pressStart),
+  ASSERT_EQ(r.RunScript(std::string(kToMenu) + kToSetup + kFirstSlot + kNextMode + kNextMode +
+                        kNextMode + pressStart),
             "");
   vt::Game& g = r.game();
   ASSERT_EQ(g.GameMode, vt::Mode::gmBattle);

@@ -141,12 +141,10 @@ class NetPlayTest : public ::testing::Test {
   }
 
   jcheck::Value Dump(const std::string& name) const {
-    std::ifstream in(dir.path() / (name + ".json"));
-    std::stringstream text;
-    text << in.rdbuf();
     jcheck::Value v;
     std::string err;
-    EXPECT_TRUE(jcheck::Reader(text.str()).ReadDocument(v, err)) << name << ": " << err;
+    EXPECT_TRUE(jcheck::ParseFile((dir.path() / (name + ".json")).string(), v, err))
+        << name << ": " << err;
     return v;
   }
 
