@@ -27,11 +27,8 @@ class RoomPlayTest : public ::testing::Test {
   bool ReadDump(const std::string& name, jcheck::Value& out, double seconds = 0) const {
     const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     do {
-      std::ifstream in(dir.path() / (name + ".json"));
-      std::stringstream text;
-      text << in.rdbuf();
       std::string err;
-      if (in && jcheck::Reader(text.str()).ReadDocument(out, err)) return true;
+      if (jcheck::ParseFile((dir.path() / (name + ".json")).string(), out, err)) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     } while (std::chrono::steady_clock::now() < until);
     ADD_FAILURE() << "no dump " << name;
