@@ -8,10 +8,6 @@
 #include "engine/rounding.h"
 
 namespace vt::ai {
-namespace {
-
-constexpr int kDc[4] = {1, 0, -1, 0};
-constexpr int kDr[4] = {0, 1, 0, -1};
 
 void Burn(ArenaView& v, int cell, int from, int to) {
   const size_t n = static_cast<size_t>(cell);
@@ -43,6 +39,11 @@ void Burn(ArenaView& v, int cell, int from, int to) {
   s[static_cast<size_t>(2 * count + 1)] = to;
   v.spells[n] = static_cast<uint8_t>(count + 1);
 }
+
+namespace {
+
+constexpr int kDc[4] = {1, 0, -1, 0};
+constexpr int kDr[4] = {0, 1, 0, -1};
 
 // A figure's cell in the playfield, or -1 (parked figures lie below it).
 int FigureCell(double x, double y) {

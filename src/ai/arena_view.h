@@ -85,6 +85,9 @@ struct ArenaView {
 
 void BuildArenaView(const Game& g, ArenaView& v);
 
+// Marks `cell` burning from frame `from` to `to` (counted from the view's frame).
+void Burn(ArenaView& v, int cell, int from, int to);
+
 // Frames a player walking `speed` pixels a frame takes to cross a cell: a step of 31 frames
 // stands still once.
 inline int FramesPerCell(int speed) {

@@ -47,25 +47,12 @@ struct Mind {
   std::array<int16_t, kCells> hunt{};
   // The levels': steps from each cell to the nearest enemy and to the nearest brick.
   std::array<int16_t, kCells> toBrick{};
+  // Pincers looked for in this frame (each costs a few searches).
+  mutable int pincers = 0;
 };
 
 int Abs(int v) {
   return v < 0 ? -v : v;
-}
-
-// Cells a burst on `cell` would set alight, as a planned burst laid at frame t by player p.
-void Plan(const ArenaView& v, int p, int cell, int t, PlannedBurst& out, ai::Cross& cross) {
-  ai::BurstCross(v.open, v.brick, cell, v.reachOf[static_cast<size_t>(p)], cross);
-  out.in.fill(0);
-  for (int i = 0; i < cross.count; ++i)
-    out.in[static_cast<size_t>(cross.cells[static_cast<size_t>(i)])] = 1;
-  out.from = t + kBombFuse;
-  // In the battle a flame reaching its cell before its fuse has burnt sets it off then.
-  const size_t n = static_cast<size_t>(cell);
-  if (v.battle) out.from = std::min(out.from, ai::FirstBurn(v, static_cast<int>(n), t));
-  out.to = out.from + kFlameLife - 1;
-  // The bombs it would set off burst with it.
-  ai::AddChains(v, out);
 }
 
 // In the campaign and random modes the computer players play with the people: no burst may
@@ -141,7 +128,7 @@ bool SparesMates(const Mind& m, const PlannedBurst& planned) {
 // team-mates too); a careless one looks for the mates' alone.
 bool CanEscape(const Mind& m, int cell, int t, ai::Cross& cross, bool careless = false) {
   PlannedBurst planned;
-  Plan(m.v, m.p, cell, t, planned, cross);
+  ai::PlanBomb(m.v, m.p, cell, t, planned, cross);
   if (ReachesPerson(m, cross)) return false;
   if (!SparesMates(m, planned)) return false;
   if (careless) return true;
@@ -151,26 +138,69 @@ bool CanEscape(const Mind& m, int cell, int t, ai::Cross& cross, bool careless =
   return ai::HasRefuge(m.v, &planned, m.walker, route);
 }
 
+// Pincers looked for in one frame, and second bombs tried for each, at the most.
+constexpr int kPincerLooks = 3;
+constexpr int kPincerTries = 6;
+// Steps from the first bomb within which it lays the second.
+constexpr int kPincerSteps = 3;
+
+// Whether, with x laid on `cell` at frame t, a second bomb laid a few steps from there leaves
+// opponent q no way out while it and its team-mates still get away from both. Laid in the
+// first one's cross, the second bursts with it.
+bool Pincer(const Mind& m, int cell, int t, const PlannedBurst& x, int q) {
+  if (m.pincers >= kPincerLooks) return false;
+  ++m.pincers;
+  ArenaView after = m.v;
+  ai::Imagine(after, x, cell, m.p);
+  Mind then{m.g, after, m.p, m.me, m.brain, m.temper, m.walker, cell};
+  then.opponents = m.opponents;
+  then.mates = m.mates;
+  Route route;
+  ai::Search(after, nullptr, m.walker, cell, t, route);
+  const int limit = t + kPincerSteps * m.walker.framesPerCell;
+  const int at = m.v.playerCell[static_cast<size_t>(q)];
+  const int reach = m.v.reachOf[static_cast<size_t>(m.p)];
+  PlannedBurst second;
+  ai::Cross cross;
+  int tries = 0;
+  for (int n = 0; n < kCells && tries < kPincerTries; ++n) {
+    const int tn = route.time[static_cast<size_t>(n)];
+    if (tn < 0 || tn > limit || n == cell) continue;
+    if (Abs(at % kColumns - n % kColumns) + Abs(at / kColumns - n / kColumns) > reach) continue;
+    ++tries;
+    ai::PlanBomb(after, m.p, n, tn, second, cross);
+    if (ai::WaysOut(after, second, q, 2, 1) != 0) continue;
+    if (CanEscape(then, n, tn, cross)) return true;
+  }
+  return false;
+}
+
 // What a bomb laid on `cell` at frame t leaves the opponents near it: none a way out is a
-// kill, a few cells a squeeze.
+// kill, a few cells a squeeze; a squeeze a second bomb can close is nearly a kill.
 int TrapValue(const Mind& m, int cell, int t) {
   PlannedBurst planned;
   ai::Cross cross;
-  Plan(m.v, m.p, cell, t, planned, cross);
+  ai::PlanBomb(m.v, m.p, cell, t, planned, cross);
+  const bool twoBombs = m.temper.pincer > 0 && m.me.BombsLeft >= 2 &&
+                        m.v.ownTicking[static_cast<size_t>(m.p)] + 2 <= m.temper.bombs;
   int value = 0;
   for (int q = 0; q < kPlayerSlots; ++q) {
     if (!((m.opponents >> q) & 1u)) continue;
     const int at = m.v.playerCell[static_cast<size_t>(q)];
     const int d = Abs(at % kColumns - cell % kColumns) + Abs(at / kColumns - cell / kColumns);
     if (d > m.v.reachOf[static_cast<size_t>(m.p)] + 2) continue;
-    const int cap = m.temper.traps >= 2 ? ai::kWorth.squeezeCells + 1 : 1;
+    const int cap = m.temper.traps >= 2 || twoBombs ? ai::kWorth.squeezeCells + 1 : 1;
     const int ways = ai::WaysOut(m.v, planned, q, 2, cap);
+    // Caught: a kill when the flames take the last of its health, else a hit.
+    const int health = m.g.PlayerSlot[static_cast<size_t>(q)].Health;
+    const int caught = health <= 2 * m.me.Character.Power ? ai::kWorth.kill : ai::kWorth.hit;
     if (ways == 0) {
-      // Caught: a kill when the flames take the last of its health, else a hit.
-      const int health = m.g.PlayerSlot[static_cast<size_t>(q)].Health;
-      value += health <= 2 * m.me.Character.Power ? ai::kWorth.kill : ai::kWorth.hit;
+      value += caught;
     } else if (ways < cap) {
-      value += ai::kWorth.squeeze;
+      if (m.temper.traps >= 2) value += ai::kWorth.squeeze;
+      if (twoBombs && (m.temper.pincer >= 100 || m.brain.Random.Random(100) < m.temper.pincer) &&
+          Pincer(m, cell, t, planned, q))
+        value += caught * ai::kWorth.pincer / 100;
     }
   }
   return value;
@@ -589,6 +619,7 @@ uint8_t Decide(Game& g, const ArenaView& v, int p) {
     temper.wary = 0;
     temper.waryReflex = 0;
     temper.slack = 0;
+    if (temper.boldMargin > 0) temper.margin = temper.boldMargin;
   }
   Mind m{g, v, p, me, brain, temper, Walker{}, CellAt(c, r)};
   m.walker.framesPerCell = ai::FramesPerCell(speed);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "arena/bombs.h"
+
 namespace vt::ai {
 namespace {
 
@@ -101,6 +103,18 @@ int WaysOut(const ArenaView& v, const PlannedBurst& x, int q, int margin, int ca
   return found;
 }
 
+void PlanBomb(const ArenaView& v, int p, int cell, int t, PlannedBurst& out, Cross& cross) {
+  BurstCross(v.open, v.brick, cell, v.reachOf[static_cast<size_t>(p)], cross);
+  out.in.fill(0);
+  for (int i = 0; i < cross.count; ++i)
+    out.in[static_cast<size_t>(cross.cells[static_cast<size_t>(i)])] = 1;
+  out.from = t + kBombFuse;
+  // In the battle a flame reaching its cell before its fuse has burnt sets it off then.
+  if (v.battle) out.from = std::min(out.from, FirstBurn(v, cell, t));
+  out.to = out.from + kFlameLife - 1;
+  AddChains(v, out);
+}
+
 void AddChains(const ArenaView& v, PlannedBurst& x) {
   if (!v.battle || x.from == kNever) return;
   std::array<uint8_t, kBombSlots> joined{};
@@ -118,6 +132,20 @@ void AddChains(const ArenaView& v, PlannedBurst& x) {
         x.in[static_cast<size_t>(cross.cells[static_cast<size_t>(i)])] = 1;
     }
   }
+}
+
+void Imagine(ArenaView& v, const PlannedBurst& x, int cell, int owner) {
+  if (x.from == kNever) return;
+  for (int n = 0; n < kCells; ++n) {
+    if (x.in[static_cast<size_t>(n)]) Burn(v, n, x.from, x.to);
+  }
+  if (v.bombs < kBombSlots) {
+    const size_t k = static_cast<size_t>(v.bombs++);
+    v.bombCell[k] = static_cast<int16_t>(cell);
+    v.bombOwner[k] = static_cast<uint8_t>(owner);
+    v.bombAt[k] = x.from;
+  }
+  v.ownTicking[owner % kPlayerSlots]++;
 }
 
 }  // namespace vt::ai

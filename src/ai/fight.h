@@ -26,8 +26,16 @@ Walker WalkerOf(const ArenaView& v, int q, int margin);
 // The cells player q could reach and stay in, were x laid: counted up to `cap`.
 int WaysOut(const ArenaView& v, const PlannedBurst& x, int q, int margin, int cap);
 
+// The cells a bomb of player p laid on `cell` at frame t would set alight, and when: at its
+// fuse's end, or sooner where a flame reaches its cell first, with the bombs it sets off.
+void PlanBomb(const ArenaView& v, int p, int cell, int t, PlannedBurst& out, Cross& cross);
+
 // Adds to x the crosses of the ticking bombs its cross sets off sooner than their fuses
 // would, and of those they set off in turn: they burst with it.
 void AddChains(const ArenaView& v, PlannedBurst& x);
+
+// Makes x a bomb of `owner` ticking on `cell` in v, as though it had been laid: its cells burn
+// then, and later crosses that reach it set it off.
+void Imagine(ArenaView& v, const PlannedBurst& x, int cell, int owner);
 
 }  // namespace vt::ai

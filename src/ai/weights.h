@@ -40,12 +40,16 @@ struct Strength {
   // reckons only with the enemies on or just before the cross).
   int foresee;
   int brickInLevels;  // points a brick a bomb opens is worth in the levels, the gate hidden
+  // The battle's: the chance in a hundred that, where a bomb squeezes an opponent, it looks for
+  // a second bomb that closes the opponent's last ways out (a pincer; 0 never).
+  int pincer;
+  int boldMargin;  // the battle's: frames of slack round a burn once bold (0: margin still)
 };
 constexpr Strength kStrengths[4] = {
-    {1, 0, 0, 1, 99, 0, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 60},
-    {28, 60, 45, 1, 99, 16, 0, 0, 0, 80, 0, 0, 2, 12, 0, 0, 20, 0, 0, 0, 85, 0, 60},
-    {12, 20, 10, 2, 99, 10, 1, 8, 0, 0, 0, 300, 3, 6, 0, 0, 0, 0, 0, 0, 20, 0, 60},
-    {4, 2, 0, 3, 99, 16, 2, 8, 60, 0, 1, 900, 4, 3, 2, 2500, 0, 4, 4, 60, 2, 60, 300},
+    {1, 0, 0, 1, 99, 0, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 60, 0, 0},
+    {28, 60, 45, 1, 99, 16, 0, 0, 0, 80, 0, 0, 2, 12, 0, 0, 20, 0, 0, 0, 85, 0, 60, 0, 0},
+    {12, 20, 10, 2, 99, 10, 1, 8, 0, 0, 0, 300, 3, 6, 0, 0, 0, 0, 0, 0, 20, 0, 60, 0, 0},
+    {4, 2, 0, 3, 99, 16, 2, 8, 60, 0, 1, 900, 4, 3, 2, 2500, 0, 4, 4, 60, 2, 60, 300, 100, 4},
 };
 
 // What things are worth.
@@ -65,6 +69,7 @@ struct Worth {
   int squeeze = 220;        // one that leaves it a few cells at most
   int squeezeCells = 4;     // what counts as a few
   int keepGoal = 200;       // what another goal must beat to be taken instead
+  int pincer = 60;          // percent of a kill's (or hit's) worth a pincer's first bomb is worth
 };
 constexpr Worth kWorth{};
 

@@ -1,10 +1,11 @@
 // vertushan-battle-measure --data DIR --players S,S[,S,S] [--seeds N] [--first SEED]
-//                          [--teams 0..2] [--rounds R] [--arena A] [--header]
+//                          [--teams 0..2] [--rounds R] [--arena A] [--header] [--phases]
 // Plays battle matches between computer players of the strengths listed (1 weak .. 3 strong),
 // one match a seed, headless and without pictures, and writes one row of a Markdown table:
 // matches won by each player listed (or each team), drawn rounds, how long rounds and
 // matches last and how rounds end. Without teams the players change slots from seed to seed,
-// so that no strength keeps the best corner; every slot plays the same hero.
+// so that no strength keeps the best corner; every slot plays the same hero. --phases adds on
+// stderr where the rounds' time went: walking and digging to each other, then fighting.
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -43,11 +44,15 @@ int main(int argc, char** argv) {
   std::string data;
   std::vector<int> players;
   int seeds = 40, first = 1, teams = 0, rounds = 1, arena = 0;
-  bool header = false;
+  bool header = false, phases = false;
   for (int i = 1; i < argc; ++i) {
     const std::string flag = argv[i];
     if (flag == "--header") {
       header = true;
+      continue;
+    }
+    if (flag == "--phases") {
+      phases = true;
       continue;
     }
     if (i + 1 >= argc) break;
@@ -75,7 +80,7 @@ int main(int argc, char** argv) {
       rounds > 9 || arena < 0 || arena > 25) {
     std::fprintf(stderr,
                  "usage: vertushan-battle-measure --data DIR --players S,S[,S,S] [--seeds N] "
-                 "[--first SEED] [--teams 0..2] [--rounds R] [--arena A] [--header]\n");
+                 "[--first SEED] [--teams 0..2] [--rounds R] [--arena A] [--header] [--phases]\n");
     return 2;
   }
   if (header) {
@@ -86,7 +91,7 @@ int main(int argc, char** argv) {
     std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
   }
   std::vector<int> wins(static_cast<size_t>(n), 0);
-  std::vector<int> roundFrames, matchFrames;
+  std::vector<int> roundFrames, matchFrames, met, firstHit, afterHit;
   int played = 0, drawn = 0, beforeWalls = 0, byWall = 0, own = 0, mate = 0;
   for (int s = first; s < first + seeds; ++s) {
     vt::measure::BattleSetup setup;
@@ -115,6 +120,11 @@ int main(int argc, char** argv) {
       own += round.ownFlame;
       mate += round.mateFlame;
       roundFrames.push_back(round.frames);
+      if (round.met >= 0) met.push_back(round.met);
+      if (round.firstHit >= 0) {
+        firstHit.push_back(round.firstHit);
+        afterHit.push_back(round.frames - round.firstHit);
+      }
     }
     matchFrames.push_back(r.playFrames);
     for (int i = 0; i < n && r.matchWinner >= 0; ++i) {
@@ -133,5 +143,13 @@ int main(int argc, char** argv) {
               names.c_str(), kTeams[teams], rounds, seeds, won.c_str(), played, drawn,
               Clock(Median(roundFrames)).c_str(), played ? 100 * beforeWalls / played : 0, byWall,
               own, mate, Clock(Median(matchFrames)).c_str());
+  if (phases) {
+    // Where a round's time goes, on stderr: the table's row stays as it was.
+    std::fprintf(stderr,
+                 "phases: opponents first within %d cells at %s (median of %zu rounds), first "
+                 "hit at %s, then the round's end %s later (medians of %zu rounds)\n",
+                 vt::measure::kMeetCells, Clock(Median(met)).c_str(), met.size(),
+                 Clock(Median(firstHit)).c_str(), Clock(Median(afterHit)).c_str(), firstHit.size());
+  }
   return 0;
 }

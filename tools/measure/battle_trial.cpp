@@ -1,10 +1,13 @@
 #include "measure/battle_trial.h"
 
+#include <cstdlib>
+
 #include "arena/battle.h"
 #include "engine/hit_test.h"
 #include "flow/battle_flow.h"
 #include "headless/runner.h"
 #include "measure/level_trial.h"
+#include "state/arena_grid.h"
 #include "state/parking.h"
 
 namespace vt::measure {
@@ -41,6 +44,20 @@ void CountFalls(const Game& g, const std::array<int32_t, 4>& health, const std::
   }
 }
 
+// Whether two standing opponents are within kMeetCells cells of each other.
+bool OpponentsMet(const Game& g) {
+  for (int p = 0; p < kPlayerSlots; ++p) {
+    for (int q = p + 1; q < kPlayerSlots; ++q) {
+      const PlayerSlotRecord& a = g.PlayerSlot[static_cast<size_t>(p)];
+      const PlayerSlotRecord& b = g.PlayerSlot[static_cast<size_t>(q)];
+      if (!a.Present || !b.Present || a.Health <= 0 || b.Health <= 0 || SameTeam(g, p, q)) continue;
+      const int cells = std::abs(TileOf(a.X) - TileOf(b.X)) + std::abs(TileOf(a.Y) - TileOf(b.Y));
+      if (cells <= kMeetCells) return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 BattleResult PlayBattle(const std::string& dataDir, const BattleSetup& setup) {
@@ -73,6 +90,12 @@ BattleResult PlayBattle(const std::string& dataDir, const BattleSetup& setup) {
         y[static_cast<size_t>(p)] = pl.Sprite->Y;
       }
       result.error = runner.RunScript("frames 1");
+      if (round.met < 0 && OpponentsMet(g)) round.met = g.Battle.RoundFrames;
+      for (int p = 0; p < kPlayerSlots && round.firstHit < 0; ++p) {
+        const PlayerSlotRecord& pl = g.PlayerSlot[static_cast<size_t>(p)];
+        if (pl.Present && pl.Health < health[static_cast<size_t>(p)])
+          round.firstHit = g.Battle.RoundFrames;
+      }
       bool byWall = false;
       const int before = round.ownFlame + round.mateFlame + round.opponentFlame + round.wall;
       CountFalls(g, health, x, y, round, byWall);

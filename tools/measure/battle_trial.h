@@ -30,7 +30,11 @@ struct BattleRound {
   // Falls in the round: by the player's own flame, by a team-mate's, by an opponent's, by
   // a wall.
   int ownFlame = 0, mateFlame = 0, opponentFlame = 0, wall = 0;
+  // Where the time went: the frame two opponents first stood within kMeetCells of each other,
+  // and the frame of the first health a flame took (-1: never).
+  int met = -1, firstHit = -1;
 };
+constexpr int kMeetCells = 3;
 
 struct BattleResult {
   std::vector<BattleRound> rounds;
