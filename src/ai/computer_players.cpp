@@ -7,6 +7,7 @@
 
 #include "ai/arena_view.h"
 #include "ai/fight.h"
+#include "ai/levels.h"
 #include "ai/route.h"
 #include "ai/weights.h"
 #include "arena/battle.h"
@@ -47,6 +48,10 @@ struct Mind {
   std::array<int16_t, kCells> hunt{};
   // The levels': steps from each cell to the nearest enemy and to the nearest brick.
   std::array<int16_t, kCells> toBrick{};
+  // The levels' own habits, and when the enemies' walk reaches each cell.
+  ai::LevelTemper level{};
+  int bricks = 0;  // bricks standing
+  std::array<int32_t, kCells> arrivals{};
 };
 
 int Abs(int v) {
@@ -267,7 +272,9 @@ int BombValue(const Mind& m, int cell, int t, bool gateFound) {
   const int reach = m.v.reachOf[static_cast<size_t>(m.p)];
   ai::BurstCross(m.v.open, m.v.brick, cell, reach, cross);
   // In the levels a hidden gate is found by opening bricks; the strong dig for it harder.
-  const int brick = m.v.battle ? ai::kWorth.brick : m.temper.brickInLevels;
+  int brick = m.v.battle ? ai::kWorth.brick : m.temper.brickInLevels;
+  if (!m.v.battle && m.level.gateHunt > 0 && m.bricks > 0)
+    brick = std::max(brick, m.level.gateHunt / m.bricks);
   int value = cross.bricks * (gateFound ? ai::kWorth.brickGateFound : brick);
   if (!m.v.battle && m.temper.foresee > 0 && m.v.enemies > 0)
     value += m.temper.foresee * EnemiesCaught(m.v, cross, t);
@@ -365,6 +372,32 @@ int SearchPlace(const Mind& m, int cell, bool gateFound) {
   return cost;
 }
 
+// Health enough to take the strongest enemy's touch and go on.
+bool HealthToSpare(const Mind& m) {
+  return m.me.Health > ai::StrongestTouch(m.g) + m.level.boldHealth;
+}
+
+int boldIdleFrames() {
+  static const int f = std::getenv("K_BOLDIDLEF") ? std::atoi(std::getenv("K_BOLDIDLEF")) : 90;
+  return f;
+}
+
+// An open gate an enemy bars: with health to spare it walks past the enemy to it.
+bool BoldToGate(Mind& m, const Route& route) {
+  const ArenaView& v = m.v;
+  if (v.gateCell < 0 || !HealthToSpare(m)) return false;
+  if (route.time[static_cast<size_t>(v.gateCell)] >= 0) return false;
+  Walker bold = m.walker;
+  bold.enemyShield = std::max(bold.enemyShield, m.level.boldGate);
+  Route past;
+  ai::Search(v, nullptr, bold, m.cell, 0, past);
+  const int t = past.time[static_cast<size_t>(v.gateCell)];
+  if (t < 0 || t + 10 > m.level.boldGate) return false;
+  m.brain.Bold = std::max(m.brain.Bold, t + 20);
+  SetGoal(m.brain, past, v.gateCell, false);
+  return true;
+}
+
 // Fills the search's maps (see SearchPlace).
 void MapSearch(Mind& m) {
   const ArenaView& v = m.v;
@@ -376,11 +409,13 @@ void MapSearch(Mind& m) {
       bricks[static_cast<size_t>(count++)] = static_cast<int16_t>(n);
   }
   ai::StepsMap(v, bricks.data(), count, m.toBrick);
+  m.bricks = count;
 }
 
 void ChooseGoal(Mind& m, const Route& route, bool safeHere) {
   ComputerBrain& b = m.brain;
   const ArenaView& v = m.v;
+  if (m.level.boldGate > 0 && BoldToGate(m, route)) return;
 
   const bool canBomb = m.me.BombsLeft > 0 && v.ownTicking[m.p] < m.temper.bombs;
   const bool fireHere = ai::Burns(v, nullptr, m.cell, 0, ai::kNever, m.walker.shield);
@@ -396,11 +431,18 @@ void ChooseGoal(Mind& m, const Route& route, bool safeHere) {
     // Out of the fire's way first: the nearest cell where it may stay, best one that holds an
     // enemy at its own bomb (an enemy turns toward a player in its line and stops at a bomb).
     int best = -1, bestCost = 0;
+    // The strong keep to the refuge they make for: two as near as each other, one behind an
+    // enemy that steps to and fro, had them stepping to and fro too until the fire came.
+    const int previous = b.GoalColumn >= 0 ? CellAt(b.GoalColumn, b.GoalRow) : -1;
+    const bool threats = !v.battle && m.level.refugeThreat > 0;
+    if (threats) ai::EnemyArrivals(v, m.arrivals);
     for (int n = 0; n < kCells; ++n) {
       const int t = route.time[static_cast<size_t>(n)];
       if (t < 0 || !ai::SafeToStay(v, nullptr, m.walker, n, t)) continue;
       if (n == b.GiveUpCell) continue;
-      const int cost = t - (HoldsEnemyAtBomb(m, n) ? ai::kWorth.holdsEnemy : 0);
+      int cost = t - (HoldsEnemyAtBomb(m, n) ? ai::kWorth.holdsEnemy : 0);
+      if (n == previous) cost -= m.level.keepRefuge;
+      if (threats && m.arrivals[static_cast<size_t>(n)] < t + 60) cost += m.level.refugeThreat;
       if (best < 0 || cost < bestCost) {
         best = n;
         bestCost = cost;
@@ -442,6 +484,8 @@ void ChooseGoal(Mind& m, const Route& route, bool safeHere) {
   if (v.battle) ai::HuntMap(v, m.opponents, m.hunt);
   const bool searches = !v.battle && (m.temper.seek > 0 || m.temper.dig > 0);
   if (searches) MapSearch(m);
+  const bool threats = !v.battle && (m.level.threat > 0 || m.level.deadEnd > 0);
+  if (threats) ai::EnemyArrivals(v, m.arrivals);
   for (int n = 0; n < kCells; ++n) {
     const int t = route.time[static_cast<size_t>(n)];
     if (t < 0 || n == b.GiveUpCell) continue;
@@ -467,6 +511,7 @@ void ChooseGoal(Mind& m, const Route& route, bool safeHere) {
       score += ai::kWorth.pickUp;
     if (v.battle) score -= BattlePlace(m, n);  // the fight is where the others are
     if (searches) score -= SearchPlace(m, n, gateFound);
+    if (threats) score -= ai::ThreatCost(v, m.level, m.arrivals, n, t);
     int bomb = canBomb ? BombValue(m, n, t, gateFound) : 0;
     if (trapLook) {
       ++traps;
@@ -524,6 +569,10 @@ void ChooseGoal(Mind& m, const Route& route, bool safeHere) {
       SetGoal(b, route, away.cell, false);
       return;
     }
+  }
+  if (!bomb && m.level.boldIdle > 0 && list[static_cast<size_t>(chosen)].cell != v.gateCell &&
+      b.Random.Random(100) < m.level.boldIdle && HealthToSpare(m)) {
+    b.Bold = std::max(b.Bold, boldIdleFrames());
   }
   // It keeps to the goal it has unless another is clearly better: a figure that changes its
   // mind every few frames gets nowhere.
@@ -591,6 +640,10 @@ uint8_t Decide(Game& g, const ArenaView& v, int p) {
     temper.slack = 0;
   }
   Mind m{g, v, p, me, brain, temper, Walker{}, CellAt(c, r)};
+  if (!v.battle) {
+    m.level = ai::LevelTemperOf(strength);
+    if (m.level.bombs > 0) m.temper.bombs = m.level.bombs;
+  }
   m.walker.framesPerCell = ai::FramesPerCell(speed);
   // Off its cell's middle it reaches the next cells sooner than a whole step's time.
   const int off = std::max(Abs(TileSize * c - me.X), Abs(TileSize * r - me.Y));
