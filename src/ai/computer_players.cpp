@@ -398,6 +398,26 @@ bool BoldToGate(Mind& m, const Route& route) {
   return true;
 }
 
+// Fire coming and every refuge behind an enemy: an enemy's touch costs less than the flames
+// and shields it from them a while, so it walks past the enemy to the nearest refuge.
+bool BoldFlee(Mind& m) {
+  const ArenaView& v = m.v;
+  Walker bold = m.walker;
+  bold.enemyShield = std::max(bold.enemyShield, m.level.boldFlee);
+  Route past;
+  ai::Search(v, nullptr, bold, m.cell, 0, past);
+  int best = -1;
+  for (int n = 0; n < kCells; ++n) {
+    const int t = past.time[static_cast<size_t>(n)];
+    if (t < 0 || t + 30 > m.level.boldFlee || !ai::SafeToStay(v, nullptr, bold, n, t)) continue;
+    if (best < 0 || t < past.time[static_cast<size_t>(best)]) best = n;
+  }
+  if (best < 0) return false;
+  m.brain.Bold = std::max(m.brain.Bold, past.time[static_cast<size_t>(best)] + 30);
+  SetGoal(m.brain, past, best, false);
+  return true;
+}
+
 // Fills the search's maps (see SearchPlace).
 void MapSearch(Mind& m) {
   const ArenaView& v = m.v;
@@ -448,6 +468,7 @@ void ChooseGoal(Mind& m, const Route& route, bool safeHere) {
         bestCost = cost;
       }
     }
+    if (best < 0 && m.level.boldFlee > 0 && BoldFlee(m)) return;
     if (best < 0) {
       // Nowhere safe in reach: the cell whose fire comes last. In the battle not one another
       // player is nearer to: two who make for the same last cell fall together, and a round
@@ -643,12 +664,21 @@ uint8_t Decide(Game& g, const ArenaView& v, int p) {
   if (!v.battle) {
     m.level = ai::LevelTemperOf(strength);
     if (m.level.bombs > 0) m.temper.bombs = m.level.bombs;
+    if (strength == 3) {  // TUNING
+      static const int k[6] = {std::getenv("K_SEEK") ? std::atoi(std::getenv("K_SEEK")) : -1, std::getenv("K_DIG") ? std::atoi(std::getenv("K_DIG")) : -1, std::getenv("K_WANDER") ? std::atoi(std::getenv("K_WANDER")) : -1, std::getenv("K_FORESEE") ? std::atoi(std::getenv("K_FORESEE")) : -1, std::getenv("K_BRICK") ? std::atoi(std::getenv("K_BRICK")) : -1, std::getenv("K_REACT") ? std::atoi(std::getenv("K_REACT")) : -1};
+      if (k[0] >= 0) m.temper.seek = k[0];
+      if (k[1] >= 0) m.temper.dig = k[1];
+      if (k[2] >= 0) m.temper.wander = k[2];
+      if (k[3] >= 0) m.temper.foresee = k[3];
+      if (k[4] >= 0) m.temper.brickInLevels = k[4];
+      if (k[5] >= 0) m.temper.reaction = k[5];
+    }
   }
   m.walker.framesPerCell = ai::FramesPerCell(speed);
   // Off its cell's middle it reaches the next cells sooner than a whole step's time.
   const int off = std::max(Abs(TileSize * c - me.X), Abs(TileSize * r - me.Y));
   // One touch of fire is worth more in the battle, where it can end the round.
-  m.walker.margin = (v.battle ? 8 : 4) + (off + speed - 1) / speed;
+  m.walker.margin = (v.battle ? 8 : 4 + m.level.margin) + (off + speed - 1) / speed;
   if (v.battle) {
     // The way it has come off the middle counts: the cell ahead is that much nearer, the ones
     // behind and aside that much farther. A margin widened by it instead pushed the arrivals

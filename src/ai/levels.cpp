@@ -18,10 +18,10 @@ int Knob(const char* name, int fallback) {
 }  // namespace
 
 LevelTemper LevelTemperOf(int strength) {
-  if (strength < 3) return LevelTemper{0, 0, 0, 0, 0, 0, 0, 0, 0};
+  if (strength < 3) return LevelTemper{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
   static const LevelTemper strong{Knob("K_THREAT", 0),  Knob("K_DEADEND", 0),
                                   Knob("K_BOLDHP", 10), Knob("K_BOLDGATE", 120),
-                                  Knob("K_BOLDIDLE", 5), Knob("K_BOMBS", 0), Knob("K_KEEPREF", 20), Knob("K_REFTHREAT", 0), Knob("K_GATEHUNT", 0)};
+                                  Knob("K_BOLDIDLE", 5), Knob("K_BOMBS", 0), Knob("K_KEEPREF", 20), Knob("K_REFTHREAT", 0), Knob("K_MARGIN", 0), Knob("K_BOLDFLEE", 120), Knob("K_GATEHUNT", 0)};
   return strong;
 }
 

@@ -19,6 +19,8 @@ struct LevelTemper {
   int bombs;       // bombs it keeps ticking at once in the levels (0: as in the battle)
   int keepRefuge;    // frames nearer the refuge it makes for counts, fleeing a fire
   int refugeThreat;  // frames farther a refuge counts that an enemy's walk reaches soon
+  int margin;        // frames of slack more round a burn
+  int boldFlee;      // frames it walks past enemies to a refuge from the fire only they bar
   int gateHunt;    // a hidden gate's worth shared among the bricks standing: the fewer are left,
                    // the likelier each hides it
 };
