@@ -48,10 +48,7 @@ struct Mind {
   std::array<int16_t, kCells> hunt{};
   // The levels': steps from each cell to the nearest enemy and to the nearest brick.
   std::array<int16_t, kCells> toBrick{};
-  // The levels' own habits, and when the enemies' walk reaches each cell.
-  ai::LevelTemper level{};
-  int bricks = 0;  // bricks standing
-  std::array<int32_t, kCells> arrivals{};
+  ai::LevelTemper level{};  // the levels' own habits (none in the battle)
 };
 
 int Abs(int v) {
@@ -272,9 +269,7 @@ int BombValue(const Mind& m, int cell, int t, bool gateFound) {
   const int reach = m.v.reachOf[static_cast<size_t>(m.p)];
   ai::BurstCross(m.v.open, m.v.brick, cell, reach, cross);
   // In the levels a hidden gate is found by opening bricks; the strong dig for it harder.
-  int brick = m.v.battle ? ai::kWorth.brick : m.temper.brickInLevels;
-  if (!m.v.battle && m.level.gateHunt > 0 && m.bricks > 0)
-    brick = std::max(brick, m.level.gateHunt / m.bricks);
+  const int brick = m.v.battle ? ai::kWorth.brick : m.temper.brickInLevels;
   int value = cross.bricks * (gateFound ? ai::kWorth.brickGateFound : brick);
   if (!m.v.battle && m.temper.foresee > 0 && m.v.enemies > 0)
     value += m.temper.foresee * EnemiesCaught(m.v, cross, t);
@@ -372,52 +367,6 @@ int SearchPlace(const Mind& m, int cell, bool gateFound) {
   return cost;
 }
 
-// Health enough to take the strongest enemy's touch and go on.
-bool HealthToSpare(const Mind& m) {
-  return m.me.Health > ai::StrongestTouch(m.g) + m.level.boldHealth;
-}
-
-int boldIdleFrames() {
-  static const int f = std::getenv("K_BOLDIDLEF") ? std::atoi(std::getenv("K_BOLDIDLEF")) : 90;
-  return f;
-}
-
-// An open gate an enemy bars: with health to spare it walks past the enemy to it.
-bool BoldToGate(Mind& m, const Route& route) {
-  const ArenaView& v = m.v;
-  if (v.gateCell < 0 || !HealthToSpare(m)) return false;
-  if (route.time[static_cast<size_t>(v.gateCell)] >= 0) return false;
-  Walker bold = m.walker;
-  bold.enemyShield = std::max(bold.enemyShield, m.level.boldGate);
-  Route past;
-  ai::Search(v, nullptr, bold, m.cell, 0, past);
-  const int t = past.time[static_cast<size_t>(v.gateCell)];
-  if (t < 0 || t + 10 > m.level.boldGate) return false;
-  m.brain.Bold = std::max(m.brain.Bold, t + 20);
-  SetGoal(m.brain, past, v.gateCell, false);
-  return true;
-}
-
-// Fire coming and every refuge behind an enemy: an enemy's touch costs less than the flames
-// and shields it from them a while, so it walks past the enemy to the nearest refuge.
-bool BoldFlee(Mind& m) {
-  const ArenaView& v = m.v;
-  Walker bold = m.walker;
-  bold.enemyShield = std::max(bold.enemyShield, m.level.boldFlee);
-  Route past;
-  ai::Search(v, nullptr, bold, m.cell, 0, past);
-  int best = -1;
-  for (int n = 0; n < kCells; ++n) {
-    const int t = past.time[static_cast<size_t>(n)];
-    if (t < 0 || t + 30 > m.level.boldFlee || !ai::SafeToStay(v, nullptr, bold, n, t)) continue;
-    if (best < 0 || t < past.time[static_cast<size_t>(best)]) best = n;
-  }
-  if (best < 0) return false;
-  m.brain.Bold = std::max(m.brain.Bold, past.time[static_cast<size_t>(best)] + 30);
-  SetGoal(m.brain, past, best, false);
-  return true;
-}
-
 // Fills the search's maps (see SearchPlace).
 void MapSearch(Mind& m) {
   const ArenaView& v = m.v;
@@ -429,13 +378,32 @@ void MapSearch(Mind& m) {
       bricks[static_cast<size_t>(count++)] = static_cast<int16_t>(n);
   }
   ai::StepsMap(v, bricks.data(), count, m.toBrick);
-  m.bricks = count;
+}
+
+// Health enough to take the strongest enemy's touch and play on.
+bool HealthToSpare(const Mind& m) {
+  return m.me.Health > ai::StrongestTouch(m.g) + m.level.spareHealth;
+}
+
+// Makes for `goal` (-1: the nearest refuge) past the enemies, bold for as long as the way
+// takes and `spare` frames more; false when no such way takes `frames` at the most.
+bool WalkPast(Mind& m, int goal, int frames, int spare) {
+  Route past;
+  const int cell = ai::PastEnemies(m.v, m.walker, m.cell, goal, frames, past);
+  if (cell < 0) return false;
+  m.brain.Bold = std::max(m.brain.Bold, past.time[static_cast<size_t>(cell)] + spare);
+  SetGoal(m.brain, past, cell, false);
+  return true;
 }
 
 void ChooseGoal(Mind& m, const Route& route, bool safeHere) {
   ComputerBrain& b = m.brain;
   const ArenaView& v = m.v;
-  if (m.level.boldGate > 0 && BoldToGate(m, route)) return;
+  // An open gate an enemy bars: the level is won on the gate whatever the touch took.
+  if (m.level.toGate > 0 && v.gateCell >= 0 && HealthToSpare(m) &&
+      route.time[static_cast<size_t>(v.gateCell)] < 0 &&
+      WalkPast(m, v.gateCell, m.level.toGate, 20))
+    return;
 
   const bool canBomb = m.me.BombsLeft > 0 && v.ownTicking[m.p] < m.temper.bombs;
   const bool fireHere = ai::Burns(v, nullptr, m.cell, 0, ai::kNever, m.walker.shield);
@@ -451,24 +419,22 @@ void ChooseGoal(Mind& m, const Route& route, bool safeHere) {
     // Out of the fire's way first: the nearest cell where it may stay, best one that holds an
     // enemy at its own bomb (an enemy turns toward a player in its line and stops at a bomb).
     int best = -1, bestCost = 0;
-    // The strong keep to the refuge they make for: two as near as each other, one behind an
-    // enemy that steps to and fro, had them stepping to and fro too until the fire came.
+    // The strong keep to the refuge they make for: with two as near, one past an enemy that
+    // steps to and fro, they used to step to and fro with it until the fire came.
     const int previous = b.GoalColumn >= 0 ? CellAt(b.GoalColumn, b.GoalRow) : -1;
-    const bool threats = !v.battle && m.level.refugeThreat > 0;
-    if (threats) ai::EnemyArrivals(v, m.arrivals);
     for (int n = 0; n < kCells; ++n) {
       const int t = route.time[static_cast<size_t>(n)];
       if (t < 0 || !ai::SafeToStay(v, nullptr, m.walker, n, t)) continue;
       if (n == b.GiveUpCell) continue;
       int cost = t - (HoldsEnemyAtBomb(m, n) ? ai::kWorth.holdsEnemy : 0);
       if (n == previous) cost -= m.level.keepRefuge;
-      if (threats && m.arrivals[static_cast<size_t>(n)] < t + 60) cost += m.level.refugeThreat;
       if (best < 0 || cost < bestCost) {
         best = n;
         bestCost = cost;
       }
     }
-    if (best < 0 && m.level.boldFlee > 0 && BoldFlee(m)) return;
+    // Every refuge behind an enemy: its touch costs less than the flames, and shields from them.
+    if (best < 0 && m.level.flee > 0 && WalkPast(m, -1, m.level.flee, 30)) return;
     if (best < 0) {
       // Nowhere safe in reach: the cell whose fire comes last. In the battle not one another
       // player is nearer to: two who make for the same last cell fall together, and a round
@@ -505,8 +471,6 @@ void ChooseGoal(Mind& m, const Route& route, bool safeHere) {
   if (v.battle) ai::HuntMap(v, m.opponents, m.hunt);
   const bool searches = !v.battle && (m.temper.seek > 0 || m.temper.dig > 0);
   if (searches) MapSearch(m);
-  const bool threats = !v.battle && (m.level.threat > 0 || m.level.deadEnd > 0);
-  if (threats) ai::EnemyArrivals(v, m.arrivals);
   for (int n = 0; n < kCells; ++n) {
     const int t = route.time[static_cast<size_t>(n)];
     if (t < 0 || n == b.GiveUpCell) continue;
@@ -532,7 +496,6 @@ void ChooseGoal(Mind& m, const Route& route, bool safeHere) {
       score += ai::kWorth.pickUp;
     if (v.battle) score -= BattlePlace(m, n);  // the fight is where the others are
     if (searches) score -= SearchPlace(m, n, gateFound);
-    if (threats) score -= ai::ThreatCost(v, m.level, m.arrivals, n, t);
     int bomb = canBomb ? BombValue(m, n, t, gateFound) : 0;
     if (trapLook) {
       ++traps;
@@ -591,9 +554,11 @@ void ChooseGoal(Mind& m, const Route& route, bool safeHere) {
       return;
     }
   }
-  if (!bomb && m.level.boldIdle > 0 && list[static_cast<size_t>(chosen)].cell != v.gateCell &&
-      b.Random.Random(100) < m.level.boldIdle && HealthToSpare(m)) {
-    b.Bold = std::max(b.Bold, boldIdleFrames());
+  if (!bomb && m.level.idle > 0 && list[static_cast<size_t>(chosen)].cell != v.gateCell &&
+      b.Random.Random(100) < m.level.idle && HealthToSpare(m)) {
+    // Nothing to do here, and in the late levels enemies pace the ways out or stand held in
+    // line: now and then it walks past them for a while.
+    b.Bold = std::max(b.Bold, m.level.idleFrames);
   }
   // It keeps to the goal it has unless another is clearly better: a figure that changes its
   // mind every few frames gets nowhere.
@@ -661,24 +626,12 @@ uint8_t Decide(Game& g, const ArenaView& v, int p) {
     temper.slack = 0;
   }
   Mind m{g, v, p, me, brain, temper, Walker{}, CellAt(c, r)};
-  if (!v.battle) {
-    m.level = ai::LevelTemperOf(strength);
-    if (m.level.bombs > 0) m.temper.bombs = m.level.bombs;
-    if (strength == 3) {  // TUNING
-      static const int k[6] = {std::getenv("K_SEEK") ? std::atoi(std::getenv("K_SEEK")) : -1, std::getenv("K_DIG") ? std::atoi(std::getenv("K_DIG")) : -1, std::getenv("K_WANDER") ? std::atoi(std::getenv("K_WANDER")) : -1, std::getenv("K_FORESEE") ? std::atoi(std::getenv("K_FORESEE")) : -1, std::getenv("K_BRICK") ? std::atoi(std::getenv("K_BRICK")) : -1, std::getenv("K_REACT") ? std::atoi(std::getenv("K_REACT")) : -1};
-      if (k[0] >= 0) m.temper.seek = k[0];
-      if (k[1] >= 0) m.temper.dig = k[1];
-      if (k[2] >= 0) m.temper.wander = k[2];
-      if (k[3] >= 0) m.temper.foresee = k[3];
-      if (k[4] >= 0) m.temper.brickInLevels = k[4];
-      if (k[5] >= 0) m.temper.reaction = k[5];
-    }
-  }
+  if (!v.battle) m.level = ai::kLevelTempers[strength];
   m.walker.framesPerCell = ai::FramesPerCell(speed);
   // Off its cell's middle it reaches the next cells sooner than a whole step's time.
   const int off = std::max(Abs(TileSize * c - me.X), Abs(TileSize * r - me.Y));
   // One touch of fire is worth more in the battle, where it can end the round.
-  m.walker.margin = (v.battle ? 8 : 4 + m.level.margin) + (off + speed - 1) / speed;
+  m.walker.margin = (v.battle ? 8 : 4) + (off + speed - 1) / speed;
   if (v.battle) {
     // The way it has come off the middle counts: the cell ahead is that much nearer, the ones
     // behind and aside that much farther. A margin widened by it instead pushed the arrivals
