@@ -8,6 +8,8 @@
 
 #include "ai/arena_view.h"
 #include "ai/fight.h"
+#include "ai/levels.h"
+#include "ai/route.h"
 #include "flow/lifecycle.h"
 #include "headless/runner.h"
 #include "measure/level_trial.h"
@@ -130,6 +132,48 @@ TEST(ComputerSearch, StepsMapCountsBricksAndTheNearestSource) {
       EXPECT_EQ(out[static_cast<size_t>(ai::CellAt(col, 0))], c.steps[static_cast<size_t>(col)])
           << c.name << ", column " << col;
     EXPECT_EQ(out[static_cast<size_t>(ai::CellAt(0, 1))], kFar) << c.name << ": behind a wall";
+  }
+}
+
+// The strong player's way past the enemies in the levels: along a corridor with an enemy
+// beside its second cell, to a goal or (with a fire coming) to the nearest refuge, only as far
+// as its boldness lasts. Without boldness neither is reachable at all.
+TEST(ComputerLevels, PastEnemiesReachesWhatAnEnemyBarsWhileTheBoldnessLasts) {
+  ai::ArenaView v;
+  v.open.fill(0);
+  v.burnFrom.fill(ai::kNever);
+  v.burnTo.fill(-1);
+  for (int c = 0; c <= 5; ++c) v.open[static_cast<size_t>(ai::CellAt(c, 0))] = 1;
+  v.enemyNear[static_cast<size_t>(ai::CellAt(2, 0))] = 1;
+  ai::Walker w;
+  w.framesPerCell = 16;
+  w.margin = 4;
+  const int start = ai::CellAt(0, 0), end = ai::CellAt(5, 0);
+  ai::Route route;
+  ai::Search(v, nullptr, w, start, 0, route);
+  ASSERT_LT(route.time[static_cast<size_t>(end)], 0) << "the enemy bars the corridor";
+
+  struct Case {
+    const char* name;
+    int fireTo;  // the cells (0, 0) to this column burn from frame 60 on (-1: no fire)
+    int goal;
+    int frames;
+    int expected;
+  };
+  const Case cases[] = {
+      {"the gate past the enemy", -1, end, 120, end},
+      {"the gate farther than the boldness lasts", -1, end, 60, -1},
+      {"out of the fire past the enemy", 1, -1, 120, ai::CellAt(2, 0)},
+      {"the whole corridor burns", 5, -1, 120, -1},
+  };
+  for (const Case& c : cases) {
+    for (int col = 0; col <= 5; ++col) {
+      const size_t n = static_cast<size_t>(ai::CellAt(col, 0));
+      v.burnFrom[n] = col <= c.fireTo ? 60 : ai::kNever;
+      v.burnTo[n] = col <= c.fireTo ? 99 : -1;
+    }
+    ai::Route past;
+    EXPECT_EQ(ai::PastEnemies(v, w, start, c.goal, c.frames, past), c.expected) << c.name;
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include "ai/arena_view.h"
 #include "ai/fight.h"
+#include "ai/levels.h"
 #include "ai/route.h"
 #include "ai/weights.h"
 #include "arena/battle.h"
@@ -47,6 +48,7 @@ struct Mind {
   std::array<int16_t, kCells> hunt{};
   // The levels': steps from each cell to the nearest enemy and to the nearest brick.
   std::array<int16_t, kCells> toBrick{};
+  ai::LevelTemper level{};  // the levels' own habits (none in the battle)
   // Pincers looked for in this frame (each costs a few searches).
   mutable int pincers = 0;
 };
@@ -408,9 +410,30 @@ void MapSearch(Mind& m) {
   ai::StepsMap(v, bricks.data(), count, m.toBrick);
 }
 
+// Health enough to take the strongest enemy's touch and play on.
+bool HealthToSpare(const Mind& m) {
+  return m.me.Health > ai::StrongestTouch(m.g) + m.level.spareHealth;
+}
+
+// Makes for `goal` (-1: the nearest refuge) past the enemies, bold for as long as the way
+// takes and `spare` frames more; false when no such way takes `frames` at the most.
+bool WalkPast(Mind& m, int goal, int frames, int spare) {
+  Route past;
+  const int cell = ai::PastEnemies(m.v, m.walker, m.cell, goal, frames, past);
+  if (cell < 0) return false;
+  m.brain.Bold = std::max(m.brain.Bold, past.time[static_cast<size_t>(cell)] + spare);
+  SetGoal(m.brain, past, cell, false);
+  return true;
+}
+
 void ChooseGoal(Mind& m, const Route& route, bool safeHere) {
   ComputerBrain& b = m.brain;
   const ArenaView& v = m.v;
+  // An open gate an enemy bars: the level is won on the gate whatever the touch took.
+  if (m.level.toGate > 0 && v.gateCell >= 0 && HealthToSpare(m) &&
+      route.time[static_cast<size_t>(v.gateCell)] < 0 &&
+      WalkPast(m, v.gateCell, m.level.toGate, 20))
+    return;
 
   const bool canBomb = m.me.BombsLeft > 0 && v.ownTicking[m.p] < m.temper.bombs;
   const bool fireHere = ai::Burns(v, nullptr, m.cell, 0, ai::kNever, m.walker.shield);
@@ -426,16 +449,22 @@ void ChooseGoal(Mind& m, const Route& route, bool safeHere) {
     // Out of the fire's way first: the nearest cell where it may stay, best one that holds an
     // enemy at its own bomb (an enemy turns toward a player in its line and stops at a bomb).
     int best = -1, bestCost = 0;
+    // The strong keep to the refuge they make for: with two as near, one past an enemy that
+    // steps to and fro, they used to step to and fro with it until the fire came.
+    const int previous = b.GoalColumn >= 0 ? CellAt(b.GoalColumn, b.GoalRow) : -1;
     for (int n = 0; n < kCells; ++n) {
       const int t = route.time[static_cast<size_t>(n)];
       if (t < 0 || !ai::SafeToStay(v, nullptr, m.walker, n, t)) continue;
       if (n == b.GiveUpCell) continue;
-      const int cost = t - (HoldsEnemyAtBomb(m, n) ? ai::kWorth.holdsEnemy : 0);
+      int cost = t - (HoldsEnemyAtBomb(m, n) ? ai::kWorth.holdsEnemy : 0);
+      if (n == previous) cost -= m.level.keepRefuge;
       if (best < 0 || cost < bestCost) {
         best = n;
         bestCost = cost;
       }
     }
+    // Every refuge behind an enemy: its touch costs less than the flames, and shields from them.
+    if (best < 0 && m.level.flee > 0 && WalkPast(m, -1, m.level.flee, 30)) return;
     if (best < 0) {
       // Nowhere safe in reach: the cell whose fire comes last. In the battle not one another
       // player is nearer to: two who make for the same last cell fall together, and a round
@@ -555,6 +584,12 @@ void ChooseGoal(Mind& m, const Route& route, bool safeHere) {
       return;
     }
   }
+  if (!bomb && m.level.idle > 0 && list[static_cast<size_t>(chosen)].cell != v.gateCell &&
+      b.Random.Random(100) < m.level.idle && HealthToSpare(m)) {
+    // Nothing to do here, and in the late levels enemies pace the ways out or stand held in
+    // line: now and then it walks past them for a while.
+    b.Bold = std::max(b.Bold, m.level.idleFrames);
+  }
   // It keeps to the goal it has unless another is clearly better: a figure that changes its
   // mind every few frames gets nowhere.
   const Candidate& pick = list[static_cast<size_t>(chosen)];
@@ -622,6 +657,7 @@ uint8_t Decide(Game& g, const ArenaView& v, int p) {
     if (temper.boldMargin > 0) temper.margin = temper.boldMargin;
   }
   Mind m{g, v, p, me, brain, temper, Walker{}, CellAt(c, r)};
+  if (!v.battle) m.level = ai::kLevelTempers[strength];
   m.walker.framesPerCell = ai::FramesPerCell(speed);
   // Off its cell's middle it reaches the next cells sooner than a whole step's time.
   const int off = std::max(Abs(TileSize * c - me.X), Abs(TileSize * r - me.Y));
