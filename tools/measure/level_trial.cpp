@@ -42,18 +42,25 @@ TrialResult PlayLevel(const std::string& dataDir, const TrialSetup& setup) {
   std::array<int32_t, 4> health{};
   for (int p = 0; p < kPlayerSlots; ++p)
     health[static_cast<size_t>(p)] = g.PlayerSlot[static_cast<size_t>(p)].Health;
+  // A touch of a flame: its owner's, and whether a computer player laid it.
+  const auto countTouch = [&](int p, const FlameSlotRecord& f) {
+    if (f.Owner == p) result.ownBurns[static_cast<size_t>(p)]++;
+    if (g.Computers.Computer[f.Owner % kPlayerSlots] != 0) {
+      result.computerBurns[static_cast<size_t>(p)]++;
+    }
+  };
   while (g.ScreenState == Screen::ssPlay && result.frames < setup.frameLimit) {
     // The flames that will touch a figure in this frame: those burning where the previous
     // frame left it, while it has no shield.
+    std::array<bool, 4> unshielded{}, touched{};
     for (int p = 0; p < kPlayerSlots; ++p) {
       const PlayerSlotRecord& pl = g.PlayerSlot[static_cast<size_t>(p)];
       if (pl.Present == 0 || pl.Health <= 0 || pl.ShieldTimer > 0) continue;
+      unshielded[static_cast<size_t>(p)] = true;
       for (const FlameSlotRecord& f : g.FlameSlot) {
         if (f.Life <= 0 || !CentreInSquare(*pl.Sprite, *f.Sprite)) continue;
-        if (f.Owner == p) result.ownBurns[static_cast<size_t>(p)]++;
-        if (g.Computers.Computer[f.Owner % kPlayerSlots] != 0) {
-          result.computerBurns[static_cast<size_t>(p)]++;
-        }
+        countTouch(p, f);
+        touched[static_cast<size_t>(p)] = true;
         break;
       }
     }
@@ -61,11 +68,19 @@ TrialResult PlayLevel(const std::string& dataDir, const TrialSetup& setup) {
     if (!result.error.empty()) return result;
     result.frames++;
     for (int p = 0; p < kPlayerSlots; ++p) {
-      const int32_t now = g.PlayerSlot[static_cast<size_t>(p)].Health;
-      if (now < health[static_cast<size_t>(p)]) {
-        result.healthLost[static_cast<size_t>(p)] += health[static_cast<size_t>(p)] - now;
-      }
+      const PlayerSlotRecord& pl = g.PlayerSlot[static_cast<size_t>(p)];
+      const int32_t now = pl.Health;
+      const bool hurt = now < health[static_cast<size_t>(p)];
+      if (hurt) result.healthLost[static_cast<size_t>(p)] += health[static_cast<size_t>(p)] - now;
       health[static_cast<size_t>(p)] = now;
+      // A bomb bursting in this frame burns a figure the same frame: its flames were not there
+      // to be seen before it (this count missed them once, and showed no touches).
+      if (!hurt || !unshielded[static_cast<size_t>(p)] || touched[static_cast<size_t>(p)]) continue;
+      for (const FlameSlotRecord& f : g.FlameSlot) {
+        if (f.Life <= 0 || !CentreInSquare(*pl.Sprite, *f.Sprite)) continue;
+        countTouch(p, f);
+        break;
+      }
     }
   }
   result.won = g.ScreenState == Screen::ssLevelResult && AnyPlayerStanding(g);
