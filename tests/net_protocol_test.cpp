@@ -40,12 +40,10 @@ TEST(NetProtocol, EveryKindReadsBackAsWritten) {
   start.start.clockSeed = 77;
   start.start.owner = {0, 1, kNoOwner, 3};
   start.start.machines = 0b1011;
-  start.start.comforts = 1;
   start.start.state = {1, 2, 3};
   auto s = RoundTrip(start);
   ASSERT_TRUE(s);
   EXPECT_EQ(s->start.owner, start.start.owner);
-  EXPECT_EQ(s->start.comforts, 1);
   EXPECT_EQ(s->start.state, start.start.state);
 
   Message lobby;
@@ -143,13 +141,6 @@ TEST(NetProtocol, MalformedPacketsAreRefused) {
          auto b = encoded(m);
          b.resize(b.size() - 2);
          return b;
-       }()},
-      {"comforts neither on nor off",
-       [&] {
-         Message m;
-         m.kind = Kind::Start;
-         m.start.comforts = 2;
-         return encoded(m);
        }()},
       {"a start without the host",
        [&] {

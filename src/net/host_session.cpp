@@ -397,7 +397,6 @@ void HostSession::StartHere(Game& g) {
     if (!g.PlayerSlot[i].Present) continue;
     m.start.owner[i] = claims_[i] != kNoOwner ? claims_[i] : uint8_t{0};
   }
-  m.start.comforts = g.Settings.Comforts ? 1 : 0;
   m.start.state = PlayStateBytes(g);
   startBytes_ = Encode(m);
   Broadcast(startBytes_);

@@ -98,7 +98,6 @@ int NetGame::StalledMachine(uint8_t watched) {
 void NetGame::Begin(Game& g, const Start& s) {
   const auto bindings = g.KeyBindings;  // the start's play state brings the host's
   if (!TakeStartState(g, s)) return End(g, EndReason::HostBadStart);
-  TakeHostComforts(g, s);
   frames_ = std::make_unique<GameFrames>(g);
   // Going back sets the clock's readings back too: a level started again reads the same.
   frames_->KeepAlong(&clockReads_);
@@ -143,19 +142,6 @@ void NetGame::Begin(Game& g, const Start& s) {
   lastScreen_ = g.ScreenState;
   phase_ = Phase::Playing;
   phaseSince_ = Clock::now();
-}
-
-void NetGame::TakeHostComforts(Game& g, const Start& s) {
-  // Mended: the comforts were each machine's own, so a host and a peer set apart took the
-  // same click different ways (a lost level's «Ещё раз») and fell out of step.
-  if (!ownComforts_) ownComforts_ = g.Settings.Comforts;
-  g.Settings.Comforts = s.comforts != 0;
-}
-
-void NetGame::GiveComfortsBack(Game& g) {
-  if (!ownComforts_) return;
-  g.Settings.Comforts = *ownComforts_;
-  ownComforts_.reset();
 }
 
 void NetGame::WriteReplayTo(uint32_t done, uint64_t hash, bool levelEnd) {
@@ -309,7 +295,6 @@ void NetGame::HashAfterEnd(int from, const Hash& h) {
 }
 
 void NetGame::End(Game& g, const Ending& why) {
-  GiveComfortsBack(g);
   if (why.reason == EndReason::Vanished) {
     if (link_) sentBefore_ = BytesSent();
     link_.reset();

@@ -14,7 +14,6 @@
 #include <deque>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -218,14 +217,7 @@ class NetGame : public InputTakeover {
   // last confirmed state whose hash is known.
   void KeepReplay(const Game& g, bool playedOut);
 
-  // The host's comforts played with (they change what some clicks do: a lost level's «Ещё
-  // раз»); this machine's own come back as the game ends, and its settings file never sees
-  // the host's.
-  void TakeHostComforts(Game& g, const Start& s);
-  void GiveComfortsBack(Game& g);
-
   std::unique_ptr<GameFrames> frames_;
-  std::optional<bool> ownComforts_;  // while the host's are lent
   // The game reached the menu on a frame not yet confirmed: no frame runs until it is.
   bool atMenu_ = false;
   bool replayForgone_ = false;

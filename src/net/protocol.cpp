@@ -114,7 +114,6 @@ std::vector<uint8_t> Encode(const Message& m) {
       w.U64(m.start.clockSeed);
       for (uint8_t o : m.start.owner) w.U8(o);
       w.U8(m.start.machines);
-      w.U8(m.start.comforts);
       PutBytes(w, m.start.state);
       break;
     case Kind::Inputs:
@@ -203,9 +202,8 @@ std::optional<Message> Decode(const uint8_t* bytes, size_t size) {
       m.start.clockSeed = r.U64();
       ok = ReadOwners(r, m.start.owner);
       m.start.machines = r.U8();
-      m.start.comforts = r.U8();
       ok = ok && (m.start.machines & 1) && m.start.machines < (1 << kMachines) &&
-           m.start.comforts <= 1 && GetBytes(r, m.start.state, kMaxStateBytes);
+           GetBytes(r, m.start.state, kMaxStateBytes);
       break;
     case Kind::Inputs: {
       m.inputs.machine = r.U8();

@@ -17,8 +17,7 @@ inline constexpr uint16_t kDefaultPort = 27960;
 inline constexpr int kMaxPeers = 3;  // besides the host
 inline constexpr int kMachines = 4;  // the host is machine 0
 inline constexpr uint8_t kNoOwner = 0xFF;
-// 5: a hash marks the game's end; 6: the start carries the host's comforts
-inline constexpr uint32_t kProtocolVersion = 6;
+inline constexpr uint32_t kProtocolVersion = 5;  // 5: a hash marks the game's end
 inline constexpr size_t kMaxVersionBytes = 64;
 inline constexpr size_t kMaxStateBytes = 1 << 20;  // a start's play state
 inline constexpr size_t kMaxFramesPerInputs = 32;  // frames one inputs message may carry
@@ -88,8 +87,6 @@ struct Start {
   uint64_t clockSeed = 0;  // the level starts' seeds come from it, the same on every machine
   std::array<uint8_t, kPlayerSlots> owner{kNoOwner, kNoOwner, kNoOwner, kNoOwner};
   uint8_t machines = 1;  // bit m: machine m plays
-  // The host's comforts: they change what some clicks do, so every machine plays with them.
-  uint8_t comforts = 0;
   std::vector<uint8_t> state;
 };
 
