@@ -60,7 +60,7 @@ TEST_F(NetComfortsTest, HostAndPeerSetApartTakeALostLevelsClickTheSameWay) {
          << "key escape down\nnet play-out 3\nkey escape up\nnet play-levels 1 600\n"
          << "dump " << Out("host-lost.json") << "\n"
          << "mouse 300 340\nbutton left down\nbutton left up\nnet play-out 600\n"
-         << "dump " << Out("host.json") << "\n";
+         << "dump " << Out("host.json") << "\nnet save-replay " << Out("host.vtr") << "\n";
     std::vector<std::string> args = {"--seed", "5", "--host", std::to_string(port)};
     if (c.host) args.push_back("--comforts");
     Machine h(dir.path(), "host", args, host.str());
@@ -68,7 +68,7 @@ TEST_F(NetComfortsTest, HostAndPeerSetApartTakeALostLevelsClickTheSameWay) {
     if (c.peer) args.push_back("--comforts");
     Machine p(dir.path(), "peer", args,
               "activate\nframes 20\nnet claim 2\nnet wait-start\nnet play-out 3000\ndump " +
-                  Out("peer.json") + "\n");
+                  Out("peer.json") + "\nnet save-replay " + Out("peer.vtr") + "\n");
     // A guard against a hang, never a measure.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     ASSERT_EQ(h.Wait(deadline), 0) << h.Output();
@@ -95,6 +95,12 @@ TEST_F(NetComfortsTest, HostAndPeerSetApartTakeALostLevelsClickTheSameWay) {
     // Each machine's comforts are its own still.
     EXPECT_EQ(ComfortsOn(hd), c.host);
     EXPECT_EQ(ComfortsOn(pd), c.peer);
+    // Each keeps its replay with its own comforts noted: both play back to the game's hashes.
+    for (const char* name : {"host", "peer"}) {
+      Machine replay(dir.path(), std::string("replay-") + name,
+                     {"--replay", Out(std::string(name) + ".vtr"), "--verify"}, "");
+      EXPECT_EQ(replay.Wait(deadline), 0) << name << ": " << replay.Output();
+    }
   }
 }
 
