@@ -73,6 +73,9 @@ void FrameSession::HotkeyDown(int key) {
 }
 
 void FrameSession::PointerMoved(int x, int y) {
+  // In a network game the pointer stays where the host started it, on every machine. That
+  // also keeps the comforts, each machine's own, from changing what a click does there: a
+  // lost level's «Ещё раз» is never under it (tests/net_comforts_test.cpp).
   if (TakenOver()) return;
   calls_.PointerMoved(x, y);
 }
