@@ -128,9 +128,9 @@ bool SparesMates(const Mind& m, const PlannedBurst& planned) {
 
 // Whether a bomb laid on `cell` at frame t leaves a way out to a cell where it may stay (the
 // team-mates too); a careless one looks for the mates' alone.
-bool CanEscape(const Mind& m, int cell, int t, ai::Cross& cross, bool careless = false) {
-  PlannedBurst planned;
-  ai::PlanBomb(m.v, m.p, cell, t, planned, cross);
+// `planned` and `cross` are that bomb's (ai::PlanBomb).
+bool CanEscapeFrom(const Mind& m, int cell, int t, PlannedBurst planned, const ai::Cross& cross,
+                   bool careless = false) {
   if (ReachesPerson(m, cross)) return false;
   if (!SparesMates(m, planned)) return false;
   if (careless) return true;
@@ -138,6 +138,12 @@ bool CanEscape(const Mind& m, int cell, int t, ai::Cross& cross, bool careless =
   Route route;
   ai::Search(m.v, &planned, m.walker, cell, t, route);
   return ai::HasRefuge(m.v, &planned, m.walker, route);
+}
+
+bool CanEscape(const Mind& m, int cell, int t, ai::Cross& cross, bool careless = false) {
+  PlannedBurst planned;
+  ai::PlanBomb(m.v, m.p, cell, t, planned, cross);
+  return CanEscapeFrom(m, cell, t, planned, cross, careless);
 }
 
 // Pincers looked for in one frame, and second bombs tried for each, at the most.
@@ -172,7 +178,7 @@ bool Pincer(const Mind& m, int cell, int t, const PlannedBurst& x, int q) {
     ++tries;
     ai::PlanBomb(after, m.p, n, tn, second, cross);
     if (ai::WaysOut(after, second, q, 2, 1) != 0) continue;
-    if (CanEscape(then, n, tn, cross)) return true;
+    if (CanEscapeFrom(then, n, tn, second, cross)) return true;
   }
   return false;
 }
@@ -200,9 +206,7 @@ int TrapValue(const Mind& m, int cell, int t) {
       value += caught;
     } else if (ways < cap) {
       if (m.temper.traps >= 2) value += ai::kWorth.squeeze;
-      if (twoBombs && (m.temper.pincer >= 100 || m.brain.Random.Random(100) < m.temper.pincer) &&
-          Pincer(m, cell, t, planned, q))
-        value += caught * ai::kWorth.pincer / 100;
+      if (twoBombs && Pincer(m, cell, t, planned, q)) value += caught * ai::kWorth.pincer / 100;
     }
   }
   return value;

@@ -4,25 +4,10 @@
 // fire, or away from a place where nothing is left to do), and keeping to the refuge it has
 // chosen. The battle never reads these.
 #include "ai/route.h"
+#include "ai/weights.h"
 #include "state/game.h"
 
 namespace vt::ai {
-
-// By strength; zero turns each habit off (the weak and the middling have none).
-struct LevelTemper {
-  int keepRefuge;   // frames nearer the refuge it already makes for counts, fleeing a fire
-  int spareHealth;  // health it keeps above the strongest enemy's touch before walking past one
-  int toGate;       // frames at most it walks past enemies to an open gate they bar
-  int flee;         // frames at most it walks past enemies to a refuge from a fire they bar
-  int idle;         // chance in a hundred that a look with nothing to do sends it past them
-  int idleFrames;   // and for how long
-};
-constexpr LevelTemper kLevelTempers[4] = {
-    {0, 0, 0, 0, 0, 0},
-    {0, 0, 0, 0, 0, 0},
-    {0, 0, 0, 0, 0, 0},
-    {20, 10, 120, 120, 5, 90},
-};
 
 // The way from `start` walked as if the enemies could not touch it for `frames` frames: to
 // `goal`, or with goal -1 to the nearest refuge. Returns the cell (-1: none within `frames`)

@@ -40,8 +40,8 @@ struct Strength {
   // reckons only with the enemies on or just before the cross).
   int foresee;
   int brickInLevels;  // points a brick a bomb opens is worth in the levels, the gate hidden
-  // The battle's: the chance in a hundred that, where a bomb squeezes an opponent, it looks for
-  // a second bomb that closes the opponent's last ways out (a pincer; 0 never).
+  // The battle's: where a bomb squeezes an opponent, it looks for a second bomb that closes
+  // the opponent's last ways out (a pincer; 0 never).
   int pincer;
   int boldMargin;  // the battle's: frames of slack round a burn once bold (0: margin still)
 };
@@ -49,7 +49,24 @@ constexpr Strength kStrengths[4] = {
     {1, 0, 0, 1, 99, 0, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 60, 0, 0},
     {28, 60, 45, 1, 99, 16, 0, 0, 0, 80, 0, 0, 2, 12, 0, 0, 20, 0, 0, 0, 85, 0, 60, 0, 0},
     {12, 20, 10, 2, 99, 10, 1, 8, 0, 0, 0, 300, 3, 6, 0, 0, 0, 0, 0, 0, 20, 0, 60, 0, 0},
-    {4, 2, 0, 3, 99, 16, 2, 8, 60, 0, 1, 900, 4, 3, 2, 2500, 0, 4, 4, 60, 2, 60, 300, 100, 4},
+    {4, 2, 0, 3, 99, 16, 2, 8, 60, 0, 1, 900, 4, 3, 2, 2500, 0, 4, 4, 60, 2, 60, 300, 1, 4},
+};
+
+// The campaign's levels' own habits (`ai/levels.h`), by strength; zero turns each habit off
+// (the weak and the middling have none).
+struct LevelTemper {
+  int keepRefuge;   // frames nearer the refuge it already makes for counts, fleeing a fire
+  int spareHealth;  // health it keeps above the strongest enemy's touch before walking past one
+  int toGate;       // frames at most it walks past enemies to an open gate they bar
+  int flee;         // frames at most it walks past enemies to a refuge from a fire they bar
+  int idle;         // chance in a hundred that a look with nothing to do sends it past them
+  int idleFrames;   // and for how long
+};
+constexpr LevelTemper kLevelTempers[4] = {
+    {0, 0, 0, 0, 0, 0},
+    {0, 0, 0, 0, 0, 0},
+    {0, 0, 0, 0, 0, 0},
+    {20, 10, 120, 120, 5, 90},
 };
 
 // What things are worth.
