@@ -84,52 +84,37 @@ TEST(SettingsText, ReadsWhatItCanAndCountsTheRest) {
   }
 }
 
-// The language is written only once chosen: the file of a player who never chose is the one
-// earlier versions wrote, and only the two languages the game speaks are read.
-TEST(SettingsText, LanguageOnlyOnceChosen) {
+// The language and the room server are written only once given: the file of a player who
+// never gave them is the one earlier versions wrote. Only the two languages the game speaks
+// are read, and a server only as a host and port: nothing in it can be taken for another line
+// or a command.
+TEST(SettingsText, LanguageAndServerOnlyOnceGiven) {
   EXPECT_EQ(EncodeSettings(PlayerSettings{}).find("language"), std::string::npos);
-  struct Case {
-    const char* text;
-    const char* language;
-    std::vector<int> bad;
-  } cases[] = {
-      {"language = en\n", "en", {}},
-      {"language = ru\n", "ru", {}},
-      {"language = en\nlanguage = de\n", "en", {2}},
-      {"language = English\n", "", {1}},
-      {"language =\n", "", {1}},
-  };
-  for (const Case& c : cases) {
-    PlayerSettings s;
-    std::vector<int> bad;
-    DecodeSettings(c.text, s, &bad);
-    EXPECT_EQ(s.Language, c.language) << c.text;
-    EXPECT_EQ(bad, c.bad) << c.text;
-  }
-}
-
-// The room server is written only once given, and read only as a host and port: nothing in
-// it can be taken for another line or a command.
-TEST(SettingsText, ServerOnlyOnceGiven) {
   EXPECT_EQ(EncodeSettings(PlayerSettings{}).find("server"), std::string::npos);
   struct Case {
     const char* text;
-    const char* server;
+    std::string PlayerSettings::*field;
+    const char* value;
     std::vector<int> bad;
   } cases[] = {
-      {"server = rooms.example.org\n", "rooms.example.org", {}},
-      {"server = 127.0.0.1:27970\n", "127.0.0.1:27970", {}},
-      {"server = my-host.lan:4000\n", "my-host.lan:4000", {}},
-      {"server = a b\n", "", {1}},
-      {"server = host;rm\n", "", {1}},
-      {"server = x.org\nserver = \n", "", {}},  // emptied: no server again
-      {"server = $(whoami)\n", "", {1}},
+      {"language = en\n", &PlayerSettings::Language, "en", {}},
+      {"language = ru\n", &PlayerSettings::Language, "ru", {}},
+      {"language = en\nlanguage = de\n", &PlayerSettings::Language, "en", {2}},
+      {"language = English\n", &PlayerSettings::Language, "", {1}},
+      {"language =\n", &PlayerSettings::Language, "", {1}},
+      {"server = rooms.example.org\n", &PlayerSettings::Server, "rooms.example.org", {}},
+      {"server = 127.0.0.1:27970\n", &PlayerSettings::Server, "127.0.0.1:27970", {}},
+      {"server = my-host.lan:4000\n", &PlayerSettings::Server, "my-host.lan:4000", {}},
+      {"server = a b\n", &PlayerSettings::Server, "", {1}},
+      {"server = host;rm\n", &PlayerSettings::Server, "", {1}},
+      {"server = x.org\nserver = \n", &PlayerSettings::Server, "", {}},  // emptied: none again
+      {"server = $(whoami)\n", &PlayerSettings::Server, "", {1}},
   };
   for (const Case& c : cases) {
     PlayerSettings s;
     std::vector<int> bad;
     DecodeSettings(c.text, s, &bad);
-    EXPECT_EQ(s.Server, c.server) << c.text;
+    EXPECT_EQ(s.*c.field, c.value) << c.text;
     EXPECT_EQ(bad, c.bad) << c.text;
   }
   PlayerSettings tooLong;
